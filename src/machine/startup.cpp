@@ -1,0 +1,93 @@
+// Start-up of the program and the resets of the emulated machine.
+#include <cstdio>
+#include <cstdlib>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "hardware/mapper.h"
+#include "machine/machine.h"
+#include "platform/platform.h"
+
+void print_banner() {
+    std::printf("Kestrane -  Emulateur de Thomson MO5 - %s\n", VERSION);
+    std::printf("Emulation : the Kestrane developers, MC6809 core and MO5 hardware\n");
+    std::printf("Interface : the Kestrane developers, text-mode windowing toolkit\n");
+    std::printf("\nSystem information :");
+    const int kb = static_cast<int>(platform::free_memory_bytes() >> 10);
+    std::printf("\nMEMORY    : %i Ko", kb);
+    if (kb < 400) std::printf("\n WARNING :NOT ENOUGH MEMORY! You need a minimum of 470Ko!\n");
+    std::printf("\nEmulator Version : %s", VERSION);
+    std::printf("\n\nEmulation : see the README of the Kestrane sources");
+    std::printf("\nInterface : see the README of the Kestrane sources");
+    std::printf("\n\nRemember : [ESC] Activate menu");
+    std::printf("\n           [F1] Full Emulator Speed");
+    std::printf("\n           [F2] Exact Emulator Speed");
+    std::printf("\n           [F3] Debug Mode");
+    std::printf("\n           [F5] Normal K7");
+    std::printf("\n           [F6] Protected K7");
+    std::printf("\n           [F7] Warm reset");
+    std::printf("\n           [F8] Cold reset");
+    std::printf("\n\nHit any key to start!");
+    std::fflush(stdout);
+}
+
+bool load_rom() {
+    FILE* f = std::fopen(ROM_FILE, "rb");
+    if (!f) return false;
+    for (int page = 12; page < 16; ++page)
+        for (int i = 0; i < 4096; ++i) MAPPER[page][i] = std::fgetc(f) & 0xFF;
+    std::fclose(f);
+    return true;
+}
+
+void write_trap_sites() {
+    for (uint16_t site : {0xF1AF, 0xF18B, 0xF168}) {
+        ROM[site - 0xC000] = 0x02;
+        ROM[site + 1 - 0xC000] = 0x39;
+    }
+}
+
+uint16_t reset_vector() { return read16(0xFFFE); }
+
+void power_on_reset() {
+    PC = reset_vector();
+    DP = 0;
+    S = 0x8000;
+    CC = 0;
+    map8(0x2200, 0);
+}
+
+void warm_reset() { PC = reset_vector(); }
+
+void cold_reset() {
+    // The ROM takes the cold-start path when this byte is 0.
+    map8(0x2200, 0);
+    warm_reset();
+}
+
+int start_machine() {
+    if (!setup_mem()) return 1;
+    setup_6809();
+    if (!load_rom()) {
+        std::fflush(stdout);
+        std::fputs("ROM introuvable !!!\n", stderr);
+        return 255;
+    }
+    power_on_reset();
+    write_trap_sites();
+    if (!open_cassettes()) {
+        std::printf("Cannot create OUT.K7\n");
+        return 255;
+    }
+    K7bit = 0;
+    return 0;
+}
+
+int kestrane_main() {
+    print_banner();
+    platform::wait_for_key();
+    if (int status = start_machine()) return status;
+    std::fflush(stdout);
+    close_cassettes();
+    return 0;
+}

@@ -1,0 +1,46 @@
+// Terminal services of the host: the banner's key wait and the free memory.
+#include <cstdio>
+#include <cstring>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+void wait_for_key() {
+    std::fflush(stdout);
+    unsigned char byte;
+    if (!isatty(STDIN_FILENO)) {
+        // A pipe or a file: take one byte if there is one and never wait longer.
+        [[maybe_unused]] ssize_t n = read(STDIN_FILENO, &byte, 1);
+        return;
+    }
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    [[maybe_unused]] ssize_t n = read(STDIN_FILENO, &byte, 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+int64_t free_memory_bytes() {
+    FILE* f = std::fopen("/proc/meminfo", "r");
+    if (!f) return 0;
+    char line[256];
+    int64_t kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        long long value;
+        if (std::sscanf(line, "MemAvailable: %lld kB", &value) == 1) {
+            kb = value;
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb * 1024;
+}
+
+} // namespace platform

@@ -1,0 +1,165 @@
+// Start-up of the program: banner, allocation lines, ROM loading, the reset,
+// the trap sites and the cassette files; and the warm and cold resets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "machine/machine.h"
+#include "support/machine_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char* const kAllocationLines = "Allocated 8kw VRAM\n"
+                                     "Allocated 8kw VRAM\n"
+                                     "Allocated 32kw RAM\n"
+                                     "Allocated 32kw RAM\n"
+                                     "Allocated 16kw ROM\n";
+
+// A ROM image whose bytes are their offset's low byte, reset vector 0xE123.
+std::vector<unsigned char> pattern_rom(size_t size) {
+    std::vector<unsigned char> rom(size);
+    for (size_t i = 0; i < size; ++i) rom[i] = static_cast<unsigned char>(i * 7 + 3);
+    if (size == 16384) rom[0x3FFE] = 0xE1, rom[0x3FFF] = 0x23;
+    return rom;
+}
+
+// The ROM as the processor reads it.
+std::vector<unsigned char> rom_contents() {
+    std::vector<unsigned char> bytes;
+    for (uint32_t a = 0xC000; a <= 0xFFFF; ++a)
+        bytes.push_back(static_cast<unsigned char>(read8(a)));
+    return bytes;
+}
+
+// An image with the three cassette traps written over it.
+std::vector<unsigned char> with_traps(std::vector<unsigned char> rom) {
+    for (uint16_t site : {0xF168, 0xF18B, 0xF1AF}) {
+        rom[site - 0xC000] = 0x02;
+        rom[site + 1 - 0xC000] = 0x39;
+    }
+    return rom;
+}
+
+ProcessResult run_program(const TempDir& dir) { return run_in(dir.path(), KESTRANE_BINARY); }
+
+} // namespace
+
+TEST(Program, WithoutRomPrintsBannerAndStopsWith255) {
+    TempDir dir;
+    const ProcessResult r = run_program(dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "ROM introuvable !!!\n");
+    const std::string banner_start =
+        "Kestrane -  Emulateur de Thomson MO5 - Version 1.01 3 JUIN 1997\n";
+    EXPECT_EQ(r.out.rfind(banner_start, 0), 0u) << r.out;
+    for (const char* piece :
+         {"\nSystem information :", "\nMEMORY    : ",
+          "\nEmulator Version : Version 1.01 3 JUIN 1997", "\n\nRemember : [ESC] Activate menu",
+          "\n           [F1] Full Emulator Speed",
+          "\n           [F8] Cold reset\n\nHit any key to start!"})
+        EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
+    const std::string tail = std::string("Hit any key to start!") + kAllocationLines;
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << "plenty of memory here";
+}
+
+TEST(Program, StartsAndPreparesCassetteFiles) {
+    TempDir dir;
+    dir.write("mo5.rom", pattern_rom(16384));
+    dir.write("OUT.K7", {1, 2, 3, 4});
+    const ProcessResult r = run_program(dir);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_TRUE(dir.exists("OUT.K7"));
+    EXPECT_TRUE(dir.read("OUT.K7").empty()) << "every start empties OUT.K7";
+    ASSERT_TRUE(dir.exists("IN.K7")) << "a missing input cassette is created empty";
+    EXPECT_TRUE(dir.read("IN.K7").empty());
+}
+
+TEST(Program, KeepsExistingInputCassette) {
+    TempDir dir;
+    dir.write("mo5.rom", pattern_rom(16384));
+    dir.write("IN.K7", {0xA5, 0x5A});
+    EXPECT_EQ(run_program(dir).status, 0);
+    EXPECT_EQ(dir.read("IN.K7"), (std::vector<unsigned char>{0xA5, 0x5A}));
+}
+
+TEST(Program, OutputCassetteNotCreatable) {
+    TempDir dir;
+    dir.write("mo5.rom", pattern_rom(16384));
+    std::filesystem::create_directory(dir.file("OUT.K7"));
+    const ProcessResult r = run_program(dir);
+    EXPECT_EQ(r.status, 255);
+    const std::string tail = std::string(kAllocationLines) + "Cannot create OUT.K7\n";
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+class Startup : public ::testing::Test {
+  protected:
+    void start(const std::vector<unsigned char>& rom) {
+        dir.write("mo5.rom", rom);
+        ChangeDir here(dir.path());
+        testing::internal::CaptureStdout();
+        status = start_machine();
+        out = testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override { close_cassettes(); }
+    TempDir dir;
+    int status = -1;
+    std::string out;
+};
+
+TEST_F(Startup, LoadsRomPatchesTrapsAndResets) {
+    const std::vector<unsigned char> rom = pattern_rom(16384);
+    start(rom);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(out, kAllocationLines);
+    EXPECT_EQ(rom_contents(), with_traps(rom));
+    EXPECT_EQ(PC, 0xE123);
+    EXPECT_EQ(S, 0x8000);
+    EXPECT_EQ(DP | CC | A | B | X | Y | U, 0);
+    EXPECT_EQ(read8(0x2200), 0);
+    EXPECT_EQ(K7bit, 0);
+    EXPECT_NE(K7in, nullptr);
+    EXPECT_NE(K7out, nullptr);
+}
+
+TEST_F(Startup, ShortRomReadsFFPastItsEnd) {
+    start(pattern_rom(8192));
+    ASSERT_EQ(status, 0);
+    std::vector<unsigned char> expected = pattern_rom(8192);
+    expected.resize(16384, 0xFF);
+    EXPECT_EQ(rom_contents(), with_traps(expected));
+    EXPECT_EQ(read8(0xDFFF), static_cast<unsigned char>(8191 * 7 + 3));
+    EXPECT_EQ(PC, 0xFFFF);
+}
+
+TEST_F(Startup, LongRomIgnoresBytesPast16K) {
+    std::vector<unsigned char> rom = pattern_rom(16384);
+    rom.resize(20000, 0x77);
+    start(rom);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(read8(0xFFFE), 0xE1);
+    EXPECT_EQ(read8(0xFFFF), 0x23);
+}
+
+TEST_F(Startup, WarmResetChangesOnlyPcColdResetAlsoClearsColdStartByte) {
+    start(pattern_rom(16384));
+    ASSERT_EQ(status, 0);
+    A = 1, B = 2, X = 3, Y = 4, U = 5, S = 6, DP = 7, CC = 8, PC = 0x3000;
+    write8(0x2200, 0x55);
+    warm_reset();
+    EXPECT_EQ(PC, 0xE123);
+    EXPECT_EQ(read8(0x2200), 0x55);
+    EXPECT_EQ(A + B + X + Y + U + S + DP + CC, 36);
+    PC = 0x3000;
+    cold_reset();
+    EXPECT_EQ(PC, 0xE123);
+    EXPECT_EQ(read8(0x2200), 0);
+    EXPECT_EQ(S, 6);
+}

@@ -1,0 +1,19 @@
+#include "support/machine_fixture.h"
+
+void reset_machine() {
+    if (POINT.empty()) {
+        testing::internal::CaptureStdout();
+        setup_mem();
+        testing::internal::GetCapturedStdout();
+    }
+    reset_mem();
+    reset_cpu_state();
+    setup_6809();
+}
+
+void poke(uint16_t address, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) {
+        MAPPER[address >> 12][address & 0xFFF] = b;
+        ++address;
+    }
+}

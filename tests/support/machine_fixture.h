@@ -1,0 +1,22 @@
+// A clean emulated machine for each test: memory and registers at their start
+// state, the handler tables filled.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "cpu/cpu.h"
+#include "hardware/mapper.h"
+
+// Puts the whole core back to its start state (allocating memory once).
+void reset_machine();
+
+// Places bytes straight into the cells from an address on, ROM included.
+void poke(uint16_t address, std::initializer_list<uint8_t> bytes);
+
+class MachineTest : public ::testing::Test {
+  protected:
+    void SetUp() override { reset_machine(); }
+};

@@ -1,0 +1,62 @@
+#include "support/temp_dir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "kestrane-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::vector<unsigned char>& bytes) const {
+    std::ofstream f(file(name), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<unsigned char> TempDir::read(const std::string& name) const {
+    std::ifstream f(file(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+bool TempDir::exists(const std::string& name) const { return fs::exists(file(name)); }
+
+ChangeDir::ChangeDir(const std::string& path) : saved_(fs::current_path().string()) {
+    fs::current_path(path);
+}
+
+ChangeDir::~ChangeDir() {
+    std::error_code ec;
+    fs::current_path(saved_, ec);
+}
+
+static std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+ProcessResult run_in(const std::string& dir, const std::string& command) {
+    const std::string out = dir + "/.stdout", err = dir + "/.stderr";
+    const std::string line = "cd '" + dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                             command + " </dev/null >'" + out + "' 2>'" + err + "'";
+    const int raw = std::system(line.c_str());
+    ProcessResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+}

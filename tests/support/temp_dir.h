@@ -1,0 +1,41 @@
+// A fresh directory for a test that touches files, removed afterwards, and a
+// way to run the program there as a separate process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::vector<unsigned char>& bytes) const;
+    std::vector<unsigned char> read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+  private:
+    std::string path_;
+};
+
+// Makes the process work in a directory for the scope's lifetime.
+class ChangeDir {
+  public:
+    explicit ChangeDir(const std::string& path);
+    ~ChangeDir();
+
+  private:
+    std::string saved_;
+};
+
+struct ProcessResult {
+    int status; // exit status, or -1 when the process did not exit normally
+    std::string out, err;
+};
+
+// Runs a command line in a directory with stdin from /dev/null and no display.
+ProcessResult run_in(const std::string& dir, const std::string& command);
