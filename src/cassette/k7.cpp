@@ -26,3 +26,5 @@ void close_cassettes() {
 }
 
 void perif() {}
+
+void readbitstrict() {}

@@ -17,6 +17,10 @@ inline constexpr const char* OUT_K7 = "OUT.K7";
 bool open_cassettes();
 void close_cassettes();
 
+// One half-bit step of the tape signal in protected mode, called by the
+// frame loop after every slice of 416 cycles.
+void readbitstrict();
+
 // The trap dispatcher: runs the cassette operation of the ROM site whose trap
 // just executed, told apart by PC.
 void perif();

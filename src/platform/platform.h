@@ -1,12 +1,129 @@
 // Host services, and only those: everything the emulator needs from the
 // machine it runs on. Two implementations exist: platform/sdl (the program)
-// and platform/headless (tests, benchmarks); the terminal services below are
-// shared by both (platform/terminal.cpp).
+// and platform/headless (tests, benchmarks); the terminal services are shared
+// by both (platform/terminal.cpp). No emulator logic lives behind this line.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace platform {
+
+// ---- Life of the host ----
+
+// Opens the display, the font, the audio and the input devices. False, with
+// a message already printed on standard error, when the program cannot run.
+bool init();
+// Closes everything init opened. Safe to call more than once.
+void shutdown();
+
+// Handles every pending host event: key presses and releases go to the key
+// callback, text keys to the key queue, mouse moves and clicks to the mouse
+// state; the picture is presented when a display refresh is due. Called once
+// per emulated frame by the frame loop and while the text screen waits.
+void pump_events();
+// True once the user has asked the program to end (the window was closed).
+bool quit_requested();
+
+// ---- The MO5 picture ----
+
+inline constexpr int SCREEN_WIDTH = 320;
+inline constexpr int SCREEN_HEIGHT = 200;
+
+// 320 x 200 colour indices 0-15, row-major; the emulator draws straight in it.
+uint8_t* framebuffer();
+// One of the 16 palette entries, as 6-bit intensities 0-63.
+void set_palette_entry(int index, int red, int green, int blue);
+
+// ---- The 80 x 25 text screen ----
+
+inline constexpr int TEXT_COLUMNS = 80;
+inline constexpr int TEXT_ROWS = 25;
+
+// 4000 bytes, row-major: character (code page 437), attribute (background
+// x 16 + foreground; backgrounds 8-15 are bright, never blinking).
+uint8_t* text_cells();
+// Cursor cell, counted from 1 (column 1-80, row 1-25).
+void set_cursor(int column, int row);
+void cursor(int& column, int& row);
+// Cursor shape as start and end scan lines; hidden while start has bit 5 set.
+void set_cursor_shape(uint8_t start_line, uint8_t end_line);
+
+// ---- Which of the two is shown ----
+
+enum class Surface { Text, Graphics };
+void show(Surface surface);
+Surface shown();
+
+// ---- Keys for the emulated machine ----
+
+// Receives every press and release as one key code: the set-1 scan code
+// without the release bit, 0x80 added for the keys a PC sends after 0xE0.
+// Host auto-repeat is not delivered. Called on the main thread, in order,
+// from pump_events.
+using KeyCallback = void (*)(uint8_t code, bool pressed);
+// Installs the callback; nullptr stops the delivery (the text screen's keys
+// then come only through the key queue below).
+void set_key_callback(KeyCallback callback);
+
+// ---- Keys for the text screen (DOS style) ----
+
+// True when a key waits in the queue; never waits itself.
+bool key_waiting();
+// Takes the next key, waiting (and pumping events) until one comes: a code
+// page 437 character, 13 Enter, 27 Escape, 9 Tab, 8 Backspace, or 0 followed
+// by a second read giving the scan code of an extended key (71 Home, 72 Up,
+// 73 PgUp, 75 Left, 77 Right, 79 End, 80 Down, 81 PgDn, 83 Delete, an
+// Alt+letter as the letter's scan code). Returns 27 once quit is requested
+// and the queue is empty, so that every waiting loop can end.
+int read_key();
+
+// ---- Mouse ----
+
+bool mouse_present();
+// Show and hide requests are counted: the pointer is drawn (as an inverted
+// cell) while shows outnumber hides.
+void show_mouse();
+void hide_mouse();
+// Pointer cell (column 1-80, row 1-25) and buttons (bit 0 left, bit 1 right,
+// bit 2 middle).
+void mouse_state(int& column, int& row, int& buttons);
+
+// ---- Sound and time ----
+
+// The MO5 sound slot rate: the PC timer's 1 193 181 / 119 Hz.
+inline constexpr double SLOT_RATE = 1193181.0 / 119.0;
+// Slots per tick of the frame clock.
+inline constexpr int SLOTS_PER_TICK = 200;
+
+// Called once per slot period while the clock runs; returns the speaker level
+// (0 or 1) for that slot. Runs on the audio thread.
+using SlotSource = int (*)();
+// Starts the slot clock: tick advances every 200 slot periods of host time,
+// and the audio output plays one slot per period. Without an audio device the
+// clock runs muted with the same timing.
+void start_slot_clock(SlotSource source);
+// Stops the clock and the sound; tick stands still until the next start.
+void stop_slot_clock();
+// The frame clock: advances about 50.13 times a second while the clock runs.
+uint16_t tick();
+// Sleeps until tick differs from last (returns at once when it does already).
+void wait_for_tick_change(uint16_t last);
+// The host's "interrupts off" around a change the audio thread must see whole.
+void lock_audio();
+void unlock_audio();
+
+// ---- Text console of the debugger (on the text screen) ----
+
+void console_clear();
+// Cursor to (column, row), counted from 1.
+void console_goto(int column, int row);
+void console_color(int foreground);
+void console_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Reads one hexadecimal number with echo, ended by Enter. False when the
+// entry is not a hexadecimal number (or was left with Escape).
+bool console_read_hex(uint16_t& value);
 
 // ---- Terminal (the console banner before any window) ----
 
@@ -17,5 +134,11 @@ void wait_for_key();
 // Bytes of memory available to the program (MemAvailable of /proc/meminfo);
 // 0 when it cannot be told.
 int64_t free_memory_bytes();
+
+// ---- Files ----
+
+// Names of the ordinary files of a directory that match a pattern of * and ?
+// without regard to case, sorted.
+std::vector<std::string> list_files(const std::string& directory, const std::string& pattern);
 
 } // namespace platform

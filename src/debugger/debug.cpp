@@ -1,0 +1,4 @@
+// The monitor console.
+#include "debugger/debug.h"
+
+void debugger() {}
