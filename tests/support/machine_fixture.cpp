@@ -1,5 +1,6 @@
 #include "support/machine_fixture.h"
 
+#include "cassette/k7.h"
 #include "platform/headless/headless.h"
 
 void reset_machine() {
@@ -11,6 +12,7 @@ void reset_machine() {
     reset_mem();
     reset_cpu_state();
     setup_6809();
+    reset_cassette();
     headless::reset();
 }
 
