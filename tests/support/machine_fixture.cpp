@@ -1,5 +1,7 @@
 #include "support/machine_fixture.h"
 
+#include "debugger/desass.h"
+
 void reset_machine() {
     if (POINT.empty()) {
         testing::internal::CaptureStdout();
@@ -9,6 +11,7 @@ void reset_machine() {
     reset_mem();
     reset_cpu_state();
     setup_6809();
+    setup_desass();
 }
 
 void poke(uint16_t address, std::initializer_list<uint8_t> bytes) {
