@@ -68,6 +68,7 @@ void cold_reset() {
 int start_machine() {
     if (!setup_mem()) return 1;
     setup_6809();
+    setup_index();
     if (!load_rom()) {
         std::fflush(stdout);
         std::fputs("ROM introuvable !!!\n", stderr);

@@ -9,6 +9,7 @@ void reset_machine() {
     reset_mem();
     reset_cpu_state();
     setup_6809();
+    setup_index();
 }
 
 void poke(uint16_t address, std::initializer_list<uint8_t> bytes) {
