@@ -1,11 +1,61 @@
-// Cassette files and the trap dispatcher.
+// The cassette recorder: the three ROM traps, the bit reader of both modes,
+// the cassette files, their copying and the menu's tape actions.
 #include "cassette/k7.h"
+
+#include <sys/stat.h>
+#include <vector>
 
 #include "cpu/cpu.h"
 
 FILE* K7in = nullptr;
 FILE* K7out = nullptr;
+uint16_t K7char = 0;
 uint16_t K7bit = 0;
+uint16_t strictK7 = 0;
+uint16_t bitK7 = 0;
+uint16_t valK7 = 0;
+uint16_t phaseK7 = 0;
+
+namespace {
+
+// The ROM's bit-reading routine assembles each tape byte here.
+constexpr uint16_t TAPE_BYTE = 0x2045;
+// Bit 7 of the port A data cell carries the tape signal.
+constexpr uint16_t PORT_A = 0xA7C0;
+
+// Past the end of the tape, or with no tape at all, the head reads 1-bits for
+// ever: the end-of-file value's low byte.
+uint16_t next_tape_byte() {
+    if (!K7in) return 0xFF;
+    return static_cast<uint16_t>(std::fgetc(K7in) & 0xFF);
+}
+
+// The mask of the bit to deliver now, fetching a new byte when the last is spent.
+uint16_t current_bit() {
+    if (K7bit == 0) {
+        K7char = next_tape_byte();
+        K7bit = 0x80;
+    }
+    return K7char & K7bit;
+}
+
+// The signal goes straight into the cell: no PIA logic stands between the
+// tape head and what the ROM's loop reads at 0xA7C0.
+void toggle_tape_level() {
+    bitK7 ^= 0xFF;
+    uint16_t& cell = hard_cell(PORT_A);
+    cell = bitK7 ? (cell | 0x80) : (cell & 0x7F);
+}
+
+void set_rom(uint16_t address, uint16_t value) { ROM[address - 0xC000] = value; }
+
+bool same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+} // namespace
 
 bool open_cassettes() {
     K7out = std::fopen(OUT_K7, "wb");
@@ -25,6 +75,93 @@ void close_cassettes() {
     K7out = K7in = nullptr;
 }
 
-void perif() {}
+void flush_cassette_output() {
+    if (K7out) std::fflush(K7out);
+}
 
-void readbitstrict() {}
+void reset_cassette() {
+    close_cassettes();
+    K7char = K7bit = 0;
+    strictK7 = bitK7 = valK7 = phaseK7 = 0;
+}
+
+void perif() {
+    switch (PC) {
+    case 0xF18C: write8(S, read8(S) & 0xFE); break;
+    case 0xF1B0:
+        if (K7out) std::fputc(A, K7out);
+        break;
+    case 0xF169: readbit(); break;
+    default: break;
+    }
+}
+
+void readbit() {
+    const bool one = current_bit() != 0;
+    const uint16_t v = read8(TAPE_BYTE);
+    write8(TAPE_BYTE, ((v << 1) | (one ? 1 : 0)) & 0xFF);
+    A = one ? 0xFF : 0x00;
+    K7bit >>= 1;
+}
+
+void readbitstrict() {
+    if (phaseK7 == 0) {
+        valK7 = current_bit();
+        toggle_tape_level();
+        K7bit >>= 1;
+        phaseK7 = 1;
+    } else {
+        // A 1 changes level once more in its middle: two half-waves of 416 cycles.
+        phaseK7 = 0;
+        if (valK7) toggle_tape_level();
+    }
+}
+
+void set_normal_k7() {
+    strictK7 = 0;
+    set_rom(0xF168, 0x02);
+    set_rom(0xF169, 0x39);
+}
+
+void set_protected_k7() {
+    phaseK7 = bitK7 = valK7 = 0;
+    strictK7 = 1;
+    // LDA ,U: the first instruction of the ROM's own bit reader.
+    set_rom(0xF168, 0xA6);
+    set_rom(0xF169, 0xC4);
+}
+
+K7CopyStatus CopyK7(const char* source, const char* destination) {
+    // The whole source is read before the destination is touched, so a source
+    // that fails half-way never leaves a truncated destination behind.
+    FILE* in = std::fopen(source, "rb");
+    if (!in) return K7CopyStatus::SourceUnreadable;
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
+    const bool read_failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (read_failed) return K7CopyStatus::SourceUnreadable;
+
+    // Opening a file for writing empties it: a copy onto itself would lose it.
+    if (same_file(source, destination)) return K7CopyStatus::Copied;
+
+    FILE* out = std::fopen(destination, "wb");
+    if (!out) return K7CopyStatus::DestinationUnwritable;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = std::fclose(out) == 0;
+    return written && closed ? K7CopyStatus::Copied : K7CopyStatus::DestinationUnwritable;
+}
+
+K7CopyStatus insert_k7(const char* chosen) {
+    if (K7in) std::fclose(K7in);
+    K7in = nullptr;
+    const K7CopyStatus status = chosen ? CopyK7(chosen, IN_K7) : K7CopyStatus::Copied;
+    K7in = std::fopen(IN_K7, "rb");
+    K7bit = 0;
+    return status;
+}
+
+void rewind_k7() {
+    if (K7in) std::rewind(K7in);
+    K7bit = 0;
+}

@@ -1,13 +1,22 @@
 // The cassette recorder: IN.K7 is the tape in the player, OUT.K7 receives
-// every byte the MO5 writes to tape.
+// every byte the MO5 writes to tape. Bits reach the MO5 either through the
+// ROM traps (normal mode) or as a timed tape signal (protected mode).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-extern FILE* K7in;     // the input cassette, "IN.K7"; null when it could not be opened
-extern FILE* K7out;    // the output cassette, "OUT.K7"
-extern uint16_t K7bit; // mask of the input bit to deliver next; 0 = no byte buffered
+extern FILE* K7in;  // the input cassette, "IN.K7"; null reads as an empty tape
+extern FILE* K7out; // the output cassette, "OUT.K7"
+
+extern uint16_t K7char; // the input byte being delivered
+extern uint16_t K7bit;  // mask of the input bit to deliver next; 0 = no byte buffered
+
+// Protected mode: 1 while the tape is played as a signal on bit 7 of port A.
+extern uint16_t strictK7;
+extern uint16_t bitK7;   // current level of the tape signal, 0 or 0xFF
+extern uint16_t valK7;   // nonzero while the bit being sent is a 1
+extern uint16_t phaseK7; // 0 = the next step starts a bit, 1 = it is the bit's middle
 
 inline constexpr const char* IN_K7 = "IN.K7";
 inline constexpr const char* OUT_K7 = "OUT.K7";
@@ -15,12 +24,43 @@ inline constexpr const char* OUT_K7 = "OUT.K7";
 // Creates (or empties) OUT.K7 and opens IN.K7, creating an empty one when it
 // is missing. False when OUT.K7 cannot be created.
 bool open_cassettes();
+// Closes both cassettes (flushing OUT.K7).
 void close_cassettes();
-
-// One half-bit step of the tape signal in protected mode, called by the
-// frame loop after every slice of 416 cycles.
-void readbitstrict();
+// Pushes every byte written so far to OUT.K7 on disk; called once per frame so
+// that a killed run keeps all it saved before the last frame ended.
+void flush_cassette_output();
+// Closes the cassettes and puts every cassette variable back to its start state.
+void reset_cassette();
 
 // The trap dispatcher: runs the cassette operation of the ROM site whose trap
 // just executed, told apart by PC.
 void perif();
+// Normal mode: shifts the next tape bit into the byte at 0x2045 and returns it
+// in A as 0x00 or 0xFF.
+void readbit();
+// One half-bit step of the tape signal in protected mode, called by the
+// frame loop after every slice of 416 cycles.
+void readbitstrict();
+
+// F5: normal mode, the bit-reading trap back at 0xF168.
+void set_normal_k7();
+// F6 (when not already in protected mode): the signal starts from a low level
+// at the start of a bit, and the ROM's own bit reader (LDA ,U) runs at 0xF168.
+void set_protected_k7();
+
+enum class K7CopyStatus {
+    Copied,                // the destination now holds the source's bytes
+    SourceUnreadable,      // the source could not be opened or read: nothing written
+    DestinationUnwritable, // the destination could not be created or written
+};
+// Copies a cassette file byte for byte. Copying a file onto itself leaves it
+// as it is (and succeeds).
+K7CopyStatus CopyK7(const char* source, const char* destination);
+
+// The control menu's insert action once the file selector has answered:
+// chosen is the file to copy onto IN.K7, or null when the choice was
+// cancelled, which amounts to a rewind. IN.K7 is reopened either way, at its
+// start; a failed copy leaves it as it was.
+K7CopyStatus insert_k7(const char* chosen);
+// The control menu's rewind: the tape back at its start.
+void rewind_k7();

@@ -1,7 +1,8 @@
 // Host services, and only those: everything the emulator needs from the
 // machine it runs on. Two implementations exist: platform/sdl (the program)
-// and platform/headless (tests, benchmarks); the terminal services are shared
-// by both (platform/terminal.cpp). No emulator logic lives behind this line.
+// and platform/headless (tests, benchmarks); the terminal, files, console and
+// the logic both share live in platform/*.cpp (see platform/host.h). No
+// emulator logic lives behind this line.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,11 @@ void shutdown();
 // state; the picture is presented when a display refresh is due. Called once
 // per emulated frame by the frame loop and while the text screen waits.
 void pump_events();
-// True once the user has asked the program to end (the window was closed).
+// Sleeps until a host event comes (key, mouse, window) or the time is up, then
+// pumps events: for loops that wait for a key or a button without spinning.
+void wait_for_input(int max_milliseconds);
+// True once the user has asked the program to end: the window was closed, or
+// SIGINT or SIGTERM came.
 bool quit_requested();
 
 // ---- The MO5 picture ----
@@ -63,13 +68,15 @@ Surface shown();
 // Host auto-repeat is not delivered. Called on the main thread, in order,
 // from pump_events.
 using KeyCallback = void (*)(uint8_t code, bool pressed);
-// Installs the callback; nullptr stops the delivery (the text screen's keys
-// then come only through the key queue below).
+// Installs the callback; nullptr stops the delivery. While a callback is
+// installed key presses go to it alone and the key queue below receives
+// nothing (as the PC's keyboard buffer while the emulator's handler runs).
 void set_key_callback(KeyCallback callback);
 
 // ---- Keys for the text screen (DOS style) ----
 
-// True when a key waits in the queue; never waits itself.
+// True when a key waits in the queue, or once quit is requested (read_key
+// then gives 27); pumps events when the queue is empty, never waits itself.
 bool key_waiting();
 // Takes the next key, waiting (and pumping events) until one comes: a code
 // page 437 character, 13 Enter, 27 Escape, 9 Tab, 8 Backspace, or 0 followed
@@ -82,10 +89,13 @@ int read_key();
 // ---- Mouse ----
 
 bool mouse_present();
-// Show and hide requests are counted: the pointer is drawn (as an inverted
-// cell) while shows outnumber hides.
+// Show and hide requests are counted as the DOS mouse driver counts them: the
+// level starts at -1 (hidden), a hide lowers it, a show raises it but never
+// above 0, and the pointer is drawn (as an inverted cell) at level 0.
 void show_mouse();
 void hide_mouse();
+// The driver's reset: the pointer hidden, level -1.
+void reset_mouse();
 // Pointer cell (column 1-80, row 1-25) and buttons (bit 0 left, bit 1 right,
 // bit 2 middle).
 void mouse_state(int& column, int& row, int& buttons);
@@ -108,7 +118,8 @@ void start_slot_clock(SlotSource source);
 void stop_slot_clock();
 // The frame clock: advances about 50.13 times a second while the clock runs.
 uint16_t tick();
-// Sleeps until tick differs from last (returns at once when it does already).
+// Sleeps until tick differs from last (returns at once when it does already,
+// or when the clock is stopped, since tick would then never change).
 void wait_for_tick_change(uint16_t last);
 // The host's "interrupts off" around a change the audio thread must see whole.
 void lock_audio();
@@ -121,8 +132,9 @@ void console_clear();
 void console_goto(int column, int row);
 void console_color(int foreground);
 void console_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Reads one hexadecimal number with echo, ended by Enter. False when the
-// entry is not a hexadecimal number (or was left with Escape).
+// Reads one hexadecimal number (up to four digits) with echo, ended by Enter.
+// False when no digit was typed or the entry was left with Escape; other keys
+// are not taken. Keys without echo come from read_key.
 bool console_read_hex(uint16_t& value);
 
 // ---- Terminal (the console banner before any window) ----
@@ -134,6 +146,12 @@ void wait_for_key();
 // Bytes of memory available to the program (MemAvailable of /proc/meminfo);
 // 0 when it cannot be told.
 int64_t free_memory_bytes();
+
+// The local date and time (month and day from 1, four-digit year).
+struct DateTime {
+    int year, month, day, hour, minute, second;
+};
+DateTime local_time();
 
 // ---- Files ----
 

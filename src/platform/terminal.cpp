@@ -1,6 +1,8 @@
-// Terminal services of the host: the banner's key wait and the free memory.
+// Terminal services of the host: the banner's key wait, the free memory and
+// the date.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,6 +43,14 @@ int64_t free_memory_bytes() {
     }
     std::fclose(f);
     return kb * 1024;
+}
+
+DateTime local_time() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
 } // namespace platform

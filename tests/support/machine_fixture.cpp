@@ -1,5 +1,9 @@
 #include "support/machine_fixture.h"
 
+#include "cassette/k7.h"
+#include "debugger/desass.h"
+#include "platform/headless/headless.h"
+
 void reset_machine() {
     if (POINT.empty()) {
         testing::internal::CaptureStdout();
@@ -10,6 +14,9 @@ void reset_machine() {
     reset_cpu_state();
     setup_6809();
     setup_index();
+    setup_desass();
+    reset_cassette();
+    headless::reset();
 }
 
 void poke(uint16_t address, std::initializer_list<uint8_t> bytes) {

@@ -1,0 +1,135 @@
+// The debugger's text console, written on the text screen like a DOS console:
+// characters at the cursor in the current colour, lines that run off the
+// bottom scroll the screen up.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+uint8_t console_attribute = 0x07;
+
+uint8_t* cell_at(int column, int row) {
+    return text_cells() + ((row - 1) * TEXT_COLUMNS + (column - 1)) * 2;
+}
+
+void scroll_up() {
+    uint8_t* cells = text_cells();
+    std::memmove(cells, cells + TEXT_COLUMNS * 2, (TEXT_ROWS - 1) * TEXT_COLUMNS * 2);
+    for (int column = 1; column <= TEXT_COLUMNS; ++column) {
+        uint8_t* cell = cell_at(column, TEXT_ROWS);
+        cell[0] = ' ';
+        cell[1] = console_attribute;
+    }
+}
+
+void new_line(int& column, int& row) {
+    column = 1;
+    if (++row > TEXT_ROWS) {
+        scroll_up();
+        row = TEXT_ROWS;
+    }
+}
+
+void put_char(char c) {
+    int column, row;
+    cursor(column, row);
+    if (c == '\n') {
+        new_line(column, row);
+    } else if (c == '\r') {
+        column = 1;
+    } else if (c == '\b') {
+        if (column > 1) --column;
+    } else {
+        uint8_t* cell = cell_at(column, row);
+        cell[0] = static_cast<uint8_t>(c);
+        cell[1] = console_attribute;
+        if (++column > TEXT_COLUMNS) new_line(column, row);
+    }
+    set_cursor(column, row);
+}
+
+int hex_digit(int key) {
+    if (key >= '0' && key <= '9') return key - '0';
+    if (key >= 'a' && key <= 'f') return key - 'a' + 10;
+    if (key >= 'A' && key <= 'F') return key - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+namespace host {
+void reset_console() { console_attribute = 0x07; }
+} // namespace host
+
+void console_clear() {
+    uint8_t* cells = text_cells();
+    for (int i = 0; i < TEXT_COLUMNS * TEXT_ROWS; ++i) {
+        cells[2 * i] = ' ';
+        cells[2 * i + 1] = console_attribute;
+    }
+    set_cursor(1, 1);
+}
+
+void console_goto(int column, int row) {
+    if (column < 1 || column > TEXT_COLUMNS || row < 1 || row > TEXT_ROWS) return;
+    set_cursor(column, row);
+}
+
+void console_color(int foreground) {
+    console_attribute = static_cast<uint8_t>((console_attribute & 0xF0) | (foreground & 0x0F));
+}
+
+void console_print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (length > 0) {
+        std::vector<char> text(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        for (int i = 0; i < length; ++i) put_char(text[i]);
+    }
+    va_end(again);
+}
+
+bool console_read_hex(uint16_t& value) {
+    // Up to four digits (a 16-bit value), echoed as typed; Backspace takes
+    // the last one back.
+    std::vector<int> digits;
+    for (;;) {
+        int key = read_key();
+        if (key == 0) {
+            read_key(); // an extended key: not part of a number
+            continue;
+        }
+        if (key == 27) return false;
+        if (key == 13) break;
+        if (key == 8 && !digits.empty()) {
+            digits.pop_back();
+            put_char('\b');
+            put_char(' ');
+            put_char('\b');
+            continue;
+        }
+        if (hex_digit(key) >= 0 && digits.size() < 4) {
+            digits.push_back(hex_digit(key));
+            put_char(static_cast<char>(key));
+        }
+    }
+    if (digits.empty()) return false;
+    uint16_t number = 0;
+    for (int d : digits) number = static_cast<uint16_t>(number * 16 + d);
+    value = number;
+    return true;
+}
+
+} // namespace platform

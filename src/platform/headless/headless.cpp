@@ -1,0 +1,408 @@
+// The headless host: the screen in memory, keys and mouse from a script, and
+// a slot clock that is virtual (fast) or follows the monotonic clock.
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace host = platform::host;
+
+namespace {
+
+enum class EventKind { Key, TextKey, Mouse, Quit };
+
+struct Event {
+    uint64_t at_pump;
+    EventKind kind;
+    int a, b, c;
+};
+
+struct State {
+    bool initialised = false;
+    bool init_fails = false;
+    std::string init_message;
+
+    std::array<uint8_t, platform::SCREEN_WIDTH * platform::SCREEN_HEIGHT> framebuffer{};
+    std::array<std::array<int, 3>, 16> palette{};
+    std::array<uint8_t, platform::TEXT_COLUMNS * platform::TEXT_ROWS * 2> cells{};
+    int cursor_column = 1, cursor_row = 1;
+    uint8_t cursor_start = 0x0D, cursor_end = 0x0E;
+    platform::Surface shown = platform::Surface::Text;
+
+    platform::KeyCallback key_callback = nullptr;
+    host::KeyQueue keys;
+    std::vector<Event> script; // in the order queued
+    uint64_t pumps = 0;
+    int idle_polls = 0;
+    bool quit = false;
+
+    bool mouse_present = true;
+    host::PointerCounter pointer;
+    int mouse_column = 1, mouse_row = 1, mouse_buttons = 0;
+
+    headless::ClockMode mode = headless::ClockMode::Fast;
+    bool clock_running = false;
+    platform::SlotSource source = nullptr;
+    uint16_t tick_base = 0; // tick when the current run started
+    uint64_t run_slots = 0; // slots played in the current run
+    int64_t run_start = 0;  // monotonic ns, real-time runs
+    uint64_t slots_played = 0;
+    bool record_levels = true;
+    std::vector<uint8_t> levels;
+    int audio_depth = 0;
+
+    bool font_loaded = false;
+    host::Font font;
+
+    State() {
+        for (size_t i = 0; i < cells.size(); i += 2) {
+            cells[i] = ' ';
+            cells[i + 1] = 0x07;
+        }
+    }
+};
+
+State state;
+// Outside State: a mutex can be neither copied nor reset by assignment.
+std::recursive_mutex audio_mutex;
+
+void apply(const Event& event) {
+    switch (event.kind) {
+    case EventKind::Key:
+        if (state.key_callback) state.key_callback(static_cast<uint8_t>(event.a), event.b != 0);
+        break;
+    case EventKind::TextKey: state.keys.push(event.a); break;
+    case EventKind::Mouse:
+        platform::host::pointer_cell((event.a - 1) * host::CELL_WIDTH,
+                                     (event.b - 1) * host::CELL_HEIGHT, state.mouse_column,
+                                     state.mouse_row);
+        state.mouse_buttons = event.c & 7;
+        break;
+    case EventKind::Quit: state.quit = true; break;
+    }
+}
+
+void schedule(uint64_t at_pump, EventKind kind, int a, int b = 0, int c = 0) {
+    const Event event{at_pump, kind, a, b, c};
+    // Text keys and the mouse with no pump given change the state at once.
+    if (at_pump == 0 && kind != EventKind::Key) {
+        apply(event);
+        return;
+    }
+    state.script.push_back(event);
+}
+
+bool quitting() { return state.quit || host::quit_signalled(); }
+
+// One poll that found nothing: with the script used up, enough of them end
+// the wait as a closed window would.
+void idle_poll() {
+    if (state.script.empty() && ++state.idle_polls >= headless::IDLE_POLL_LIMIT) state.quit = true;
+}
+
+// ---- Clock ----
+
+void play_slots(uint64_t count) {
+    std::lock_guard<std::recursive_mutex> lock(audio_mutex);
+    for (uint64_t i = 0; i < count; ++i) {
+        const int level = state.source ? (state.source() ? 1 : 0) : 0;
+        if (state.record_levels) state.levels.push_back(static_cast<uint8_t>(level));
+    }
+    state.slots_played += count;
+    state.run_slots += count;
+}
+
+// Real time: plays the slots that the monotonic clock has passed.
+void catch_up() {
+    if (!state.clock_running || state.mode != headless::ClockMode::RealTime) return;
+    const uint64_t due = host::slots_in(host::monotonic_ns() - state.run_start);
+    if (due > state.run_slots) play_slots(due - state.run_slots);
+}
+
+uint16_t current_tick() {
+    return static_cast<uint16_t>(state.tick_base + state.run_slots / platform::SLOTS_PER_TICK);
+}
+
+void begin_run() {
+    state.tick_base = current_tick();
+    state.run_slots = 0;
+    state.run_start = host::monotonic_ns();
+}
+
+} // namespace
+
+// ---- platform.h ----
+
+namespace platform {
+
+bool init() {
+    if (state.init_fails) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", state.init_message.c_str());
+        return false;
+    }
+    host::install_quit_signals();
+    state.initialised = true;
+    return true;
+}
+
+void shutdown() {
+    stop_slot_clock();
+    state.initialised = false;
+}
+
+void pump_events() {
+    ++state.pumps;
+    std::vector<Event> later;
+    std::vector<Event> now;
+    for (const Event& event : state.script)
+        (event.at_pump <= state.pumps ? now : later).push_back(event);
+    state.script = std::move(later);
+    if (!now.empty()) state.idle_polls = 0;
+    for (const Event& event : now) apply(event);
+}
+
+void wait_for_input(int) {
+    pump_events();
+    if (state.keys.empty()) idle_poll();
+}
+
+bool quit_requested() { return quitting(); }
+
+uint8_t* framebuffer() { return state.framebuffer.data(); }
+
+void set_palette_entry(int index, int red, int green, int blue) {
+    if (index < 0 || index >= 16) return;
+    state.palette[index] = {red & 63, green & 63, blue & 63};
+}
+
+uint8_t* text_cells() { return state.cells.data(); }
+
+void set_cursor(int column, int row) {
+    state.cursor_column = std::clamp(column, 1, TEXT_COLUMNS);
+    state.cursor_row = std::clamp(row, 1, TEXT_ROWS);
+}
+
+void cursor(int& column, int& row) {
+    column = state.cursor_column;
+    row = state.cursor_row;
+}
+
+void set_cursor_shape(uint8_t start_line, uint8_t end_line) {
+    state.cursor_start = start_line;
+    state.cursor_end = end_line;
+}
+
+void show(Surface surface) { state.shown = surface; }
+Surface shown() { return state.shown; }
+
+void set_key_callback(KeyCallback callback) { state.key_callback = callback; }
+
+bool key_waiting() {
+    if (!state.keys.empty() || quitting()) return true;
+    pump_events();
+    if (!state.keys.empty()) return true;
+    idle_poll();
+    return quitting();
+}
+
+int read_key() {
+    for (;;) {
+        if (!state.keys.empty()) return state.keys.pop();
+        if (quitting()) return 27;
+        if (state.script.empty()) {
+            // Nothing will ever come: end the wait as a closed window would.
+            state.quit = true;
+            return 27;
+        }
+        pump_events();
+    }
+}
+
+bool mouse_present() { return state.mouse_present; }
+void show_mouse() { state.pointer.show(); }
+void hide_mouse() { state.pointer.hide(); }
+void reset_mouse() { state.pointer = host::PointerCounter{}; }
+
+void mouse_state(int& column, int& row, int& buttons) {
+    if (state.mouse_present) {
+        pump_events();
+        idle_poll();
+    }
+    column = state.mouse_column;
+    row = state.mouse_row;
+    buttons = state.mouse_present ? state.mouse_buttons : 0;
+}
+
+void start_slot_clock(SlotSource source) {
+    if (state.clock_running) stop_slot_clock();
+    state.source = source;
+    state.clock_running = true;
+    begin_run();
+}
+
+void stop_slot_clock() {
+    if (!state.clock_running) return;
+    catch_up();
+    begin_run();
+    state.clock_running = false;
+}
+
+uint16_t tick() {
+    catch_up();
+    return current_tick();
+}
+
+void wait_for_tick_change(uint16_t last) {
+    if (!state.clock_running) return;
+    if (state.mode == headless::ClockMode::Fast) {
+        if (current_tick() == last) headless::advance_ticks(1);
+        return;
+    }
+    for (;;) {
+        catch_up();
+        if (current_tick() != last || quitting()) return;
+        const uint64_t next =
+            (state.run_slots / SLOTS_PER_TICK + 1) * static_cast<uint64_t>(SLOTS_PER_TICK);
+        host::sleep_until_ns(state.run_start + host::nanoseconds_for(next));
+    }
+}
+
+void lock_audio() {
+    audio_mutex.lock();
+    ++state.audio_depth;
+}
+
+void unlock_audio() {
+    --state.audio_depth;
+    audio_mutex.unlock();
+}
+
+} // namespace platform
+
+// ---- Test control ----
+
+namespace headless {
+
+void reset() {
+    state = State{};
+    host::clear_quit_signal();
+    host::reset_console();
+}
+
+void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump) {
+    schedule(at_pump, EventKind::Key, code, pressed ? 1 : 0);
+}
+
+void queue_text_key(int code, uint64_t at_pump) {
+    schedule(at_pump, EventKind::TextKey, code & 0xFF);
+}
+
+void queue_extended_key(int scan_code, uint64_t at_pump) {
+    schedule(at_pump, EventKind::TextKey, host::DOS_EXTENDED | (scan_code & 0xFF));
+}
+
+void queue_text(const std::string& utf8, uint64_t at_pump) {
+    for (uint8_t code : host::utf8_to_cp437(utf8)) queue_text_key(code, at_pump);
+}
+
+void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {
+    schedule(at_pump, EventKind::Mouse, column, row, buttons);
+}
+
+void queue_quit(uint64_t at_pump) { state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0}); }
+
+void request_quit() { state.quit = true; }
+
+bool script_pending() { return !state.script.empty(); }
+
+void fail_init(const std::string& message) {
+    state.init_fails = true;
+    state.init_message = message;
+}
+
+bool initialised() { return state.initialised; }
+
+void set_mouse_present(bool present) { state.mouse_present = present; }
+int mouse_level() { return state.pointer.level; }
+uint64_t pumps() { return state.pumps; }
+
+void cursor_shape(uint8_t& start_line, uint8_t& end_line) {
+    start_line = state.cursor_start;
+    end_line = state.cursor_end;
+}
+
+bool cursor_visible() { return !host::cursor_hidden(state.cursor_start); }
+
+std::array<int, 3> palette_entry(int index) { return state.palette[index & 15]; }
+
+std::string row_text(int row) {
+    std::string text;
+    if (row < 1 || row > platform::TEXT_ROWS) return text;
+    for (int column = 0; column < platform::TEXT_COLUMNS; ++column)
+        text.push_back(
+            static_cast<char>(state.cells[((row - 1) * platform::TEXT_COLUMNS + column) * 2]));
+    return text;
+}
+
+uint8_t attribute_at(int column, int row) {
+    column = std::clamp(column, 1, platform::TEXT_COLUMNS);
+    row = std::clamp(row, 1, platform::TEXT_ROWS);
+    return state.cells[((row - 1) * platform::TEXT_COLUMNS + (column - 1)) * 2 + 1];
+}
+
+bool render(std::vector<uint32_t>& pixels) {
+    pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0);
+    if (state.shown == platform::Surface::Graphics) {
+        std::array<uint32_t, 16> palette{};
+        for (int i = 0; i < 16; ++i)
+            palette[i] =
+                host::rgb_from_6bit(state.palette[i][0], state.palette[i][1], state.palette[i][2]);
+        host::render_graphics(state.framebuffer.data(), palette, pixels.data());
+        return true;
+    }
+    if (!state.font_loaded) {
+        std::string error;
+        state.font_loaded = host::load_font(host::FONT_PATH, state.font, error);
+        if (!state.font_loaded) return false;
+    }
+    host::TextOverlay overlay;
+    overlay.cursor_column = state.cursor_column;
+    overlay.cursor_row = state.cursor_row;
+    overlay.cursor_start = state.cursor_start;
+    overlay.cursor_end = state.cursor_end;
+    overlay.pointer_shown = state.mouse_present && state.pointer.shown();
+    overlay.pointer_column = state.mouse_column;
+    overlay.pointer_row = state.mouse_row;
+    host::render_text(state.cells.data(), state.font, overlay, pixels.data());
+    return true;
+}
+
+void set_clock_mode(ClockMode mode) {
+    if (mode == state.mode) return;
+    const bool running = state.clock_running;
+    platform::SlotSource source = state.source;
+    platform::stop_slot_clock();
+    state.mode = mode;
+    if (running) platform::start_slot_clock(source);
+}
+
+ClockMode clock_mode() { return state.mode; }
+bool clock_running() { return state.clock_running; }
+
+void advance_ticks(unsigned ticks) {
+    if (!state.clock_running || state.mode != ClockMode::Fast) return;
+    play_slots(static_cast<uint64_t>(ticks) * platform::SLOTS_PER_TICK);
+}
+
+uint64_t slots_played() { return state.slots_played; }
+const std::vector<uint8_t>& slot_levels() { return state.levels; }
+void clear_slot_levels() { state.levels.clear(); }
+void record_slot_levels(bool on) { state.record_levels = on; }
+int audio_lock_depth() { return state.audio_depth; }
+
+} // namespace headless

@@ -1,0 +1,93 @@
+// The headless host: every service of platform.h in memory, for tests,
+// benchmarks and tools. Keys and the mouse are scripted, the screen is read
+// back, and the slot clock runs as fast as the host allows or at real time.
+//
+// Pumps are counted from 1: the first pump_events() call (key_waiting,
+// read_key and wait_for_input pump too) is number 1. An event queued "at pump
+// N" is delivered by pump N, or by the next pump if N has passed already.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+// Everything back to the start state: screen, palette, cursor, queues and
+// script, mouse, clock and its record, the quit request. The key callback is
+// removed.
+void reset();
+
+// ---- Script ----
+
+// A press or release for the key callback, delivered by pump at_pump (0: the
+// next pump). Dropped if no callback is installed when it comes.
+void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump = 0);
+// One DOS key code for the key queue: a code page 437 character, 13, 27, 9, 8;
+// at_pump 0 puts it in the queue at once.
+void queue_text_key(int code, uint64_t at_pump = 0);
+// An extended key (0 then the scan code: 72 Up, 80 Down, ...).
+void queue_extended_key(int scan_code, uint64_t at_pump = 0);
+// Host text (UTF-8), converted to code page 437 as the SDL host does.
+void queue_text(const std::string& utf8, uint64_t at_pump = 0);
+// The mouse pointer at a cell (column 1-80, row 1-25) with its buttons (bit 0
+// left, 1 right, 2 middle); at_pump 0 sets it at once.
+void queue_mouse(int column, int row, int buttons, uint64_t at_pump = 0);
+// The window closed, at a pump.
+void queue_quit(uint64_t at_pump);
+// The window closed, now.
+void request_quit();
+// True while some scripted event has not been delivered yet.
+bool script_pending();
+// Once the script is used up, read_key gives up at once and key_waiting,
+// mouse_state and wait_for_input after this many polls with nothing new: each
+// then requests quit, so a dialog left waiting ends as if the window closed.
+inline constexpr int IDLE_POLL_LIMIT = 10000;
+
+// What init() does: succeed (the default), or print the message on standard
+// error and fail, as a host with no font or no display would.
+void fail_init(const std::string& message);
+bool initialised();
+
+void set_mouse_present(bool present);
+// The driver's show level (-1 hidden at start, 0 shown).
+int mouse_level();
+uint64_t pumps();
+
+// ---- Screen ----
+
+void cursor_shape(uint8_t& start_line, uint8_t& end_line);
+bool cursor_visible();
+// A palette entry as set, 6-bit intensities.
+std::array<int, 3> palette_entry(int index);
+// The 80 characters of a text row (1-25), as code page 437 bytes.
+std::string row_text(int row);
+uint8_t attribute_at(int column, int row);
+// The shown surface as the SDL window would draw it, 640 x 400 0xAARRGGBB
+// pixels (the text screen needs the console font). False when the font is
+// missing.
+bool render(std::vector<uint32_t>& pixels);
+
+// ---- Clock ----
+
+enum class ClockMode {
+    Fast,     // time moves only by wait_for_tick_change and advance_ticks
+    RealTime, // time is the host's monotonic clock
+};
+void set_clock_mode(ClockMode mode);
+ClockMode clock_mode();
+bool clock_running();
+// Fast mode: moves the running clock on by whole ticks, 200 slots each.
+void advance_ticks(unsigned ticks);
+// Slots played since reset (each a call of the SlotSource, on the calling
+// thread, with the audio lock held) and the levels they returned.
+uint64_t slots_played();
+const std::vector<uint8_t>& slot_levels();
+void clear_slot_levels();
+// Keeping the levels costs a byte a slot; long benchmarks turn it off.
+void record_slot_levels(bool on);
+// Depth of lock_audio calls not yet undone.
+int audio_lock_depth();
+
+} // namespace headless

@@ -1,0 +1,170 @@
+// What the SDL and the headless hosts share: key translation tables, the
+// code page 437 font and text renderer, the palette, the slot clock's
+// arithmetic and the audio resampler. Plain C++, no toolkit: everything here
+// can be tested without a display.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace platform::host {
+
+// ---- Keys ----
+
+// Key positions are numbered as SDL numbers them (the USB HID usage codes),
+// so the table needs no SDL header. 0 = no key code for that position.
+inline constexpr int SCANCODE_COUNT = 512;
+uint8_t set1_code(int scancode);
+
+// Modifier bits for the DOS key translation.
+enum KeyModifier : unsigned {
+    MOD_SHIFT = 1,
+    MOD_CTRL = 2,
+    MOD_ALT = 4, // the left Alt; the right one is AltGr on European layouts
+    MOD_NUM_LOCK = 8,
+};
+inline constexpr int NO_DOS_KEY = -1;
+inline constexpr int DOS_EXTENDED = 0x100; // flag on an extended key's scan code
+// The DOS code of a key press that does not come through text input: Enter,
+// Escape, Tab, Backspace, a control letter, or DOS_EXTENDED + scan code for the
+// grey keys, the keypad without Num Lock, F1-F10 and Alt+letter. NO_DOS_KEY
+// for the keys whose character arrives as text (or that give nothing).
+int dos_key(int scancode, unsigned modifiers);
+
+// UTF-8 text as code page 437 bytes. Accented capitals CP437 lacks lose
+// their accent; other characters it lacks are dropped.
+std::vector<uint8_t> utf8_to_cp437(const std::string& text);
+
+// The DOS key queue: 0 then the scan code for an extended key.
+class KeyQueue {
+  public:
+    void push(int dos_code);
+    bool empty() const { return keys_.empty(); }
+    int pop();
+    void clear() { keys_.clear(); }
+
+  private:
+    std::deque<int> keys_;
+};
+
+// ---- Text screen ----
+
+inline constexpr int CELL_WIDTH = 8;
+inline constexpr int CELL_HEIGHT = 16;
+inline constexpr int VIEW_WIDTH = 640; // both surfaces are shown at 640 x 400
+inline constexpr int VIEW_HEIGHT = 400;
+
+inline constexpr const char* FONT_PATH = "/usr/share/consolefonts/default8x16.psf.gz";
+
+// 256 glyphs of 16 rows, one byte a row (bit 7 = leftmost pixel), in code
+// page 437 order.
+struct Font {
+    std::array<uint8_t, 256 * CELL_HEIGHT> glyphs{};
+    const uint8_t* glyph(uint8_t code) const { return &glyphs[code * CELL_HEIGHT]; }
+};
+// Reads an 8 x 16 PSF1 font, gzip-compressed or plain. On failure, error says
+// why in one line.
+bool load_font(const std::string& path, Font& font, std::string& error);
+
+// 6-bit intensities to 0xAARRGGBB: v x 255 / 63.
+uint32_t rgb_from_6bit(int red, int green, int blue);
+// The 16 colours of the PC text screen.
+const std::array<uint32_t, 16>& text_palette();
+
+struct TextOverlay {
+    int cursor_column = 1, cursor_row = 1; // from 1
+    uint8_t cursor_start = 0x0C, cursor_end = 0x0D;
+    bool pointer_shown = false;
+    int pointer_column = 1, pointer_row = 1;
+};
+bool cursor_hidden(uint8_t start_line);
+// Draws the 80 x 25 cells into a 640 x 400 picture, the cursor's scan lines
+// over its cell, and the mouse pointer as its cell with colours inverted.
+void render_text(const uint8_t* cells, const Font& font, const TextOverlay& overlay,
+                 uint32_t* pixels);
+// Draws the 320 x 200 picture doubled into a 640 x 400 one.
+void render_graphics(const uint8_t* framebuffer, const std::array<uint32_t, 16>& palette,
+                     uint32_t* pixels);
+// The text cell under a point of the 640 x 400 view, kept on the screen.
+void pointer_cell(int x, int y, int& column, int& row);
+
+// ---- Mouse pointer ----
+
+// The mouse driver's show counter: hidden at -1 and below, shown at 0; a
+// show never raises it above 0, so one show undoes any number of extra shows
+// but each hide must be matched.
+struct PointerCounter {
+    int level = -1;
+    void show() {
+        if (level < 0) ++level;
+    }
+    void hide() { --level; }
+    bool shown() const { return level >= 0; }
+};
+
+// ---- Time ----
+
+// Slot periods since a start, from host nanoseconds: exact integer arithmetic
+// over any length of run (1 193 181 / 119 slots a second).
+uint64_t slots_in(int64_t nanoseconds);
+// Nanoseconds from the start until slot number `slots` begins (rounded up).
+int64_t nanoseconds_for(uint64_t slots);
+int64_t monotonic_ns();
+// Sleeps until a monotonic deadline (absolute, so no drift builds up).
+void sleep_until_ns(int64_t deadline);
+
+// Turns the slot clock into the frame clock: tick is the slot count over 200
+// plus the ticks of earlier runs; it stands still while stopped.
+class SlotClock {
+  public:
+    void start(int64_t now);
+    void stop(int64_t now);
+    bool running() const { return running_; }
+    uint16_t tick(int64_t now) const;
+    uint64_t slots(int64_t now) const; // slots of the current run
+    // Host time at which the tick after the one current at `now` begins.
+    int64_t next_tick_deadline(int64_t now) const;
+    void reset() { *this = SlotClock{}; }
+
+  private:
+    bool running_ = false;
+    int64_t start_ = 0;
+    uint16_t base_tick_ = 0;
+};
+
+// Box-filter resampler from the slot rate to an audio device rate: each
+// output sample is the mean speaker level over its own span of time, so the
+// square wave keeps its edges and nothing else is added. Exact rational steps.
+class BoxResampler {
+  public:
+    using Source = int (*)();
+    void start(int device_rate);
+    // Fills `count` samples, taking slots from the source as time passes them.
+    void fill(Source source, int16_t* out, int count, int16_t amplitude);
+
+  private:
+    uint64_t slot_length_ = 1;   // one slot, in units of 1 / (1 193 181 x device rate) s
+    uint64_t sample_length_ = 1; // one output sample, same units
+    uint64_t left_in_slot_ = 0;  // of the current slot
+    int level_ = 0;
+};
+
+// ---- Files and console ----
+
+// Case-insensitive match of a whole name against * (any run) and ? (one).
+bool name_matches(const std::string& name, const std::string& pattern);
+// The debugger console back to light grey on black.
+void reset_console();
+
+// ---- Quit by signal ----
+
+// SIGINT and SIGTERM set the flag, as closing the window does.
+void install_quit_signals();
+bool quit_signalled();
+void clear_quit_signal();
+
+} // namespace platform::host

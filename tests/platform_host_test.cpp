@@ -1,0 +1,553 @@
+// What both hosts share: key tables, code page 437 text, the palette, the font
+// and text renderer, the pointer cell, the slot clock arithmetic, the
+// resampler, the file search and the debugger console.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+namespace host = platform::host;
+
+namespace {
+
+// SDL scancode numbers (USB HID usage codes) of the keys under test.
+enum Scancode {
+    SC_A = 4,
+    SC_M = 16,
+    SC_Q = 20,
+    SC_Z = 29,
+    SC_1 = 30,
+    SC_0 = 39,
+    SC_RETURN = 40,
+    SC_ESCAPE = 41,
+    SC_BACKSPACE = 42,
+    SC_TAB = 43,
+    SC_SPACE = 44,
+    SC_F1 = 58,
+    SC_F8 = 65,
+    SC_INSERT = 73,
+    SC_HOME = 74,
+    SC_PAGEUP = 75,
+    SC_DELETE = 76,
+    SC_END = 77,
+    SC_PAGEDOWN = 78,
+    SC_RIGHT = 79,
+    SC_LEFT = 80,
+    SC_DOWN = 81,
+    SC_UP = 82,
+    SC_KP_DIVIDE = 84,
+    SC_KP_ENTER = 88,
+    SC_KP_1 = 89,
+    SC_KP_5 = 93,
+    SC_KP_8 = 96,
+    SC_KP_0 = 98,
+    SC_KP_PERIOD = 99,
+    SC_LCTRL = 224,
+    SC_LSHIFT = 225,
+    SC_LALT = 226,
+    SC_RCTRL = 228,
+    SC_RSHIFT = 229,
+    SC_RALT = 230,
+};
+
+TEST(KeyTable, Set1CodesByKeyPosition) {
+    struct Case {
+        const char* name;
+        int scancode;
+        uint8_t code;
+    } cases[] = {
+        {"A", SC_A, 0x1E},
+        {"M (AZERTY comma)", SC_M, 0x32},
+        {"Q", SC_Q, 0x10},
+        {"Z", SC_Z, 0x2C},
+        {"1", SC_1, 0x02},
+        {"0", SC_0, 0x0B},
+        {"Escape", SC_ESCAPE, 0x01},
+        {"Enter", SC_RETURN, 0x1C},
+        {"Space", SC_SPACE, 0x39},
+        {"F1", SC_F1, 0x3B},
+        {"F2", SC_F1 + 1, 0x3C},
+        {"F3", SC_F1 + 2, 0x3D},
+        {"F4", SC_F1 + 3, 0x3E},
+        {"F5", SC_F1 + 4, 0x3F},
+        {"F6", SC_F1 + 5, 0x40},
+        {"F7", SC_F1 + 6, 0x41},
+        {"F8", SC_F8, 0x42},
+        {"keypad 0", SC_KP_0, 0x52},
+        {"keypad 1", SC_KP_1, 0x4F},
+        {"keypad 5", SC_KP_5, 0x4C},
+        {"keypad 8", SC_KP_8, 0x48},
+        {"keypad .", SC_KP_PERIOD, 0x53},
+        {"keypad Enter", SC_KP_ENTER, 0x9C},
+        {"keypad /", SC_KP_DIVIDE, 0xB5},
+        {"grey Up", SC_UP, 0xC8},
+        {"grey Down", SC_DOWN, 0xD0},
+        {"grey Left", SC_LEFT, 0xCB},
+        {"grey Right", SC_RIGHT, 0xCD},
+        {"grey Home", SC_HOME, 0xC7},
+        {"grey Insert", SC_INSERT, 0xD2},
+        {"grey Delete", SC_DELETE, 0xD3},
+        {"left Shift", SC_LSHIFT, 0x2A},
+        {"right Shift", SC_RSHIFT, 0x36},
+        {"left Ctrl", SC_LCTRL, 0x1D},
+        {"right Ctrl", SC_RCTRL, 0x9D},
+        {"left Alt", SC_LALT, 0x38},
+        {"right Alt", SC_RALT, 0xB8},
+        {"no key", 0, 0},
+        {"out of range", 100000, 0},
+        {"negative", -1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::set1_code(c.scancode), c.code) << c.name;
+}
+
+TEST(KeyTable, EveryCodeBelongsToOneKey) {
+    // Two positions with one code would make the emulated keyboard unable to
+    // tell them apart; only ISO # and \ share a place on real keyboards.
+    std::vector<int> owner(256, -1);
+    for (int scancode = 0; scancode < host::SCANCODE_COUNT; ++scancode) {
+        const uint8_t code = host::set1_code(scancode);
+        if (code == 0) continue;
+        EXPECT_NE(code & 0x7F, 0) << "scancode " << scancode;
+        if (owner[code] >= 0 && !(code == 0x2B && owner[code] == 49))
+            ADD_FAILURE() << "code " << int(code) << " for scancodes " << owner[code] << " and "
+                          << scancode;
+        owner[code] = scancode;
+    }
+}
+
+TEST(DosKeys, PlainAndExtendedCodes) {
+    using host::DOS_EXTENDED;
+    using host::NO_DOS_KEY;
+    struct Case {
+        const char* name;
+        int scancode;
+        unsigned modifiers;
+        int code;
+    } cases[] = {
+        {"Enter", SC_RETURN, 0, 13},
+        {"keypad Enter", SC_KP_ENTER, 0, 13},
+        {"Escape", SC_ESCAPE, 0, 27},
+        {"Tab", SC_TAB, 0, 9},
+        {"Backspace", SC_BACKSPACE, 0, 8},
+        {"Home", SC_HOME, 0, DOS_EXTENDED | 71},
+        {"Up", SC_UP, 0, DOS_EXTENDED | 72},
+        {"PgUp", SC_PAGEUP, 0, DOS_EXTENDED | 73},
+        {"Left", SC_LEFT, 0, DOS_EXTENDED | 75},
+        {"Right", SC_RIGHT, 0, DOS_EXTENDED | 77},
+        {"End", SC_END, 0, DOS_EXTENDED | 79},
+        {"Down", SC_DOWN, 0, DOS_EXTENDED | 80},
+        {"PgDn", SC_PAGEDOWN, 0, DOS_EXTENDED | 81},
+        {"Insert", SC_INSERT, 0, DOS_EXTENDED | 82},
+        {"Delete", SC_DELETE, 0, DOS_EXTENDED | 83},
+        {"F1", SC_F1, 0, DOS_EXTENDED | 59},
+        {"Alt+A", SC_A, host::MOD_ALT, DOS_EXTENDED | 30},
+        {"Alt+Q", SC_Q, host::MOD_ALT, DOS_EXTENDED | 16},
+        {"Ctrl+A", SC_A, host::MOD_CTRL, 1},
+        {"Ctrl+Z", SC_Z, host::MOD_CTRL, 26},
+        {"keypad 8, Num Lock off", SC_KP_8, 0, DOS_EXTENDED | 72},
+        {"keypad 8, Num Lock on (text)", SC_KP_8, host::MOD_NUM_LOCK, NO_DOS_KEY},
+        {"keypad . Num Lock off", SC_KP_PERIOD, 0, DOS_EXTENDED | 83},
+        {"letter A (text)", SC_A, 0, NO_DOS_KEY},
+        {"shifted A (text)", SC_A, host::MOD_SHIFT, NO_DOS_KEY},
+        {"Space (text)", SC_SPACE, 0, NO_DOS_KEY},
+        {"left Shift alone", SC_LSHIFT, 0, NO_DOS_KEY},
+        {"no key", 0, 0, NO_DOS_KEY},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::dos_key(c.scancode, c.modifiers), c.code) << c.name;
+}
+
+TEST(DosKeys, HostTextArrivesInCodePage437) {
+    struct Case {
+        const char* text;
+        std::vector<uint8_t> codes;
+    } cases[] = {
+        {"a", {'a'}},
+        {"Az09 ~", {'A', 'z', '0', '9', ' ', '~'}},
+        {"é", {0x82}},
+        {"è", {0x8A}},
+        {"à", {0x85}},
+        {"ç", {0x87}},
+        {"ù", {0x97}},
+        {"ê", {0x88}},
+        {"â", {0x83}},
+        {"î", {0x8C}},
+        {"ô", {0x93}},
+        {"û", {0x96}},
+        {"ë", {0x89}},
+        {"ï", {0x8B}},
+        {"ü", {0x81}},
+        {"É", {0x90}},
+        {"À", {'A'}},
+        {"µ£§", {0xE6, 0x9C}}, // § has no place in code page 437
+        {"█═╗", {0xDB, 0xCD, 0xBB}},
+        {"\x80x", {'x'}}, // a stray continuation byte
+        {"\xC3", {}},     // a sequence cut short
+        {"\xE2\x82", {}},
+        {"\xC3(", {'('}}, // a lead byte without its continuation
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::utf8_to_cp437(c.text), c.codes) << c.text;
+}
+
+TEST(Palette, SixBitIntensitiesToEightBits) {
+    struct Case {
+        int r, g, b;
+        uint32_t argb;
+    } cases[] = {
+        {0, 0, 0, 0xFF000000},    {63, 63, 63, 0xFFFFFFFF}, {21, 42, 63, 0xFF55AAFF},
+        {63, 21, 21, 0xFFFF5555}, {1, 62, 32, 0xFF04FA81},  {99, -5, 63, 0xFFFF00FF},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::rgb_from_6bit(c.r, c.g, c.b), c.argb) << c.r << "," << c.g << "," << c.b;
+}
+
+// The glyph bitmaps straight from the font file, read without the loader.
+std::vector<uint8_t> font_file_bytes() {
+    std::vector<uint8_t> bytes;
+    FILE* pipe = popen((std::string("gzip -dc ") + host::FONT_PATH).c_str(), "r");
+    if (!pipe) return bytes;
+    int c;
+    while ((c = std::fgetc(pipe)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    pclose(pipe);
+    return bytes;
+}
+
+TEST(Font, GlyphsRenderAsInTheFontFile) {
+    host::Font font;
+    std::string error;
+    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
+    const std::vector<uint8_t> file = font_file_bytes();
+    ASSERT_GE(file.size(), 4u + 256 * 16);
+
+    // Each character in a cell of its own, white on blue.
+    const uint8_t characters[] = {0xCD, 0xBB, 0xDB, 0xE6, 0x82, 'A', 0xC4, 0xFE};
+    std::vector<uint8_t> cells(4000, 0);
+    for (size_t i = 0; i < sizeof characters; ++i) {
+        cells[i * 4] = characters[i]; // every other cell of row 1
+        cells[i * 4 + 1] = 0x1F;
+    }
+    host::TextOverlay overlay;
+    overlay.cursor_start = 0x20; // hidden
+    std::vector<uint32_t> pixels(640 * 400);
+    host::render_text(cells.data(), font, overlay, pixels.data());
+
+    const uint32_t white = host::text_palette()[15], blue = host::text_palette()[1];
+    for (size_t i = 0; i < sizeof characters; ++i) {
+        const uint8_t* bitmap = &file[4 + characters[i] * 16];
+        for (int line = 0; line < 16; ++line)
+            for (int x = 0; x < 8; ++x) {
+                const bool on = bitmap[line] & (0x80 >> x);
+                ASSERT_EQ(pixels[line * 640 + i * 16 + x], on ? white : blue)
+                    << "character " << int(characters[i]) << " line " << line << " x " << x;
+            }
+    }
+    // Code page 437 order: the full block is solid, the double line ═ has
+    // two rows of ink and nothing else.
+    for (int line = 0; line < 16; ++line) EXPECT_EQ(font.glyph(0xDB)[line], 0xFF) << line;
+    int inked = 0;
+    for (int line = 0; line < 16; ++line) inked += font.glyph(0xCD)[line] == 0xFF;
+    EXPECT_EQ(inked, 2);
+}
+
+TEST(Font, ColoursCursorAndPointer) {
+    host::Font font;
+    std::string error;
+    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
+    std::vector<uint8_t> cells(4000, 0);
+    auto cell = [&](int column, int row) { return &cells[((row - 1) * 80 + column - 1) * 2]; };
+    cell(1, 1)[0] = ' ', cell(1, 1)[1] = 0xC0; // bright red background (12), not blinking
+    cell(5, 3)[0] = ' ', cell(5, 3)[1] = 0x1E; // the cursor's cell: yellow on blue
+    cell(79, 25)[0] = ' ', cell(79, 25)[1] = 0x70;
+    cell(80, 25)[0] = ' ', cell(80, 25)[1] = 0x70; // the pointer's cell
+    host::TextOverlay overlay;
+    overlay.cursor_column = 5, overlay.cursor_row = 3;
+    overlay.cursor_start = 12, overlay.cursor_end = 13;
+    overlay.pointer_shown = true, overlay.pointer_column = 80, overlay.pointer_row = 25;
+    std::vector<uint32_t> pixels(640 * 400);
+    host::render_text(cells.data(), font, overlay, pixels.data());
+    const auto& p = host::text_palette();
+    auto at = [&](int x, int y) { return pixels[y * 640 + x]; };
+    EXPECT_EQ(at(3, 3), p[12]);
+    EXPECT_EQ(at(4 * 8 + 3, 2 * 16 + 11), p[1]);  // above the cursor lines
+    EXPECT_EQ(at(4 * 8 + 3, 2 * 16 + 12), p[14]); // cursor line in the foreground colour
+    EXPECT_EQ(at(4 * 8 + 7, 2 * 16 + 13), p[14]);
+    EXPECT_EQ(at(4 * 8 + 3, 2 * 16 + 14), p[1]);
+    EXPECT_EQ(at(625, 399), p[7]); // black on light grey
+    EXPECT_EQ(at(639, 399), p[0]); // the pointer: 0x70 inverted to 0x07
+    EXPECT_EQ(at(632, 384), p[0]);
+
+    // A start line with bit 5 set hides the cursor.
+    overlay.cursor_start = 0x2C;
+    host::render_text(cells.data(), font, overlay, pixels.data());
+    EXPECT_EQ(at(4 * 8 + 3, 2 * 16 + 12), p[1]);
+}
+
+TEST(Font, MissingOrBadFileIsAnError) {
+    host::Font font;
+    std::string error;
+    EXPECT_FALSE(host::load_font("/nonexistent/font.psf.gz", font, error));
+    EXPECT_NE(error.find("/nonexistent/font.psf.gz"), std::string::npos) << error;
+    TempDir dir;
+    dir.write("bad.psf", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
+    EXPECT_FALSE(host::load_font(dir.file("bad.psf"), font, error));
+    dir.write("short.psf", {0x36, 0x04, 0x00, 0x10, 1, 2, 3});
+    EXPECT_FALSE(host::load_font(dir.file("short.psf"), font, error));
+    EXPECT_NE(error.find("short"), std::string::npos) << error;
+    dir.write("8x8.psf", std::vector<unsigned char>(4 + 2048, 0));
+    std::vector<unsigned char> eight = {0x36, 0x04, 0x00, 0x08};
+    eight.resize(4 + 2048);
+    dir.write("8x8.psf", eight);
+    EXPECT_FALSE(host::load_font(dir.file("8x8.psf"), font, error));
+}
+
+TEST(Graphics, PictureDoubledThroughThePalette) {
+    std::vector<uint8_t> fb(320 * 200, 0);
+    fb[0] = 1;
+    fb[319] = 15;
+    fb[199 * 320 + 5] = 0x2A; // only the low four bits are a colour
+    std::array<uint32_t, 16> palette{};
+    for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x111111);
+    std::vector<uint32_t> pixels(640 * 400);
+    host::render_graphics(fb.data(), palette, pixels.data());
+    auto at = [&](int x, int y) { return pixels[y * 640 + x]; };
+    for (int y : {0, 1})
+        for (int x : {0, 1}) EXPECT_EQ(at(x, y), palette[1]);
+    EXPECT_EQ(at(2, 0), palette[0]);
+    EXPECT_EQ(at(639, 1), palette[15]);
+    EXPECT_EQ(at(11, 399), palette[10]);
+}
+
+TEST(Pointer, CellUnderThePoint) {
+    struct Case {
+        int x, y, column, row;
+    } cases[] = {
+        {0, 0, 1, 1},       {7, 15, 1, 1},   {8, 16, 2, 2},       {639, 399, 80, 25},
+        {320, 200, 41, 13}, {-20, -3, 1, 1}, {900, 1000, 80, 25},
+    };
+    for (const Case& c : cases) {
+        int column = 0, row = 0;
+        host::pointer_cell(c.x, c.y, column, row);
+        EXPECT_EQ(column, c.column) << c.x << "," << c.y;
+        EXPECT_EQ(row, c.row) << c.x << "," << c.y;
+    }
+}
+
+TEST(Pointer, DriverCountsShowsAndHides) {
+    host::PointerCounter pointer;
+    EXPECT_FALSE(pointer.shown());
+    pointer.show();
+    pointer.show(); // the toolkit shows twice: the second is absorbed
+    EXPECT_TRUE(pointer.shown());
+    pointer.hide();
+    EXPECT_FALSE(pointer.shown());
+    pointer.hide();
+    pointer.show();
+    EXPECT_FALSE(pointer.shown());
+    pointer.show();
+    EXPECT_TRUE(pointer.shown());
+}
+
+TEST(SlotClock, ArithmeticIsExactOverLongRuns) {
+    const int64_t second = 1000000000;
+    EXPECT_EQ(host::slots_in(0), 0u);
+    EXPECT_EQ(host::slots_in(-5), 0u);
+    // 1 193 181 / 119 = 10 026.73...: 10 026 slots in the first second.
+    EXPECT_EQ(host::slots_in(second), 10026u);
+    // 119 s hold exactly 1 193 181 slots, and so does every multiple.
+    EXPECT_EQ(host::slots_in(119 * second), 1193181u);
+    EXPECT_EQ(host::slots_in(119 * second - 1), 1193180u);
+    const int64_t year = 365LL * 24 * 3600 * second; // past 64-bit products
+    EXPECT_EQ(host::slots_in(119 * year), 1193181ull * 365 * 24 * 3600);
+    // nanoseconds_for is the first instant holding that many slots.
+    for (uint64_t slots : {1ull, 200ull, 10027ull, 1193181ull, 999999937ull}) {
+        const int64_t t = host::nanoseconds_for(slots);
+        EXPECT_EQ(host::slots_in(t), slots) << slots;
+        EXPECT_EQ(host::slots_in(t - 1), slots - 1) << slots;
+    }
+}
+
+TEST(SlotClock, TicksStandStillWhileStopped) {
+    host::SlotClock clock;
+    const int64_t t0 = 5000000000;
+    const int64_t tick_ns = host::nanoseconds_for(200); // 19.946 ms
+    EXPECT_EQ(clock.tick(t0), 0);
+    clock.start(t0);
+    EXPECT_EQ(clock.tick(t0 + tick_ns - 1), 0);
+    EXPECT_EQ(clock.tick(t0 + tick_ns), 1);
+    EXPECT_EQ(clock.next_tick_deadline(t0), t0 + tick_ns);
+    EXPECT_EQ(clock.next_tick_deadline(t0 + tick_ns), t0 + host::nanoseconds_for(400));
+    clock.stop(t0 + 3 * tick_ns + 5);
+    EXPECT_EQ(clock.tick(t0 + 100 * tick_ns), 3);
+    clock.start(t0 + 100 * tick_ns);
+    EXPECT_EQ(clock.tick(t0 + 101 * tick_ns), 4);
+    // 50.13 ticks a second over an hour: 180 481 ticks (1 193 181 x 3600 / 23 800).
+    host::SlotClock hour;
+    hour.start(0);
+    EXPECT_EQ(static_cast<uint64_t>(hour.slots(3600LL * 1000000000) / 200), 180481u);
+    // The counter wraps from 65535 to 0.
+    EXPECT_EQ(hour.tick(host::nanoseconds_for(65536ull * 200)), 0);
+    EXPECT_EQ(hour.tick(host::nanoseconds_for(65535ull * 200)), 65535);
+}
+
+struct LevelScript {
+    static std::vector<int> levels;
+    static size_t next;
+    static int source() { return next < levels.size() ? levels[next++] : 0; }
+};
+std::vector<int> LevelScript::levels;
+size_t LevelScript::next = 0;
+
+TEST(Resampler, BoxFilterAveragesEachSampleSpan) {
+    // At 40 107 Hz a slot lasts four samples and a hair: every sample inside
+    // a slot takes its level, one across an edge the mean of the two.
+    host::BoxResampler quad;
+    quad.start(40107);
+    LevelScript::levels = {0, 1, 1, 0, 0, 0};
+    LevelScript::next = 0;
+    std::vector<int16_t> out(20);
+    quad.fill(&LevelScript::source, out.data(), static_cast<int>(out.size()), 1000);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0) << i;
+    EXPECT_EQ(out[4], 999); // 9 units of 1 193 181 still in the low slot
+    for (int i = 5; i < 12; ++i) EXPECT_EQ(out[i], 1000) << i;
+    EXPECT_EQ(out[12], 0); // 27 units of the high slot: less than a step
+    for (int i = 13; i < 20; ++i) EXPECT_EQ(out[i], 0) << i;
+    // Over any run, the ink kept equals the slots' own: 2 slots of level 1 in
+    // 20 samples of 1/40 107 s.
+    long sum = 0;
+    for (int16_t v : out) sum += v;
+    EXPECT_NEAR(sum / 1000.0, 2 * 40107.0 * 119 / 1193181, 0.01);
+    EXPECT_EQ(LevelScript::next, 5u);
+}
+
+TEST(Resampler, SlotsTakenAtTheSlotRate) {
+    // 48 kHz for one second takes 10 026 or 10 027 slots, whatever the
+    // buffer size.
+    host::BoxResampler r;
+    r.start(48000);
+    LevelScript::levels.assign(20000, 1);
+    LevelScript::next = 0;
+    std::vector<int16_t> out(480);
+    for (int i = 0; i < 100; ++i) r.fill(&LevelScript::source, out.data(), 480, 8000);
+    EXPECT_GE(LevelScript::next, 10026u);
+    EXPECT_LE(LevelScript::next, 10027u);
+    EXPECT_EQ(out[479], 8000);
+}
+
+TEST(Files, PatternsMatchWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"GAME.K7", "*.K7", true},
+        {"game.k7", "*.K7", true},
+        {"Game.K7", "*.k7", true},
+        {"IN.K7", "in.k7", true},
+        {"GAME.K77", "*.K7", false},
+        {"K7", "*.K7", false},
+        {".K7", "*.K7", true},
+        {"A.B.K7", "*.K7", true},
+        {"AB.K7", "?.K7", false},
+        {"A.K7", "?.K7", true},
+        {"README", "*", true},
+        {"", "*", true},
+        {"", "?", false},
+        {"abc", "a*b*c", true},
+        {"abbbc", "a*b*c", true},
+        {"abcd", "a*b*c", false},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::name_matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+}
+
+TEST(Files, ListsOrdinaryFilesSorted) {
+    TempDir dir;
+    for (const char* name : {"b.k7", "A.K7", "c.K7", "notes.txt", "in.k7x"}) dir.write(name, {1});
+    std::filesystem::create_directory(dir.file("DIR.K7")); // not an ordinary file
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling.k7"));
+    EXPECT_EQ(platform::list_files(dir.path(), "*.K7"),
+              (std::vector<std::string>{"A.K7", "b.k7", "c.K7"}));
+    EXPECT_TRUE(platform::list_files(dir.file("missing"), "*").empty());
+    ChangeDir here(dir.path());
+    EXPECT_EQ(platform::list_files("", "NOTES.*"), std::vector<std::string>{"notes.txt"});
+}
+
+TEST(Terminal, FreeMemoryAndDate) {
+    EXPECT_GT(platform::free_memory_bytes(), 0);
+    const platform::DateTime now = platform::local_time();
+    EXPECT_GE(now.year, 2024);
+    EXPECT_GE(now.month, 1);
+    EXPECT_LE(now.month, 12);
+    EXPECT_GE(now.day, 1);
+    EXPECT_LE(now.day, 31);
+}
+
+class Console : public ::testing::Test {
+  protected:
+    void SetUp() override { headless::reset(); }
+};
+
+TEST_F(Console, PrintsAtTheCursorInColourAndScrolls) {
+    platform::console_clear();
+    EXPECT_EQ(headless::row_text(1), std::string(80, ' '));
+    platform::console_color(14);
+    platform::console_goto(1, 5);
+    platform::console_print("CC : %c%c %04x", 'E', '.', 0xBEEF);
+    EXPECT_EQ(headless::row_text(5).substr(0, 14), "CC : E. beef  ");
+    EXPECT_EQ(headless::attribute_at(1, 5), 0x0E);
+    int column, row;
+    platform::cursor(column, row);
+    EXPECT_EQ(column, 13);
+    EXPECT_EQ(row, 5);
+    platform::console_print("\nnext");
+    EXPECT_EQ(headless::row_text(6).substr(0, 4), "next");
+    // Off the screen's foot: everything moves up a row.
+    platform::console_goto(1, 25);
+    platform::console_print("bottom\nlast");
+    EXPECT_EQ(headless::row_text(24).substr(0, 6), "bottom");
+    EXPECT_EQ(headless::row_text(25).substr(0, 4), "last");
+    EXPECT_EQ(headless::row_text(5).substr(0, 4), "next");
+    // A goto outside the screen is ignored.
+    platform::console_goto(81, 1);
+    platform::cursor(column, row);
+    EXPECT_EQ(row, 25);
+}
+
+TEST_F(Console, ReadsHexWithEcho) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        bool ok;
+        uint16_t value;
+        const char* echo;
+    } cases[] = {
+        {"four digits", {'1', '0', '0', '0', 13}, true, 0x1000, "1000"},
+        {"lower case", {'f', 'f', 'e', 13}, true, 0x0FFE, "ffe "},
+        {"fifth digit refused", {'1', '2', '3', '4', '5', 13}, true, 0x1234, "1234"},
+        {"non-digits not taken", {'x', 'A', ' ', '9', 13}, true, 0x00A9, "A9  "},
+        {"backspace", {'1', '2', 8, '3', 13}, true, 0x0013, "13  "},
+        {"empty", {13}, false, 0x5555, "    "},
+        {"escape", {'1', 27}, false, 0x5555, "1   "},
+        {"extended key ignored", {0, 72, '7', 13}, true, 0x0007, "7   "},
+        {"script runs dry", {'4'}, false, 0x5555, "4   "},
+    };
+    for (const Case& c : cases) {
+        headless::reset();
+        platform::console_clear();
+        platform::console_goto(10, 20);
+        for (int key : c.keys) headless::queue_text_key(key);
+        uint16_t value = 0x5555;
+        EXPECT_EQ(platform::console_read_hex(value), c.ok) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+        EXPECT_EQ(headless::row_text(20).substr(9, 4), c.echo) << c.name;
+    }
+}
+
+} // namespace
