@@ -69,6 +69,7 @@ void cold_reset() {
 int start_machine() {
     if (!setup_mem()) return 1;
     setup_6809();
+    setup_index();
     setup_desass();
     if (!load_rom()) {
         std::fflush(stdout);

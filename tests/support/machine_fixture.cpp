@@ -13,6 +13,7 @@ void reset_machine() {
     reset_mem();
     reset_cpu_state();
     setup_6809();
+    setup_index();
     setup_desass();
     reset_cassette();
     headless::reset();
