@@ -106,9 +106,9 @@ TEST_F(CpuMemory, TableCounts) {
     EXPECT_EQ(PFONCT[0x13], unknown);
     EXPECT_EQ(PFONCTS[0x3F], unknown);
     EXPECT_EQ(PFONCTSS[0x3F], unknown);
-    EXPECT_LE(handled(PFONCT), 224);
-    EXPECT_LE(handled(PFONCTS), 37);
-    EXPECT_LE(handled(PFONCTSS), 8);
+    EXPECT_EQ(handled(PFONCT), 224);
+    EXPECT_EQ(handled(PFONCTS), 37);
+    EXPECT_EQ(handled(PFONCTSS), 8);
 }
 
 TEST_F(CpuMemory, TrapLeavesPcOnTheFollowingRts) {

@@ -31,6 +31,7 @@ using Handler = void (*)();
 extern std::array<Handler, 256> PFONCT;   // opcodes without prefix
 extern std::array<Handler, 256> PFONCTS;  // after the prefix 0x10
 extern std::array<Handler, 256> PFONCTSS; // after the prefix 0x11
+extern std::array<Handler, 256> INDEX;    // indexed-mode postbytes
 
 inline uint16_t read8(uint16_t a) { return MAPPER[a >> 12][a & 0xFFF]; }
 inline uint16_t read16(uint16_t a) {
@@ -62,6 +63,11 @@ inline void instruction_step() {
 }
 
 void setup_6809();
+// Fills INDEX, one handler per postbyte; called right after setup_6809.
+void setup_index();
+// The interrupt request: stacks the whole register set, masks further
+// requests and jumps through the vector at 0xFFF8.
+void IRQ();
 // Every register, M, m and cl back to 0, as at program start.
 void reset_cpu_state();
 

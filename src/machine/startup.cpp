@@ -4,6 +4,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "debugger/desass.h"
 #include "hardware/mapper.h"
 #include "machine/machine.h"
 #include "platform/platform.h"
@@ -68,6 +69,8 @@ void cold_reset() {
 int start_machine() {
     if (!setup_mem()) return 1;
     setup_6809();
+    setup_index();
+    setup_desass();
     if (!load_rom()) {
         std::fflush(stdout);
         std::fputs("ROM introuvable !!!\n", stderr);

@@ -1,6 +1,7 @@
 #include "support/machine_fixture.h"
 
 #include "cassette/k7.h"
+#include "debugger/desass.h"
 #include "platform/headless/headless.h"
 
 void reset_machine() {
@@ -12,6 +13,8 @@ void reset_machine() {
     reset_mem();
     reset_cpu_state();
     setup_6809();
+    setup_index();
+    setup_desass();
     reset_cassette();
     headless::reset();
 }

@@ -1,0 +1,224 @@
+// Inside the processor: the addressing steps, the flag routines and the
+// handler names that setup_6809 and setup_index put into the tables.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/cpu.h"
+
+// --- Addressing steps: each leaves the operand address in M. ---
+
+inline uint16_t direct() { return static_cast<uint16_t>((DP << 8) | fetch8()); }
+inline uint16_t extended() { return fetch16(); }
+// The postbyte handler forms M, takes its offset bytes, moves its register
+// and adds the mode's extra cycles before the instruction touches memory.
+inline uint16_t indexed() {
+    m = fetch8();
+    INDEX[m]();
+    return M;
+}
+
+// Operands: an immediate byte kept in m, a byte at an address (address in M,
+// byte in m), a word at an address (address in M), or a word operand that
+// replaces its address in M, as the arithmetic and the compares leave it.
+inline uint16_t imm8() { return m = fetch8(); }
+inline uint16_t byte_at(uint16_t address) {
+    M = address;
+    return m = read8(M);
+}
+inline uint16_t word_at(uint16_t address) {
+    M = address;
+    return read16(M);
+}
+inline uint16_t operand16(uint16_t address) { return M = read16(address); }
+
+// Read-modify-write of the byte at M: the result stays in m and is written
+// back through the ordinary write path (video bytes are redrawn).
+template <uint16_t (*OP)(uint16_t)> inline void modify() {
+    m = OP(read8(M));
+    write8(M, m);
+}
+
+inline uint16_t sx8(uint16_t v) { return static_cast<uint16_t>(static_cast<int8_t>(v & 0xFF)); }
+inline uint16_t pair_ab() { return static_cast<uint16_t>((A << 8) | B); }
+inline void set_d(uint16_t v) {
+    D = v;
+    A = v >> 8;
+    B = v & 0xFF;
+}
+
+// --- Flags: N and Z of a result, 8 or 16 bits wide. ---
+
+inline void set_nz8(uint16_t v) {
+    if (v & 0x80) CC |= CC_N;
+    if ((v & 0xFF) == 0) CC |= CC_Z;
+}
+inline void set_nz16(uint16_t v) {
+    if (v & 0x8000) CC |= CC_N;
+    if (v == 0) CC |= CC_Z;
+}
+// Loads, stores, TST, AND, OR, EOR: N and Z from the value, V cleared.
+inline uint16_t nz8(uint16_t v) {
+    CC &= 0xF1;
+    set_nz8(v);
+    return v;
+}
+inline uint16_t nz16(uint16_t v) {
+    CC &= 0xF1;
+    set_nz16(v);
+    return v;
+}
+
+// --- Compare and arithmetic routines. ---
+
+inline void cmp(uint16_t r, uint16_t o) {
+    const uint16_t d = static_cast<uint16_t>(r - o);
+    CC &= 0xF0;
+    if ((d & 0xFF) == 0) CC |= CC_Z;
+    if (r < o) CC |= CC_C;
+    if ((r ^ o) & (r ^ d) & 0x80) CC |= CC_V;
+    if (d & 0x80) CC |= CC_N;
+}
+inline void cmp16(uint16_t r, uint16_t o) {
+    const uint16_t d = static_cast<uint16_t>(r - o);
+    CC &= 0xF0;
+    if (d == 0) CC |= CC_Z;
+    if (r < o) CC |= CC_C;
+    if ((r ^ o) & (r ^ d) & 0x8000) CC |= CC_V;
+    if (d & 0x8000) CC |= CC_N;
+}
+
+// H is the carry out of bit 3, as on the chip: DAA and programs that save CC
+// depend on it.
+inline uint16_t add_with_carry(uint16_t a, uint16_t b, uint16_t c) {
+    const uint16_t s = static_cast<uint16_t>(a + b + c);
+    CC &= 0xD0;
+    if (((a & 0x0F) + (b & 0x0F) + c) > 0x0F) CC |= CC_H;
+    if (s & 0x80) CC |= CC_N;
+    if ((s & 0xFF) == 0) CC |= CC_Z;
+    if (~(a ^ b) & (a ^ s) & 0x80) CC |= CC_V;
+    if (s > 0xFF) CC |= CC_C;
+    return s;
+}
+inline uint16_t add(uint16_t a, uint16_t b) { return add_with_carry(a, b, 0); }
+inline uint16_t addc(uint16_t a, uint16_t b) { return add_with_carry(a, b, CC & CC_C); }
+
+inline uint16_t add16(uint16_t a, uint16_t b) {
+    const uint32_t s = static_cast<uint32_t>(a) + b;
+    const uint16_t r = static_cast<uint16_t>(s);
+    CC &= 0xF0;
+    if (r & 0x8000) CC |= CC_N;
+    if (r == 0) CC |= CC_Z;
+    if (~(a ^ b) & (a ^ r) & 0x8000) CC |= CC_V;
+    if (s > 0xFFFF) CC |= CC_C;
+    return r;
+}
+
+inline uint16_t sub_with_borrow(uint16_t a, uint16_t b, uint16_t c) {
+    const uint16_t d = static_cast<uint16_t>(a - b - c);
+    CC &= 0xF0;
+    if (d & 0x80) CC |= CC_N;
+    if ((d & 0xFF) == 0) CC |= CC_Z;
+    if ((a ^ b) & (a ^ d) & 0x80) CC |= CC_V;
+    if (a < b + c) CC |= CC_C;
+    return d;
+}
+inline uint16_t sub(uint16_t a, uint16_t b) { return sub_with_borrow(a, b, 0); }
+inline uint16_t subc(uint16_t a, uint16_t b) { return sub_with_borrow(a, b, CC & CC_C); }
+
+inline uint16_t sub16(uint16_t a, uint16_t b) {
+    cmp16(a, b);
+    return static_cast<uint16_t>(a - b);
+}
+
+// --- Stacks: a push moves the pointer down first, a pull reads then moves up. ---
+
+inline void push8(uint16_t& sp, uint16_t v) { write8(--sp, v); }
+inline void push16(uint16_t& sp, uint16_t v) {
+    push8(sp, v & 0xFF);
+    push8(sp, v >> 8);
+}
+inline uint16_t pull8(uint16_t& sp) { return read8(sp++); }
+inline uint16_t pull16(uint16_t& sp) {
+    const uint16_t v = read16(sp);
+    sp = static_cast<uint16_t>(sp + 2);
+    return v;
+}
+
+// The 12-byte frame of SWI and of the interrupt request, E set first so that
+// RTI restores every register.
+inline void push_entire_state() {
+    CC |= CC_E;
+    push16(S, PC);
+    push16(S, U);
+    push16(S, Y);
+    push16(S, X);
+    push8(S, DP);
+    push8(S, B);
+    push8(S, A);
+    push8(S, CC);
+}
+
+// --- Branch conditions, shared by the short and long branches. ---
+
+inline bool n_eq_v() { return ((CC >> 3) ^ (CC >> 1)) & 1 ? false : true; }
+inline bool cond_hi() { return !(CC & (CC_C | CC_Z)); }
+inline bool cond_ls() { return CC & (CC_C | CC_Z); }
+inline bool cond_cc() { return !(CC & CC_C); }
+inline bool cond_cs() { return CC & CC_C; }
+inline bool cond_ne() { return !(CC & CC_Z); }
+inline bool cond_eq() { return CC & CC_Z; }
+inline bool cond_vc() { return !(CC & CC_V); }
+inline bool cond_vs() { return CC & CC_V; }
+inline bool cond_pl() { return !(CC & CC_N); }
+inline bool cond_mi() { return CC & CC_N; }
+inline bool cond_ge() { return n_eq_v(); }
+inline bool cond_lt() { return !n_eq_v(); }
+inline bool cond_gt() { return !(CC & CC_Z) && n_eq_v(); }
+inline bool cond_le() { return (CC & CC_Z) || !n_eq_v(); }
+
+// The postbyte handler of the undefined indexed forms.
+void i_undoc();
+
+// --- Handlers of mc6809_1.cpp: loads, stores, logic, compares, stack, transfers. ---
+
+void LDAi(), LDAd(), LDAe(), LDAx(), LDBi(), LDBd(), LDBe(), LDBx();
+void LDDi(), LDDd(), LDDe(), LDDx(), LDXi(), LDXd(), LDXe(), LDXx();
+void LDYi(), LDYd(), LDYe(), LDYx(), LDUi(), LDUd(), LDUe(), LDUx();
+void LDSi(), LDSd(), LDSe(), LDSx();
+void STAd(), STAe(), STAx(), STBd(), STBe(), STBx(), STDd(), STDe(), STDx();
+void STXd(), STXe(), STXx(), STYd(), STYe(), STYx(), STUd(), STUe(), STUx();
+void STSd(), STSe(), STSx();
+void LEAXx(), LEAYx(), LEASx(), LEAUx();
+void CLRA(), CLRB(), CLRd(), CLRe(), CLRx();
+void INCA(), INCB(), INCd(), INCe(), INCx(), DECA(), DECB(), DECd(), DECe(), DECx();
+void TSTAi(), TSTBi(), TSTd(), TSTe(), TSTx();
+void COMAi(), COMBi(), COMd(), COMe(), COMx(), NEGAi(), NEGBi(), NEGd(), NEGe(), NEGx();
+void BITAi(), BITAd(), BITAe(), BITAx(), BITBi(), BITBd(), BITBe(), BITBx();
+void ANDAi(), ANDAd(), ANDAe(), ANDAx(), ANDBi(), ANDBd(), ANDBe(), ANDBx();
+void ORAi(), ORAd(), ORAe(), ORAx(), ORBi(), ORBd(), ORBe(), ORBx();
+void EORAi(), EORAd(), EORAe(), EORAx(), EORBi(), EORBd(), EORBe(), EORBx();
+void ANDCCi(), ORCCi();
+void CMPAi(), CMPAd(), CMPAe(), CMPAx(), CMPBi(), CMPBd(), CMPBe(), CMPBx();
+void CMPDi(), CMPDd(), CMPDe(), CMPDx(), CMPXi(), CMPXd(), CMPXe(), CMPXx();
+void CMPYi(), CMPYd(), CMPYe(), CMPYx(), CMPUi(), CMPUd(), CMPUe(), CMPUx();
+void CMPSi(), CMPSd(), CMPSe(), CMPSx();
+void EXG(), TFR(), PSHS(), PULS(), PSHU(), PULU();
+
+// --- Handlers of mc6809_2.cpp: arithmetic, shifts, branches, jumps, interrupts. ---
+
+void ADDAi(), ADDAd(), ADDAe(), ADDAx(), ADDBi(), ADDBd(), ADDBe(), ADDBx();
+void ADCAi(), ADCAd(), ADCAe(), ADCAx(), ADCBi(), ADCBd(), ADCBe(), ADCBx();
+void SUBAi(), SUBAd(), SUBAe(), SUBAx(), SUBBi(), SUBBd(), SUBBe(), SUBBx();
+void SBCAi(), SBCAd(), SBCAe(), SBCAx(), SBCBi(), SBCBd(), SBCBe(), SBCBx();
+void ADDDi(), ADDDd(), ADDDe(), ADDDx(), SUBDi(), SUBDd(), SUBDe(), SUBDx();
+void ABXi(), MUL(), SEX(), DAA();
+void LSRAi(), LSRBi(), LSRd(), LSRe(), LSRx(), RORAi(), RORBi(), RORd(), RORe(), RORx();
+void ASRAi(), ASRBi(), ASRd(), ASRe(), ASRx(), ASLAi(), ASLBi(), ASLd(), ASLe(), ASLx();
+void ROLAi(), ROLBi(), ROLd(), ROLe(), ROLx();
+void BRA(), BRN(), BHI(), BLS(), BCC(), BCS(), BNE(), BEQ();
+void BVC(), BVS(), BPL(), BMI(), BGE(), BLT(), BGT(), BLE();
+void LBRA(), LBRN(), LBHI(), LBLS(), LBCC(), LBCS(), LBNE(), LBEQ();
+void LBVC(), LBVS(), LBPL(), LBMI(), LBGE(), LBLT(), LBGT(), LBLE();
+void JMPd(), JMPe(), JMPx(), BSR(), LBSR(), JSRd(), JSRe(), JSRx(), RTS();
+void SWI(), RTI(), CWAI(), NOP();

@@ -1,0 +1,269 @@
+// Arithmetic (add, subtract, multiply, decimal adjust), shifts and rotates,
+// and the flow of control: branches, jumps, subroutines, SWI, RTI and CWAI.
+#include "cpu/handlers.h"
+
+namespace {
+
+inline void add_d(uint16_t operand) { set_d(add16(pair_ab(), operand)); }
+inline void sub_d(uint16_t operand) { set_d(sub16(pair_ab(), operand)); }
+
+// Shifts and rotates: H, I, F and E are never touched.
+inline uint16_t lsr(uint16_t v) {
+    CC &= 0xF2;
+    if (v & 0x01) CC |= CC_C;
+    v >>= 1;
+    if (v == 0) CC |= CC_Z;
+    return v;
+}
+inline uint16_t ror(uint16_t v) {
+    const uint16_t c = CC & CC_C;
+    CC &= 0xF2;
+    if (v & 0x01) CC |= CC_C;
+    v = (v >> 1) | (c << 7);
+    set_nz8(v);
+    return v;
+}
+inline uint16_t asr(uint16_t v) {
+    CC &= 0xF2;
+    if (v & 0x01) CC |= CC_C;
+    v = (v >> 1) | (v & 0x80);
+    set_nz8(v);
+    return v;
+}
+inline uint16_t asl(uint16_t v) {
+    CC &= 0xF0;
+    if (v & 0x80) CC |= CC_C;
+    if ((v ^ (v << 1)) & 0x80) CC |= CC_V;
+    v = (v << 1) & 0xFF;
+    set_nz8(v);
+    return v;
+}
+inline uint16_t rol(uint16_t v) {
+    const uint16_t c = CC & CC_C;
+    CC &= 0xF0;
+    if (v & 0x80) CC |= CC_C;
+    if ((v ^ (v << 1)) & 0x80) CC |= CC_V;
+    v = ((v << 1) | c) & 0xFF;
+    set_nz8(v);
+    return v;
+}
+
+// Short branches cost 3 cycles taken or not; the offset counts from the
+// next instruction.
+inline void branch(bool taken) {
+    m = fetch8();
+    if (taken) PC = static_cast<uint16_t>(PC + sx8(m));
+    cl += 3;
+}
+// Long conditional branches: 6 cycles taken, 5 not, prefix included.
+inline void long_branch(bool taken) {
+    const uint16_t offset = fetch16();
+    m = offset & 0xFF;
+    if (taken) {
+        PC = static_cast<uint16_t>(PC + offset);
+        cl += 6;
+    } else {
+        cl += 5;
+    }
+}
+
+// The return address is that of the next instruction, after every byte of
+// this one (indexed offset bytes included) has been fetched.
+inline void call(uint16_t target) {
+    push16(S, PC);
+    PC = target;
+}
+
+} // namespace
+
+// clang-format off
+
+// 8-bit add and subtract: m ends up holding the operand byte.
+void ADDAi() { A = add(A, imm8()) & 0xFF; cl += 2; }
+void ADDAd() { A = add(A, byte_at(direct())) & 0xFF; cl += 4; }
+void ADDAe() { A = add(A, byte_at(extended())) & 0xFF; cl += 5; }
+void ADDAx() { A = add(A, byte_at(indexed())) & 0xFF; cl += 4; }
+void ADDBi() { B = add(B, imm8()) & 0xFF; cl += 2; }
+void ADDBd() { B = add(B, byte_at(direct())) & 0xFF; cl += 4; }
+void ADDBe() { B = add(B, byte_at(extended())) & 0xFF; cl += 5; }
+void ADDBx() { B = add(B, byte_at(indexed())) & 0xFF; cl += 4; }
+void ADCAi() { A = addc(A, imm8()) & 0xFF; cl += 2; }
+void ADCAd() { A = addc(A, byte_at(direct())) & 0xFF; cl += 4; }
+void ADCAe() { A = addc(A, byte_at(extended())) & 0xFF; cl += 5; }
+void ADCAx() { A = addc(A, byte_at(indexed())) & 0xFF; cl += 4; }
+void ADCBi() { B = addc(B, imm8()) & 0xFF; cl += 2; }
+void ADCBd() { B = addc(B, byte_at(direct())) & 0xFF; cl += 4; }
+void ADCBe() { B = addc(B, byte_at(extended())) & 0xFF; cl += 5; }
+void ADCBx() { B = addc(B, byte_at(indexed())) & 0xFF; cl += 4; }
+void SUBAi() { A = sub(A, imm8()) & 0xFF; cl += 2; }
+void SUBAd() { A = sub(A, byte_at(direct())) & 0xFF; cl += 4; }
+void SUBAe() { A = sub(A, byte_at(extended())) & 0xFF; cl += 5; }
+void SUBAx() { A = sub(A, byte_at(indexed())) & 0xFF; cl += 4; }
+void SUBBi() { B = sub(B, imm8()) & 0xFF; cl += 2; }
+void SUBBd() { B = sub(B, byte_at(direct())) & 0xFF; cl += 4; }
+void SUBBe() { B = sub(B, byte_at(extended())) & 0xFF; cl += 5; }
+void SUBBx() { B = sub(B, byte_at(indexed())) & 0xFF; cl += 4; }
+void SBCAi() { A = subc(A, imm8()) & 0xFF; cl += 2; }
+void SBCAd() { A = subc(A, byte_at(direct())) & 0xFF; cl += 4; }
+void SBCAe() { A = subc(A, byte_at(extended())) & 0xFF; cl += 5; }
+void SBCAx() { A = subc(A, byte_at(indexed())) & 0xFF; cl += 4; }
+void SBCBi() { B = subc(B, imm8()) & 0xFF; cl += 2; }
+void SBCBd() { B = subc(B, byte_at(direct())) & 0xFF; cl += 4; }
+void SBCBe() { B = subc(B, byte_at(extended())) & 0xFF; cl += 5; }
+void SBCBx() { B = subc(B, byte_at(indexed())) & 0xFF; cl += 4; }
+
+// 16-bit add and subtract on A:B: the operand replaces its address in M.
+void ADDDi() { M = fetch16(); add_d(M); cl += 4; }
+void ADDDd() { add_d(operand16(direct())); cl += 6; }
+void ADDDe() { add_d(operand16(extended())); cl += 7; }
+void ADDDx() { add_d(operand16(indexed())); cl += 6; }
+void SUBDi() { M = fetch16(); sub_d(M); cl += 4; }
+void SUBDd() { sub_d(operand16(direct())); cl += 6; }
+void SUBDe() { sub_d(operand16(extended())); cl += 7; }
+void SUBDx() { sub_d(operand16(indexed())); cl += 6; }
+
+// Shifts and rotates: the memory forms leave the address in M, the result in m.
+void LSRAi() { A = lsr(A); cl += 2; }
+void LSRBi() { B = lsr(B); cl += 2; }
+void LSRd() { M = direct(); modify<lsr>(); cl += 6; }
+void LSRe() { M = extended(); modify<lsr>(); cl += 7; }
+void LSRx() { M = indexed(); modify<lsr>(); cl += 6; }
+void RORAi() { A = ror(A); cl += 2; }
+void RORBi() { B = ror(B); cl += 2; }
+void RORd() { M = direct(); modify<ror>(); cl += 6; }
+void RORe() { M = extended(); modify<ror>(); cl += 7; }
+void RORx() { M = indexed(); modify<ror>(); cl += 6; }
+void ASRAi() { A = asr(A); cl += 2; }
+void ASRBi() { B = asr(B); cl += 2; }
+void ASRd() { M = direct(); modify<asr>(); cl += 6; }
+void ASRe() { M = extended(); modify<asr>(); cl += 7; }
+void ASRx() { M = indexed(); modify<asr>(); cl += 6; }
+void ASLAi() { A = asl(A); cl += 2; }
+void ASLBi() { B = asl(B); cl += 2; }
+void ASLd() { M = direct(); modify<asl>(); cl += 6; }
+void ASLe() { M = extended(); modify<asl>(); cl += 7; }
+void ASLx() { M = indexed(); modify<asl>(); cl += 6; }
+void ROLAi() { A = rol(A); cl += 2; }
+void ROLBi() { B = rol(B); cl += 2; }
+void ROLd() { M = direct(); modify<rol>(); cl += 6; }
+void ROLe() { M = extended(); modify<rol>(); cl += 7; }
+void ROLx() { M = indexed(); modify<rol>(); cl += 6; }
+
+// Short branches.
+void BRA() { branch(true); }
+void BRN() { branch(false); }
+void BHI() { branch(cond_hi()); }
+void BLS() { branch(cond_ls()); }
+void BCC() { branch(cond_cc()); }
+void BCS() { branch(cond_cs()); }
+void BNE() { branch(cond_ne()); }
+void BEQ() { branch(cond_eq()); }
+void BVC() { branch(cond_vc()); }
+void BVS() { branch(cond_vs()); }
+void BPL() { branch(cond_pl()); }
+void BMI() { branch(cond_mi()); }
+void BGE() { branch(cond_ge()); }
+void BLT() { branch(cond_lt()); }
+void BGT() { branch(cond_gt()); }
+void BLE() { branch(cond_le()); }
+
+// Long branches: LBRA (0x16) costs 5 always, LBRN 5 and never jumps.
+void LBRA() { M = fetch16(); m = M & 0xFF; PC = static_cast<uint16_t>(PC + M); cl += 5; }
+void LBRN() { M = fetch16(); m = M & 0xFF; cl += 5; }
+void LBHI() { long_branch(cond_hi()); }
+void LBLS() { long_branch(cond_ls()); }
+void LBCC() { long_branch(cond_cc()); }
+void LBCS() { long_branch(cond_cs()); }
+void LBNE() { long_branch(cond_ne()); }
+void LBEQ() { long_branch(cond_eq()); }
+void LBVC() { long_branch(cond_vc()); }
+void LBVS() { long_branch(cond_vs()); }
+void LBPL() { long_branch(cond_pl()); }
+void LBMI() { long_branch(cond_mi()); }
+void LBGE() { long_branch(cond_ge()); }
+void LBLT() { long_branch(cond_lt()); }
+void LBGT() { long_branch(cond_gt()); }
+void LBLE() { long_branch(cond_le()); }
+
+// Jumps and subroutines.
+void JMPd() { PC = direct(); cl += 3; }
+void JMPe() { M = fetch16(); PC = M; cl += 4; }
+void JMPx() { PC = indexed(); cl += 3; }
+void BSR() { m = fetch8(); call(static_cast<uint16_t>(PC + sx8(m))); cl += 7; }
+void LBSR() { M = fetch16(); call(static_cast<uint16_t>(PC + M)); cl += 9; }
+void JSRd() { m = fetch8(); call(static_cast<uint16_t>((DP << 8) | m)); cl += 7; }
+void JSRe() { M = fetch16(); call(M); cl += 8; }
+void JSRx() { call(indexed()); cl += 7; }
+void RTS() { PC = pull16(S); cl += 5; }
+void NOP() { cl += 2; }
+
+// clang-format on
+
+void ABXi() {
+    X = static_cast<uint16_t>(X + B);
+    cl += 3;
+}
+
+void MUL() {
+    D = static_cast<uint16_t>(A * B);
+    CC = (CC & 0xF2) | (D == 0 ? CC_Z : 0);
+    A = D >> 8;
+    B = D & 0xFF;
+    if (B & 0x80) CC |= CC_C;
+    cl += 11;
+}
+
+// D is not refreshed here: the next instruction that reads it does that.
+void SEX() {
+    CC &= 0xF3;
+    A = (B & 0x80) ? 0xFF : 0x00;
+    if (A & 0x80) CC |= CC_N;
+    if (B == 0) CC |= CC_Z;
+    cl += 2;
+}
+
+void DAA() {
+    uint16_t t = A;
+    const uint16_t low = A & 0x0F;
+    const uint16_t high = A & 0xF0;
+    if ((CC & CC_H) || low > 9) t += 0x06;
+    const bool carry = (CC & CC_C) || high > 0x90 || (high > 0x80 && low > 9);
+    if (carry) t += 0x60;
+    A = t & 0xFF;
+    CC &= 0xF2;
+    set_nz8(A);
+    if (carry) CC |= CC_C;
+    cl += 2;
+}
+
+// SWI leaves I and F as they were: the frame interrupt can still be taken
+// inside the service routine.
+void SWI() {
+    push_entire_state();
+    PC = read16(0xFFFA);
+    cl += 19;
+}
+
+// E in the pulled CC tells how much was stacked; RTI leaves E as pulled.
+void RTI() {
+    CC = pull8(S);
+    if (CC & CC_E) {
+        A = pull8(S);
+        B = pull8(S);
+        DP = pull8(S);
+        X = pull16(S);
+        Y = pull16(S);
+        U = pull16(S);
+        cl += 15;
+    } else {
+        cl += 6;
+    }
+    PC = pull16(S);
+}
+
+// The processor does not stop to wait here: the frame loop has no halted
+// state, so CWAI only clears condition-code bits, at the chip's cost.
+void CWAI() {
+    CC &= fetch8();
+    cl += 20;
+}

@@ -1,0 +1,33 @@
+// The MC6809 disassembler of the monitor: one line of text per instruction,
+// read from the emulated memory through the page table, without side effects.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Address of the next byte to disassemble; advances past each instruction.
+extern uint16_t P_PC;
+
+// Four characters of mnemonic, the operand form letter, NUL. Entries without
+// an instruction hold "ILL ", whose form letter is the NUL: no operand.
+using Mnemonic = std::array<char, 6>;
+extern std::array<Mnemonic, 256> MNEMO;   // opcodes without prefix
+extern std::array<Mnemonic, 256> MNEMO10; // the byte after 0x10
+extern std::array<Mnemonic, 256> MNEMO11; // the byte after 0x11
+
+// Fills the three tables and puts P_PC back to 0.
+void setup_desass();
+
+// The operand renderers append their text to out; des_indexe reads any
+// offset bytes at P_PC.
+void regx(uint8_t postbyte, std::string& out);
+void r_tfr(uint8_t postbyte, std::string& out);
+void r_pile(uint8_t postbyte, std::string& out);
+void des_indexe(uint8_t postbyte, std::string& out);
+
+// The text of the instruction at P_PC ("F000 86    LDA  #1F"), P_PC advanced
+// past it (modulo 65536).
+std::string desass_line();
+// Prints that text on the console at the cursor, without a line end.
+void desass();
