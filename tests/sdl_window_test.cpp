@@ -4,7 +4,9 @@
 // still runs and a polite kill ends it cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,8 +90,10 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
                              "ready text 1",    "pointer 13 3", "click 13 3 1",
                              "dos 0", // grey Up: extended, scan code 72
                              "dos 72",
-                             "dos 97", // a
-                             "dos 9",  // Tab
+                             "dos 97",  // a
+                             "dos 130", // é typed on the host: code page 437
+                             "dos 135", // ç
+                             "dos 9",   // Tab
                              "ready picture 1",
                              "key 3b 1", // F1
                              "key 3b 0",
@@ -155,6 +159,67 @@ TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {
     // No pointing device without a display; the run ended through the quit path.
     EXPECT_EQ(lines_of(dir.file("log")), (std::vector<std::string>{"ready text 0", "quit 0"}));
     EXPECT_EQ(slurp(dir.file("err")), "");
+}
+
+TEST(SdlWindow, MissingFontIsAClearMessage) {
+    // The font's folder hidden behind an empty one, in a mount namespace of
+    // the test's own.
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs unshare -m (root) to hide the font";
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("empty"));
+    const std::string command = "cd '" + dir.path() + "' && unshare -m sh -c 'mount --bind empty " +
+                                "/usr/share/consolefonts && SDL_VIDEODRIVER=dummy "
+                                "SDL_AUDIODRIVER=dummy exec " KESTRANE_PLATFORM_DEMO
+                                "' </dev/null >log 2>err";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(slurp(dir.file("log")), "") << "no window, no report";
+    const std::string err = slurp(dir.file("err"));
+    EXPECT_NE(err.find("console-data"), std::string::npos) << err;
+    EXPECT_NE(err.find(host::FONT_PATH), std::string::npos) << err;
+}
+
+TEST(SdlWindow, SoundIsTheSquareWaveOfTheSlots) {
+    // The disk driver records what the device is fed: 16-bit mono at 48 kHz.
+    TempDir dir;
+    const std::string command = "cd '" + dir.path() +
+                                "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk "
+                                "SDL_DISKAUDIOFILE=sound.raw "
+                                "ASAN_OPTIONS=detect_leaks=0 " KESTRANE_AUDIO_DEMO
+                                " 400 </dev/null >log 2>err";
+    ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir.file("err"));
+    const std::vector<unsigned char> bytes = dir.read("sound.raw");
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    ASSERT_GT(samples.size(), 9600u) << "at least 0.2 s of sound";
+
+    // Runs of full level between edges: 10 slots are 47.87 samples at 48 kHz,
+    // so 47 or 48 whole samples and at most one sample in between at each edge.
+    const int16_t high = *std::max_element(samples.begin(), samples.end());
+    EXPECT_GT(high, 1000);
+    int run = 0, runs = 0, between = 0;
+    int16_t level = samples[0];
+    for (size_t i = 1; i < samples.size(); ++i) {
+        const int16_t v = samples[i];
+        if (v != 0 && v != high) {
+            ++between;
+            continue;
+        }
+        if (v == level) {
+            ++run;
+            continue;
+        }
+        if (runs > 0 && i + 100 < samples.size()) { // whole runs only
+            EXPECT_TRUE(run >= 46 && run <= 48) << "run of " << run << " at sample " << i;
+        }
+        ++runs;
+        run = 1;
+        level = v;
+    }
+    EXPECT_GT(runs, 100) << "edges of a 501 Hz square";
+    EXPECT_LE(between, runs + 1) << "one blended sample per edge at most";
 }
 
 } // namespace

@@ -45,6 +45,9 @@ wait_for '^click 13 3 1$' || finish
 xdotool key Up
 xdotool key a
 wait_for '^dos 97$' || finish
+# Accented letters come as host text, in code page 437: é 130, ç 135.
+xdotool type 'éç'
+wait_for '^dos 135$' || finish
 xdotool key Tab
 wait_for '^ready picture' || finish
 sleep 0.3
