@@ -277,9 +277,8 @@ void shutdown() {
     if (view.window) SDL_DestroyWindow(view.window);
     view.texture = nullptr;
     view.renderer = nullptr;
-    view.window = nullptr;
-    view.open = false;
     SDL_Quit();
+    view = Window{};
 }
 
 void pump_events() {
