@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -192,6 +193,20 @@ TEST_F(Headless, InitCanBeMadeToFail) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(platform::init());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "no display here\n");
+}
+
+TEST_F(Headless, SigtermAsksToQuitLikeTheWindowsClose) {
+    ASSERT_TRUE(platform::init());
+    for (int signal : {SIGTERM, SIGINT}) {
+        headless::reset();
+        headless::queue_text_key('x', 100); // a wait that would go on
+        EXPECT_FALSE(platform::quit_requested());
+        std::raise(signal);
+        EXPECT_TRUE(platform::quit_requested()) << signal;
+        EXPECT_TRUE(platform::key_waiting());
+        EXPECT_EQ(platform::read_key(), 27);
+    }
+    platform::shutdown();
 }
 
 TEST_F(Headless, FastClockPlaysTwoHundredSlotsPerTick) {

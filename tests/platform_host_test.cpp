@@ -353,6 +353,22 @@ TEST(Pointer, DriverCountsShowsAndHides) {
     EXPECT_TRUE(pointer.shown());
 }
 
+TEST(Pointer, QuickClickIsSeenOnce) {
+    host::ButtonLatch buttons;
+    EXPECT_EQ(buttons.read(), 0);
+    buttons.press(1);
+    buttons.release(1); // both before anyone looked
+    EXPECT_EQ(buttons.read(), 1);
+    EXPECT_EQ(buttons.read(), 0);
+    buttons.press(2);
+    EXPECT_EQ(buttons.read(), 2);
+    EXPECT_EQ(buttons.read(), 2) << "held";
+    buttons.press(4);
+    buttons.release_all();
+    EXPECT_EQ(buttons.read(), 4);
+    EXPECT_EQ(buttons.read(), 0);
+}
+
 TEST(SlotClock, ArithmeticIsExactOverLongRuns) {
     const int64_t second = 1000000000;
     EXPECT_EQ(host::slots_in(0), 0u);

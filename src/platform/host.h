@@ -106,6 +106,26 @@ struct PointerCounter {
     bool shown() const { return level >= 0; }
 };
 
+// Button state as a reader sees it: a press shows at least once, even when
+// the button was let go again before anyone looked.
+class ButtonLatch {
+  public:
+    void press(int bits) {
+        held_ |= bits;
+        seen_ |= bits;
+    }
+    void release(int bits) { held_ &= ~bits; }
+    void release_all() { held_ = 0; }
+    int read() {
+        const int state = held_ | seen_;
+        seen_ = 0;
+        return state;
+    }
+
+  private:
+    int held_ = 0, seen_ = 0;
+};
+
 // ---- Time ----
 
 // Slot periods since a start, from host nanoseconds: exact integer arithmetic

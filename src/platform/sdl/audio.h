@@ -1,0 +1,10 @@
+// The SDL host's sound and frame clock, opened and closed with the window.
+#pragma once
+
+namespace platform::sdl {
+
+// Opens the audio device, paused. Without one the clock runs muted.
+void open_audio();
+void close_audio();
+
+} // namespace platform::sdl

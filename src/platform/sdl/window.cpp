@@ -1,0 +1,361 @@
+// The SDL host's window: the MO5 picture and the 80 x 25 text screen shown in
+// turn at 640 x 400 (integer scaling, Alt+Enter for full screen), the keys by
+// position and as DOS codes, the mouse in text cells, and the window's close.
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/sdl/audio.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t NS_PER_MS = 1000000;
+// The text screen's waits look at the clock and the quit request this often.
+constexpr int WAIT_SLICE_MS = 20;
+// key_waiting and mouse_state poll the host no more often than this, so that a
+// loop that asks between two instructions does not spend its time in SDL.
+constexpr int64_t POLL_INTERVAL_NS = NS_PER_MS;
+
+struct Window {
+    bool open = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int64_t refresh_ns = 1000000000 / 60;
+    int64_t last_present = 0;
+    int64_t last_poll = 0;
+    bool force_present = true;
+    bool quit = false;
+
+    host::Font font;
+    std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> framebuffer{};
+    std::array<uint32_t, 16> palette{};
+    std::array<uint8_t, TEXT_COLUMNS * TEXT_ROWS * 2> cells{};
+    host::TextOverlay overlay;
+    Surface shown = Surface::Text;
+    std::vector<uint32_t> pixels;
+
+    // What the last picture was drawn from: nothing is drawn twice.
+    std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> shown_framebuffer{};
+    std::array<uint32_t, 16> shown_palette{};
+    std::array<uint8_t, TEXT_COLUMNS * TEXT_ROWS * 2> shown_cells{};
+    host::TextOverlay shown_overlay;
+    Surface shown_surface = Surface::Text;
+
+    KeyCallback key_callback = nullptr;
+    host::KeyQueue keys;
+    std::array<bool, host::SCANCODE_COUNT> swallowed{}; // presses kept from everyone
+
+    bool mouse_present = false;
+    host::PointerCounter pointer;
+    host::ButtonLatch buttons;
+
+    Window() {
+        for (size_t i = 0; i < cells.size(); i += 2) {
+            cells[i] = ' ';
+            cells[i + 1] = 0x07;
+        }
+        overlay.cursor_start = 0x0D;
+        overlay.cursor_end = 0x0E;
+    }
+};
+
+Window view;
+
+bool same_overlay(const host::TextOverlay& a, const host::TextOverlay& b) {
+    return a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row &&
+           a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end &&
+           a.pointer_shown == b.pointer_shown && a.pointer_column == b.pointer_column &&
+           a.pointer_row == b.pointer_row;
+}
+
+// Draws and presents the shown surface if it changed, at most once per
+// display refresh; never waits for the display.
+void present_if_due() {
+    if (!view.renderer) return;
+    const int64_t now = host::monotonic_ns();
+    if (now - view.last_present < view.refresh_ns) return;
+    view.overlay.pointer_shown = view.mouse_present && view.pointer.shown();
+    bool changed = view.force_present || view.shown != view.shown_surface;
+    if (view.shown == Surface::Graphics) {
+        changed = changed || view.framebuffer != view.shown_framebuffer ||
+                  view.palette != view.shown_palette;
+    } else {
+        changed = changed || view.cells != view.shown_cells ||
+                  !same_overlay(view.overlay, view.shown_overlay);
+    }
+    if (!changed) return;
+    if (view.shown == Surface::Graphics) {
+        host::render_graphics(view.framebuffer.data(), view.palette, view.pixels.data());
+        view.shown_framebuffer = view.framebuffer;
+        view.shown_palette = view.palette;
+    } else {
+        host::render_text(view.cells.data(), view.font, view.overlay, view.pixels.data());
+        view.shown_cells = view.cells;
+        view.shown_overlay = view.overlay;
+    }
+    view.shown_surface = view.shown;
+    view.force_present = false;
+    view.last_present = now;
+    SDL_UpdateTexture(view.texture, nullptr, view.pixels.data(),
+                      host::VIEW_WIDTH * static_cast<int>(sizeof(uint32_t)));
+    SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(view.renderer);
+    SDL_RenderCopy(view.renderer, view.texture, nullptr, nullptr);
+    SDL_RenderPresent(view.renderer);
+}
+
+unsigned dos_modifiers(Uint16 mod) {
+    unsigned out = 0;
+    if (mod & KMOD_SHIFT) out |= host::MOD_SHIFT;
+    if (mod & KMOD_CTRL) out |= host::MOD_CTRL;
+    if (mod & KMOD_LALT) out |= host::MOD_ALT;
+    if (mod & KMOD_NUM) out |= host::MOD_NUM_LOCK;
+    return out;
+}
+
+void toggle_full_screen() {
+    if (!view.window) return;
+    const bool full = SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    view.force_present = true;
+}
+
+void on_key(const SDL_KeyboardEvent& key) {
+    const int scancode = key.keysym.scancode;
+    if (scancode < 0 || scancode >= host::SCANCODE_COUNT) return;
+    const bool pressed = key.type == SDL_KEYDOWN;
+    if (!pressed && view.swallowed[scancode]) {
+        view.swallowed[scancode] = false;
+        return;
+    }
+    if (pressed && (key.keysym.mod & KMOD_ALT) &&
+        (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
+        if (!key.repeat) toggle_full_screen();
+        view.swallowed[scancode] = true;
+        return;
+    }
+    if (view.key_callback) {
+        // The emulated keyboard sees presses and releases, never host repeats.
+        const uint8_t code = host::set1_code(scancode);
+        if (code && !key.repeat) view.key_callback(code, pressed);
+        return;
+    }
+    if (!pressed) return;
+    const int dos = host::dos_key(scancode, dos_modifiers(key.keysym.mod));
+    if (dos != host::NO_DOS_KEY) view.keys.push(dos);
+}
+
+void on_text(const SDL_TextInputEvent& text) {
+    if (view.key_callback) return;
+    // Alt+letter and Ctrl+letter came as key codes already.
+    if (SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) return;
+    for (uint8_t code : host::utf8_to_cp437(text.text)) view.keys.push(code);
+}
+
+void on_pointer(int x, int y) {
+    host::pointer_cell(x, y, view.overlay.pointer_column, view.overlay.pointer_row);
+}
+
+int button_bit(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+void handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: view.quit = true; break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: on_key(event.key); break;
+    case SDL_TEXTINPUT: on_text(event.text); break;
+    case SDL_MOUSEMOTION: on_pointer(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+        on_pointer(event.button.x, event.button.y);
+        view.buttons.press(button_bit(event.button.button));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        on_pointer(event.button.x, event.button.y);
+        view.buttons.release(button_bit(event.button.button));
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) view.buttons.release_all();
+        view.force_present = true;
+        break;
+    default: break;
+    }
+}
+
+void poll_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    view.last_poll = host::monotonic_ns();
+}
+
+void poll_if_due() {
+    if (view.open && host::monotonic_ns() - view.last_poll >= POLL_INTERVAL_NS) pump_events();
+}
+
+bool no_display(const char* driver) {
+    return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+} // namespace
+
+bool init() {
+    if (view.open) return true;
+    std::string error;
+    if (!host::load_font(host::FONT_PATH, view.font, error)) {
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "Kestrane needs the console font of the Debian package console-data "
+                     "(apt-get install console-data): %s\n",
+                     error.c_str());
+        return false;
+    }
+    host::install_quit_signals(); // ours, not SDL's, so a terminal's Ctrl+C is seen the same way
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Kestrane cannot open its window: %s\n", SDL_GetError());
+        return false;
+    }
+    view.window = SDL_CreateWindow("Kestrane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   host::VIEW_WIDTH, host::VIEW_HEIGHT, SDL_WINDOW_RESIZABLE);
+    if (!view.window) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Kestrane cannot open its window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(view.window, host::VIEW_WIDTH / 2, host::VIEW_HEIGHT / 2);
+    view.renderer = SDL_CreateRenderer(view.window, -1, 0);
+    if (!view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
+    if (view.renderer) {
+        SDL_RenderSetLogicalSize(view.renderer, host::VIEW_WIDTH, host::VIEW_HEIGHT);
+        SDL_RenderSetIntegerScale(view.renderer, SDL_TRUE);
+        view.texture =
+            SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              host::VIEW_WIDTH, host::VIEW_HEIGHT);
+    }
+    if (!view.texture && view.renderer) {
+        SDL_DestroyRenderer(view.renderer);
+        view.renderer = nullptr; // runs on, unseen, like the headless host
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(view.window), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        view.refresh_ns = 1000000000 / mode.refresh_rate;
+    view.pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0xFF000000u);
+    view.mouse_present = !no_display(SDL_GetCurrentVideoDriver());
+    SDL_ShowCursor(SDL_DISABLE); // the text screen draws its own pointer
+    SDL_StartTextInput();
+    view.open = true;
+    view.force_present = true;
+    sdl::open_audio();
+    pump_events();
+    return true;
+}
+
+void shutdown() {
+    if (!view.open) return;
+    sdl::close_audio();
+    if (view.texture) SDL_DestroyTexture(view.texture);
+    if (view.renderer) SDL_DestroyRenderer(view.renderer);
+    if (view.window) SDL_DestroyWindow(view.window);
+    view.texture = nullptr;
+    view.renderer = nullptr;
+    SDL_Quit();
+    view = Window{};
+}
+
+void pump_events() {
+    if (!view.open) return;
+    poll_events();
+    present_if_due();
+}
+
+void wait_for_input(int max_milliseconds) {
+    if (!view.open) return;
+    present_if_due();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::clamp(max_milliseconds, 0, WAIT_SLICE_MS))) handle(event);
+    pump_events();
+}
+
+bool quit_requested() { return view.quit || host::quit_signalled(); }
+
+uint8_t* framebuffer() { return view.framebuffer.data(); }
+
+void set_palette_entry(int index, int red, int green, int blue) {
+    if (index < 0 || index >= 16) return;
+    view.palette[index] = host::rgb_from_6bit(red, green, blue);
+}
+
+uint8_t* text_cells() { return view.cells.data(); }
+
+void set_cursor(int column, int row) {
+    view.overlay.cursor_column = std::clamp(column, 1, TEXT_COLUMNS);
+    view.overlay.cursor_row = std::clamp(row, 1, TEXT_ROWS);
+}
+
+void cursor(int& column, int& row) {
+    column = view.overlay.cursor_column;
+    row = view.overlay.cursor_row;
+}
+
+void set_cursor_shape(uint8_t start_line, uint8_t end_line) {
+    view.overlay.cursor_start = start_line;
+    view.overlay.cursor_end = end_line;
+}
+
+void show(Surface surface) {
+    if (view.shown == surface) return;
+    view.shown = surface;
+    view.force_present = true;
+}
+
+Surface shown() { return view.shown; }
+
+void set_key_callback(KeyCallback callback) { view.key_callback = callback; }
+
+bool key_waiting() {
+    if (!view.keys.empty() || quit_requested()) return true;
+    poll_if_due();
+    return !view.keys.empty() || quit_requested();
+}
+
+int read_key() {
+    for (;;) {
+        if (!view.keys.empty()) return view.keys.pop();
+        if (quit_requested() || !view.open) return 27;
+        wait_for_input(WAIT_SLICE_MS);
+    }
+}
+
+bool mouse_present() { return view.mouse_present; }
+void show_mouse() { view.pointer.show(); }
+void hide_mouse() { view.pointer.hide(); }
+void reset_mouse() { view.pointer = host::PointerCounter{}; }
+
+void mouse_state(int& column, int& row, int& buttons) {
+    poll_if_due();
+    column = view.overlay.pointer_column;
+    row = view.overlay.pointer_row;
+    buttons = view.buttons.read();
+    if (!view.mouse_present) buttons = 0;
+}
+
+} // namespace platform

@@ -1,0 +1,225 @@
+// The SDL host in a real window under Xvfb: the screenshots must be the
+// known text screen and picture pixel for pixel, keys must arrive as their
+// set-1 and DOS codes, a click at its cell; and without a display the host
+// still runs and a polite kill ends it cleanly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "support/temp_dir.h"
+#include "tools/demo_screen.h"
+
+namespace host = platform::host;
+
+namespace {
+
+bool have(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Checks that `expected` appear in `lines` in this order (others may come between).
+void expect_in_order(const std::vector<std::string>& lines,
+                     const std::vector<std::string>& expected) {
+    size_t at = 0;
+    for (const std::string& want : expected) {
+        while (at < lines.size() && lines[at] != want) ++at;
+        ASSERT_LT(at, lines.size()) << "missing or out of order: \"" << want << "\"";
+        ++at;
+    }
+}
+
+// A screenshot as 0xAARRGGBB pixels, read through ImageMagick.
+std::vector<uint32_t> screenshot_pixels(const TempDir& dir, const std::string& png) {
+    const std::string raw = dir.file(png + ".rgb");
+    const std::string command =
+        "/usr/bin/convert '" + dir.file(png) + "' -depth 8 'rgb:" + raw + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    const std::vector<unsigned char> bytes = dir.read(png + ".rgb");
+    std::vector<uint32_t> pixels(bytes.size() / 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
+    return pixels;
+}
+
+void expect_same_picture(const std::vector<uint32_t>& shot, const std::vector<uint32_t>& want,
+                         const char* name) {
+    ASSERT_EQ(shot.size(), want.size()) << name << ": screenshot of the wrong size";
+    int wrong = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (shot[i] == want[i]) continue;
+        if (wrong++ == 0)
+            ADD_FAILURE() << name << ": first wrong pixel at " << i % 640 << "," << i / 640 << ": "
+                          << std::hex << shot[i] << " instead of " << want[i];
+    }
+    EXPECT_EQ(wrong, 0) << name << ": pixels that differ";
+}
+
+TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
+    if (!have("xvfb-run") || !have("xdotool") || !have("import"))
+        GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+    TempDir dir;
+    const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' ") +
+                                "bash '" KESTRANE_SOURCE_DIR "/tests/tools/window_session.sh' '" +
+                                KESTRANE_PLATFORM_DEMO + "' '" + dir.path() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir.file("err"));
+    const std::vector<std::string> log = lines_of(dir.file("log"));
+    SCOPED_TRACE("demo's stderr: " + slurp(dir.file("err")));
+
+    expect_in_order(log, {
+                             "ready text 1",    "pointer 13 3", "click 13 3 1",
+                             "dos 0", // grey Up: extended, scan code 72
+                             "dos 72",
+                             "dos 97",  // a
+                             "dos 130", // é typed on the host: code page 437
+                             "dos 135", // ç
+                             "dos 9",   // Tab
+                             "ready picture 1",
+                             "key 3b 1", // F1
+                             "key 3b 0",
+                             "key 4c 1", // keypad 5
+                             "key 4c 0",
+                             "key c8 1", // grey Up: 0x48 after 0xE0
+                             "key c8 0",
+                             "key 36 1", // right Shift
+                             "key 36 0",
+                             "key 10 1", // the letter Q's position
+                             "key 10 0",        "quit 0",
+                         });
+    // Only the keys sent came: no left Shift with the right one, no Num Lock.
+    for (const std::string& line : log) {
+        EXPECT_NE(line, "key 2a 1");
+        EXPECT_NE(line, "key 45 1");
+    }
+    EXPECT_EQ(slurp(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
+
+    host::Font font;
+    std::string error;
+    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
+    std::vector<uint8_t> cells(4000);
+    demo::fill_text(cells.data());
+    host::TextOverlay overlay;
+    overlay.cursor_start = 0x20;
+    overlay.pointer_shown = true;
+    overlay.pointer_column = demo::POINTER_COLUMN;
+    overlay.pointer_row = demo::POINTER_ROW;
+    std::vector<uint32_t> want(640 * 400);
+    host::render_text(cells.data(), font, overlay, want.data());
+    expect_same_picture(screenshot_pixels(dir, "text.png"), want, "text screen");
+    // Spot checks that do not lean on the renderer: the pointer's cell is
+    // inverted (yellow on blue 0x1E to 0x61: blue on brown), the frame is yellow.
+    const std::vector<uint32_t> shot = screenshot_pixels(dir, "text.png");
+    ASSERT_EQ(shot.size(), want.size());
+    EXPECT_EQ(shot[(2 * 16) * 640 + 12 * 8], 0xFFAA5500u) << "pointer cell background";
+    EXPECT_EQ(shot[(16 + 5) * 640 + 5 * 8 + 4], 0xFFFFFF55u) << "the ═ of the frame";
+
+    std::vector<uint8_t> picture(320 * 200);
+    demo::fill_picture(picture.data());
+    std::array<uint32_t, 16> palette{};
+    for (int i = 0; i < 16; ++i)
+        palette[i] =
+            host::rgb_from_6bit(demo::PALETTE[i][0], demo::PALETTE[i][1], demo::PALETTE[i][2]);
+    host::render_graphics(picture.data(), palette, want.data());
+    expect_same_picture(screenshot_pixels(dir, "picture.png"), want, "picture");
+    const std::vector<uint32_t> bars = screenshot_pixels(dir, "picture.png");
+    ASSERT_EQ(bars.size(), want.size());
+    EXPECT_EQ(bars[300 * 640 + 45], 0xFFFF5555u) << "colour 1, red (63, 21, 21)";
+    EXPECT_EQ(bars[300 * 640 + 605], 0xFFFFAA55u) << "colour 15, orange (63, 42, 21)";
+}
+
+TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {
+    TempDir dir;
+    const std::string command =
+        "cd '" + dir.path() +
+        "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+        "ASAN_OPTIONS=detect_leaks=0 timeout --preserve-status -s TERM 1 '" +
+        KESTRANE_PLATFORM_DEMO + "' </dev/null >log 2>err";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir.file("err"));
+    // No pointing device without a display; the run ended through the quit path.
+    EXPECT_EQ(lines_of(dir.file("log")), (std::vector<std::string>{"ready text 0", "quit 0"}));
+    EXPECT_EQ(slurp(dir.file("err")), "");
+}
+
+TEST(SdlWindow, MissingFontIsAClearMessage) {
+    // The font's folder hidden behind an empty one, in a mount namespace of
+    // the test's own.
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs unshare -m (root) to hide the font";
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("empty"));
+    const std::string command = "cd '" + dir.path() + "' && unshare -m sh -c 'mount --bind empty " +
+                                "/usr/share/consolefonts && SDL_VIDEODRIVER=dummy "
+                                "SDL_AUDIODRIVER=dummy exec " KESTRANE_PLATFORM_DEMO
+                                "' </dev/null >log 2>err";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(slurp(dir.file("log")), "") << "no window, no report";
+    const std::string err = slurp(dir.file("err"));
+    EXPECT_NE(err.find("console-data"), std::string::npos) << err;
+    EXPECT_NE(err.find(host::FONT_PATH), std::string::npos) << err;
+}
+
+TEST(SdlWindow, SoundIsTheSquareWaveOfTheSlots) {
+    // The disk driver records what the device is fed: 16-bit mono at 48 kHz.
+    TempDir dir;
+    const std::string command = "cd '" + dir.path() +
+                                "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk "
+                                "SDL_DISKAUDIOFILE=sound.raw "
+                                "ASAN_OPTIONS=detect_leaks=0 " KESTRANE_AUDIO_DEMO
+                                " 400 </dev/null >log 2>err";
+    ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir.file("err"));
+    const std::vector<unsigned char> bytes = dir.read("sound.raw");
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    ASSERT_GT(samples.size(), 9600u) << "at least 0.2 s of sound";
+
+    // Runs of full level between edges: 10 slots are 47.87 samples at 48 kHz,
+    // so 47 or 48 whole samples and at most one sample in between at each edge.
+    const int16_t high = *std::max_element(samples.begin(), samples.end());
+    EXPECT_GT(high, 1000);
+    int run = 0, runs = 0, between = 0;
+    int16_t level = samples[0];
+    for (size_t i = 1; i < samples.size(); ++i) {
+        const int16_t v = samples[i];
+        if (v != 0 && v != high) {
+            ++between;
+            continue;
+        }
+        if (v == level) {
+            ++run;
+            continue;
+        }
+        if (runs > 0 && i + 100 < samples.size()) { // whole runs only
+            EXPECT_TRUE(run >= 46 && run <= 48) << "run of " << run << " at sample " << i;
+        }
+        ++runs;
+        run = 1;
+        level = v;
+    }
+    EXPECT_GT(runs, 100) << "edges of a 501 Hz square";
+    EXPECT_LE(between, runs + 1) << "one blended sample per edge at most";
+}
+
+} // namespace

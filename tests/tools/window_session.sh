@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Drives the window demo inside an X server (run under xvfb-run): waits for
+# each screen, takes screenshots, sends keys and a click. Writes into OUT:
+# log (the demo's reports), text.png, picture.png, status (the demo's exit).
+# Every wait is bounded; the checks themselves are the test's.
+set -u
+demo=$1 out=$2
+# X libraries keep memory to the end; a leak report would only hide the result.
+export ASAN_OPTIONS=detect_leaks=0
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+
+"$demo" >"$out/log" 2>"$out/err" &
+pid=$!
+
+wait_for() { # pattern: up to 10 s
+    for _ in $(seq 200); do
+        grep -q "$1" "$out/log" && return 0
+        kill -0 $pid 2>/dev/null || return 1
+        sleep 0.05
+    done
+    echo "timed out waiting for: $1" >>"$out/err"
+    return 1
+}
+finish() {
+    kill -TERM $pid 2>/dev/null
+    wait $pid
+    echo $? >"$out/status"
+    exit 0
+}
+
+wait_for '^ready text' || finish
+wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kestrane$' | head -1)
+[ -n "$wid" ] || { echo "no window" >>"$out/err"; finish; }
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+
+# The pointer onto cell (13, 3): pixels 100, 40 of the 640 x 400 view.
+xdotool mousemove --window "$wid" 100 40
+wait_for '^pointer 13 3$' || finish
+sleep 0.3 # one presentation at least
+import -window "$wid" "$out/text.png"
+xdotool click 1
+wait_for '^click 13 3 1$' || finish
+# DOS keys: grey Up (0 then 72), a letter, then Tab to the picture.
+xdotool key Up
+xdotool key a
+wait_for '^dos 97$' || finish
+# Accented letters come as host text, in code page 437: é 130, ç 135.
+xdotool type 'éç'
+wait_for '^dos 135$' || finish
+xdotool key Tab
+wait_for '^ready picture' || finish
+sleep 0.3
+import -window "$wid" "$out/picture.png"
+
+# Set-1 codes: F1, keypad 5 (X keycode 84: by name it would toggle Num Lock),
+# grey Up, right Shift (keycode 62: by name the left one comes too), a letter.
+xdotool key F1
+xdotool key 84
+xdotool key Up
+xdotool key 62
+xdotool key q
+wait_for '^key 10 0$'
+finish
