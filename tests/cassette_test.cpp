@@ -151,6 +151,9 @@ TEST_F(Cassette, StackTrapClearsBitZeroOfTheByteAtS) {
         EXPECT_EQ(read8(c.s), c.after) << c.name;
         EXPECT_EQ(read8(c.s + 1), 0x77) << c.name << ": only the byte at S";
         EXPECT_EQ(S, c.s) << c.name;
+        instruction_step();
+        EXPECT_EQ(PC, c.after << 8 | 0x77) << c.name << ": the RTS pulls the changed byte";
+        EXPECT_EQ(S, c.s + 2) << c.name;
     }
     flush_cassette_output();
     EXPECT_EQ(dir.read("OUT.K7"), Bytes{});
