@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -253,6 +254,41 @@ TEST(Font, GlyphsRenderAsInTheFontFile) {
     int inked = 0;
     for (int line = 0; line < 16; ++line) inked += font.glyph(0xCD)[line] == 0xFF;
     EXPECT_EQ(inked, 2);
+}
+
+TEST(Font, EveryCharacterTheToolkitUsesHasItsShape) {
+    host::Font font;
+    std::string error;
+    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
+    // ─ │ ┌ ┐ └ ┘ ═ ║ ╔ ╗ ╚ ╝ ├ ┤ ╞ ╡ ╟ ╢ █ ▀ ▄ ▒ ■ √ µ ↑ ↓ and the French letters.
+    const uint8_t used[] = {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9, 0xCD, 0xBA, 0xC9, 0xBB, 0xC8,
+                            0xBC, 0xC3, 0xB4, 0xC6, 0xB5, 0xC7, 0xB6, 0xDB, 0xDF, 0xDC, 0xB1,
+                            0xFE, 0xFB, 0xE6, 0x18, 0x19, 0x82, 0x8A, 0x85, 0x87, 0x97, 0x88,
+                            0x83, 0x8C, 0x93, 0x96, 0x89, 0x8B, 0x81, 0x90};
+    for (uint8_t a : used) {
+        int ink = 0;
+        for (int line = 0; line < 16; ++line) ink += font.glyph(a)[line] != 0;
+        EXPECT_GT(ink, 0) << "character " << int(a) << " is blank";
+        for (uint8_t b : used) {
+            if (a >= b) continue;
+            EXPECT_NE(std::memcmp(font.glyph(a), font.glyph(b), 16), 0)
+                << int(a) << " and " << int(b) << " look the same";
+        }
+    }
+    // Shapes that pin the code page 437 order down.
+    int rows_of_dash = 0;
+    for (int line = 0; line < 16; ++line) {
+        EXPECT_EQ(font.glyph(0xB3)[line], font.glyph(0xB3)[0]) << "│ runs the cell's height";
+        EXPECT_EQ(font.glyph(0xBA)[line], font.glyph(0xBA)[0]) << "║ runs the cell's height";
+        // ▀ and ▄ fill the cell between them, each line wholly one or the other.
+        EXPECT_EQ(font.glyph(0xDF)[line] ^ font.glyph(0xDC)[line], 0xFF) << "▀ ▄ line " << line;
+        EXPECT_TRUE(font.glyph(0xDF)[line] == 0 || font.glyph(0xDF)[line] == 0xFF) << line;
+        rows_of_dash += font.glyph(0xC4)[line] == 0xFF;
+    }
+    EXPECT_EQ(rows_of_dash, 1) << "─ is one line";
+    EXPECT_EQ(font.glyph(0xDF)[0], 0xFF) << "▀ is the upper half";
+    EXPECT_EQ(font.glyph(0xDF)[15], 0x00);
+    EXPECT_NE(font.glyph(0xB3)[0], 0);
 }
 
 TEST(Font, ColoursCursorAndPointer) {

@@ -79,7 +79,7 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
     if (!have("xvfb-run") || !have("xdotool") || !have("import"))
         GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
     TempDir dir;
-    const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' ") +
+    const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 1400x900x24' ") +
                                 "bash '" KESTRANE_SOURCE_DIR "/tests/tools/window_session.sh' '" +
                                 KESTRANE_PLATFORM_DEMO + "' '" + dir.path() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir.file("err"));
@@ -103,6 +103,8 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
                              "key c8 0",
                              "key 36 1", // right Shift
                              "key 36 0",
+                             "key 38 1", // the Alt of Alt+Enter
+                             "key 38 0",
                              "key 10 1", // the letter Q's position
                              "key 10 0",        "quit 0",
                          });
@@ -110,6 +112,7 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
     for (const std::string& line : log) {
         EXPECT_NE(line, "key 2a 1");
         EXPECT_NE(line, "key 45 1");
+        EXPECT_NE(line, "key 1c 1") << "Alt+Enter toggles full screen, the machine sees no Enter";
     }
     EXPECT_EQ(slurp(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
 
@@ -145,6 +148,20 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
     ASSERT_EQ(bars.size(), want.size());
     EXPECT_EQ(bars[300 * 640 + 45], 0xFFFF5555u) << "colour 1, red (63, 21, 21)";
     EXPECT_EQ(bars[300 * 640 + 605], 0xFFFFAA55u) << "colour 15, orange (63, 42, 21)";
+
+    // 1300 x 850: scale 2 (1280 x 800) at 10, 25.
+    const std::vector<uint32_t> scaled = screenshot_pixels(dir, "scaled.png");
+    ASSERT_EQ(scaled.size(), 1300u * 850u);
+    int wrong = 0;
+    for (int y = 0; y < 850; ++y)
+        for (int x = 0; x < 1300; ++x) {
+            const bool inside = x >= 10 && x < 1290 && y >= 25 && y < 825;
+            const uint32_t expected =
+                inside ? want[(y - 25) / 2 * 640 + (x - 10) / 2] : 0xFF000000u;
+            if (scaled[y * 1300 + x] != expected && wrong++ == 0)
+                ADD_FAILURE() << "scaled picture: first wrong pixel at " << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {

@@ -147,7 +147,8 @@ K7CopyStatus CopyK7(const char* source, const char* destination) {
 
     FILE* out = std::fopen(destination, "wb");
     if (!out) return K7CopyStatus::DestinationUnwritable;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool closed = std::fclose(out) == 0;
     return written && closed ? K7CopyStatus::Copied : K7CopyStatus::DestinationUnwritable;
 }

@@ -21,8 +21,9 @@ void shutdown();
 
 // Handles every pending host event: key presses and releases go to the key
 // callback, text keys to the key queue, mouse moves and clicks to the mouse
-// state; the picture is presented when a display refresh is due. Called once
-// per emulated frame by the frame loop and while the text screen waits.
+// state; the picture is presented when a display refresh is due and it
+// changed. Called once per emulated frame by the frame loop and while the
+// text screen waits; the SDL host reads its queue at most once a millisecond.
 void pump_events();
 // Sleeps until a host event comes (key, mouse, window) or the time is up, then
 // pumps events: for loops that wait for a key or a button without spinning.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the window demo inside an X server (run under xvfb-run): waits for
 # each screen, takes screenshots, sends keys and a click. Writes into OUT:
-# log (the demo's reports), text.png, picture.png, status (the demo's exit).
+# log (the demo's reports), text.png, picture.png, scaled.png, status (the
+# demo's exit).
 # Every wait is bounded; the checks themselves are the test's.
 set -u
 demo=$1 out=$2
@@ -59,6 +60,14 @@ xdotool key F1
 xdotool key 84
 xdotool key Up
 xdotool key 62
+# Alt+Enter is the host's (full screen): only the Alt reaches the machine.
+xdotool key alt+Return
 xdotool key q
-wait_for '^key 10 0$'
+wait_for '^key 10 0$' || finish
+
+# A larger window: the picture scaled by 2, centred, black around it.
+xdotool windowmove "$wid" 0 0
+xdotool windowsize "$wid" 1300 850
+sleep 0.4
+import -window "$wid" "$out/scaled.png"
 finish

@@ -19,9 +19,12 @@ namespace {
 constexpr int64_t NS_PER_MS = 1000000;
 // The text screen's waits look at the clock and the quit request this often.
 constexpr int WAIT_SLICE_MS = 20;
-// key_waiting and mouse_state poll the host no more often than this, so that a
-// loop that asks between two instructions does not spend its time in SDL.
+// The host's event queue is polled no more often than this, so that a loop
+// that pumps after every frame at full speed, or asks between two
+// instructions, does not spend its time in SDL.
 constexpr int64_t POLL_INTERVAL_NS = NS_PER_MS;
+// The VGA's text cursor is lit for 16 of its 70 Hz frames, then dark for 16.
+constexpr int64_t CURSOR_BLINK_NS = 16 * 1000000000LL / 70;
 
 struct Window {
     bool open = false;
@@ -83,13 +86,15 @@ void present_if_due() {
     const int64_t now = host::monotonic_ns();
     if (now - view.last_present < view.refresh_ns) return;
     view.overlay.pointer_shown = view.mouse_present && view.pointer.shown();
+    host::TextOverlay overlay = view.overlay;
+    if ((now / CURSOR_BLINK_NS) % 2) overlay.cursor_start |= 0x20; // the blink's dark half
     bool changed = view.force_present || view.shown != view.shown_surface;
     if (view.shown == Surface::Graphics) {
         changed = changed || view.framebuffer != view.shown_framebuffer ||
                   view.palette != view.shown_palette;
     } else {
-        changed = changed || view.cells != view.shown_cells ||
-                  !same_overlay(view.overlay, view.shown_overlay);
+        changed =
+            changed || view.cells != view.shown_cells || !same_overlay(overlay, view.shown_overlay);
     }
     if (!changed) return;
     if (view.shown == Surface::Graphics) {
@@ -97,9 +102,9 @@ void present_if_due() {
         view.shown_framebuffer = view.framebuffer;
         view.shown_palette = view.palette;
     } else {
-        host::render_text(view.cells.data(), view.font, view.overlay, view.pixels.data());
+        host::render_text(view.cells.data(), view.font, overlay, view.pixels.data());
         view.shown_cells = view.cells;
-        view.shown_overlay = view.overlay;
+        view.shown_overlay = overlay;
     }
     view.shown_surface = view.shown;
     view.force_present = false;
@@ -202,10 +207,6 @@ void poll_events() {
     view.last_poll = host::monotonic_ns();
 }
 
-void poll_if_due() {
-    if (view.open && host::monotonic_ns() - view.last_poll >= POLL_INTERVAL_NS) pump_events();
-}
-
 bool no_display(const char* driver) {
     return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
 }
@@ -240,7 +241,8 @@ bool init() {
         SDL_Quit();
         return false;
     }
-    SDL_SetWindowMinimumSize(view.window, host::VIEW_WIDTH / 2, host::VIEW_HEIGHT / 2);
+    // Integer scaling never goes below 1: a smaller window would crop the screen.
+    SDL_SetWindowMinimumSize(view.window, host::VIEW_WIDTH, host::VIEW_HEIGHT);
     view.renderer = SDL_CreateRenderer(view.window, -1, 0);
     if (!view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
     if (view.renderer) {
@@ -283,7 +285,7 @@ void shutdown() {
 
 void pump_events() {
     if (!view.open) return;
-    poll_events();
+    if (host::monotonic_ns() - view.last_poll >= POLL_INTERVAL_NS) poll_events();
     present_if_due();
 }
 
@@ -292,7 +294,8 @@ void wait_for_input(int max_milliseconds) {
     present_if_due();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, std::clamp(max_milliseconds, 0, WAIT_SLICE_MS))) handle(event);
-    pump_events();
+    poll_events();
+    present_if_due();
 }
 
 bool quit_requested() { return view.quit || host::quit_signalled(); }
@@ -333,7 +336,7 @@ void set_key_callback(KeyCallback callback) { view.key_callback = callback; }
 
 bool key_waiting() {
     if (!view.keys.empty() || quit_requested()) return true;
-    poll_if_due();
+    pump_events();
     return !view.keys.empty() || quit_requested();
 }
 
@@ -351,7 +354,7 @@ void hide_mouse() { view.pointer.hide(); }
 void reset_mouse() { view.pointer = host::PointerCounter{}; }
 
 void mouse_state(int& column, int& row, int& buttons) {
-    poll_if_due();
+    pump_events();
     column = view.overlay.pointer_column;
     row = view.overlay.pointer_row;
     buttons = view.buttons.read();
