@@ -4,10 +4,9 @@
 // Reports emulated MHz and host nanoseconds per instruction.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 #include "cpu/cpu.h"
 #include "hardware/mapper.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -17,15 +16,10 @@ bool prepare() {
     reset_cpu_state();
     setup_6809();
     setup_index();
-    FILE* f = std::fopen(CPU_PROGRAMS_ROM, "rb");
-    if (!f) return false;
-    size_t n = 0;
-    for (int c; n < ROM.size() && (c = std::fgetc(f)) != EOF; ++n)
-        ROM[n] = static_cast<uint16_t>(c);
-    std::fclose(f);
+    if (!load_rom_file(CPU_PROGRAMS_ROM)) return false;
     S = 0x8000;
     PC = read16(0xC000 + 2 * 7); // BENCH
-    return n == ROM.size();
+    return true;
 }
 
 void BM_InstructionMix(benchmark::State& state) {

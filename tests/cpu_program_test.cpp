@@ -2,25 +2,13 @@
 // core and checked by the results they leave in memory.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <vector>
-
 #include "cpu/cpu.h"
+#include "machine/machine.h"
 #include "support/machine_fixture.h"
 
 namespace {
 
 enum Program { SIEVE = 1, CRC, BCD, FIB, MULT, SWITEST };
-
-bool load_programs() {
-    FILE* f = std::fopen(CPU_PROGRAMS_ROM, "rb");
-    if (!f) return false;
-    size_t n = 0;
-    for (int c; n < ROM.size() && (c = std::fgetc(f)) != EOF; ++n)
-        ROM[n] = static_cast<uint16_t>(c);
-    std::fclose(f);
-    return n == ROM.size();
-}
 
 // Calls the program as a subroutine that returns to HALT; the number of
 // instructions it took, or -1 if it never came back.
@@ -43,7 +31,7 @@ class CpuPrograms : public MachineTest {
   protected:
     void SetUp() override {
         MachineTest::SetUp();
-        ASSERT_TRUE(load_programs()) << CPU_PROGRAMS_ROM;
+        ASSERT_TRUE(load_rom_file(CPU_PROGRAMS_ROM)) << CPU_PROGRAMS_ROM;
     }
 };
 
