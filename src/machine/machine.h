@@ -20,6 +20,8 @@ void print_banner();
 // Loads "mo5.rom" into pages 12-15; false when it cannot be opened. A short
 // file leaves 0xFF past its end; bytes past 16 384 are ignored.
 bool load_rom();
+// The same from any image file (the test and benchmark programs).
+bool load_rom_file(const char* path);
 // Writes the three cassette traps (0x02 then RTS) over the ROM's tape routines.
 void write_trap_sites();
 

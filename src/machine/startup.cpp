@@ -32,8 +32,10 @@ void print_banner() {
     std::fflush(stdout);
 }
 
-bool load_rom() {
-    FILE* f = std::fopen(ROM_FILE, "rb");
+bool load_rom() { return load_rom_file(ROM_FILE); }
+
+bool load_rom_file(const char* path) {
+    FILE* f = std::fopen(path, "rb");
     if (!f) return false;
     for (int page = 12; page < 16; ++page)
         for (int i = 0; i < 4096; ++i) MAPPER[page][i] = std::fgetc(f) & 0xFF;

@@ -1,0 +1,2114 @@
+; Kestrane demo ROM: a free system ROM for the Thomson MO5 (0xC000-0xFFFF).
+; Boot screen, a 40 x 25 console with its own font, the keyboard scanned from
+; the frame interrupt, and a small monitor: memory dump and edit, tape save and
+; load, run, sound and joystick tests. Assembled with asm80 -m M6809 -t bin.
+
+; ---- Hardware ----
+PRA:	EQU $A7C0	; port A: bit 0 video bank (1 form, 0 colour), bit 6 tape out, bit 7 tape in
+PRB:	EQU $A7C1	; port B: bit 0 sound, bits 1-6 key number, bit 7 key answer (0 = down)
+CRA:	EQU $A7C2
+CRB:	EQU $A7C3	; bit 0 enables the frame interrupt, bit 7 its flag
+PRA2:	EQU $A7CC	; joystick directions: bits 0-3 stick 1, bits 4-7 stick 2 (0 = closed)
+PRB2:	EQU $A7CD	; fire buttons: bit 6 stick 1, bit 7 stick 2 (0 = closed)
+CRA2:	EQU $A7CE
+CRB2:	EQU $A7CF
+
+; ---- System RAM ($2000-$22FF: variables, stack, cold-start byte) ----
+CURX:	EQU $2000	; cursor column 0-39
+CURY:	EQU $2001	; cursor row 0-24
+COLOR:	EQU $2002	; colour byte of new characters: foreground x 16 + background
+SNDBIT:	EQU $2003	; level of the sound output (bit 0 of port B)
+TICKS:	EQU $2004	; frames since start, 16 bits
+KHEAD:	EQU $2006	; key buffer: next slot the interrupt fills
+KTAIL:	EQU $2007	; key buffer: next slot the main flow takes
+LASTK:	EQU $2008	; entry of the key seen at the last scan, $FF none
+REPCNT:	EQU $2009	; frames until the held key repeats
+SHIFTF:	EQU $200A	; nonzero while a shift key is held
+CURON:	EQU $200B	; nonzero while the cursor is drawn
+K7OLV:	EQU $200C	; level of the tape output (bit 6 of port A)
+LCOUNT:	EQU $200D	; line counter of the dump
+DUMPAD:	EQU $200E	; next address of D
+ARG1:	EQU $2010	; load address given to L
+SUM:	EQU $2012	; tape checksum
+OVRFLG:	EQU $2013	; nonzero when L was given an address
+BLKADR:	EQU $2014	; block address
+BLKLEN:	EQU $2016	; block length
+LPTR:	EQU $2018	; parse position in the line
+HEXW:	EQU $201A	; number being parsed
+HEXN:	EQU $201C	; digits parsed
+NCNT:	EQU $201E	; half-waves left in a note
+KBUF:	EQU $2020	; 16-byte key ring buffer
+JROW:	EQU $2030	; first row of the joystick display
+JLAST:	EQU $2031	; last contacts shown: stick 1, stick 2
+BCNT:	EQU $2033	; row counter of the large characters
+K7BYTE:	EQU $2045	; the byte the tape reader assembles, one bit at a time
+LINE:	EQU $2050	; typed line, 0-terminated (38 bytes)
+STACK:	EQU $2200	; stack top: the stack grows down from $21FF
+COLD:	EQU $2200	; cold-start byte: anything but MAGIC means a cold start
+MAGIC:	EQU $A5
+USER:	EQU $2300	; first byte of user RAM
+
+CONCOL:	EQU $74		; console: white on blue
+BANDCOL: EQU $30	; title band: yellow on black
+SUBCOL:	EQU $60		; subtitle: cyan on black
+HILITE:	EQU $03		; a closed joystick contact: black on yellow
+LINEMAX: EQU 37		; characters of a typed line (after the 2-character prompt)
+HUNTMAX: EQU 20000	; bits read while looking for a block before giving up
+NGLYPH:	EQU 102		; characters of the font, from $20
+
+	ORG $C000
+; ---- Entry points for programs ----
+	JMP RESET	; $C000
+	JMP PUTC	; $C003: writes the character in A at the cursor
+	JMP GETKEY	; $C006: waits for a key, returns it in A
+	JMP PUTS	; $C009: writes the string at X up to its 0
+	JMP PUTHEX2	; $C00C: writes A in hexadecimal
+	JMP CLS		; $C00F: clears the screen
+
+; ---- Reset ----
+RESET:	ORCC #$50	; a warm reset may come at any point, even inside the interrupt
+	LDS #STACK
+	CLRA
+	TFR A,DP
+	CLR CRA		; port A: bits 0-4 and 6 outputs, bit 7 (tape in) and 5 inputs
+	LDA #$5F
+	STA PRA
+	LDA #$04
+	STA CRA
+	LDA #$01
+	STA PRA		; form bank
+	CLR CRB		; port B: bits 0-6 outputs, bit 7 (key answer) input
+	LDA #$7F
+	STA PRB
+	LDA #$04
+	STA CRB		; data register, frame interrupt still off
+	STA CRA2	; the joystick ports stay inputs: only reach their data registers
+	STA CRB2
+	LDA COLD
+	CMPA #MAGIC
+	BEQ WARM
+	LDX #$2000	; cold start: the whole user RAM cleared
+	LDD #0
+RS1:	STD ,X++
+	STD ,X++
+	STD ,X++
+	STD ,X++
+	CMPX #$A000
+	BNE RS1
+	LDA #MAGIC
+	STA COLD
+	JSR INITVARS
+	JSR BOOTSCR
+	BRA RS2
+WARM:	JSR INITVARS
+	JSR CLS
+	LDX #MSGWARM
+	JSR PUTS
+RS2:	LDA #$05
+	STA CRB		; frame interrupt on
+	ANDCC #$AF
+
+; ---- Monitor ----
+MLOOP:	LDA CURX
+	BEQ ML0
+	JSR NEWLINE
+ML0:	LDX #PROMPT
+	JSR PUTS
+	JSR GETLINE
+	JSR SKIPSP
+	BEQ MLOOP
+	LEAX 1,X
+	STX LPTR
+	CMPA #$3F	; ?
+	BEQ ML3
+	ANDA #$DF	; commands in either case
+	LDY #CMDTAB
+ML1:	TST ,Y
+	BEQ ML2
+	CMPA ,Y
+	BEQ ML4
+	LEAY 3,Y
+	BRA ML1
+ML2:	LDX #MSGUNK
+	JSR PUTS
+	BRA MLOOP
+ML3:	LDY #CMDHELP
+ML4:	LDX 1,Y
+	JSR ,X
+	BRA MLOOP
+
+CMDTAB:	FCB "D"
+	FDB CMD_D
+	FCB "M"
+	FDB CMD_M
+	FCB "S"
+	FDB CMD_S
+	FCB "L"
+	FDB CMD_L
+	FCB "G"
+	FDB CMD_G
+	FCB "B"
+	FDB CMD_B
+	FCB "J"
+	FDB CMD_J
+	FCB "C"
+	FDB CLS
+CMDHELP: FCB "H"
+	FDB CMD_H
+	FCB 0
+
+; A syntax error leaves any command at once.
+SYNERR:	LDX #MSGSYN
+ERROUT:	LDS #STACK
+	ANDCC #$AF
+	JSR PUTS
+	JMP MLOOP
+
+; The rest of the line must be empty.
+ENDCHK:	JSR SKIPSP
+	LBNE SYNERR
+	RTS
+
+; D [aaaa]: eight lines of eight bytes, in hexadecimal and as characters.
+CMD_D:	JSR GETHEX
+	BCS CD1
+	STD DUMPAD
+CD1:	JSR ENDCHK
+	LDA #8
+	STA LCOUNT
+CD2:	LDD DUMPAD
+	JSR PUTHEX4
+	JSR SPACE
+	LDX DUMPAD
+	LDB #8
+CD3:	LDA ,X+
+	JSR PUTHEX2
+	JSR SPACE
+	DECB
+	BNE CD3
+	LDX DUMPAD
+	LDB #8
+CD4:	LDA ,X+
+	CMPA #$20
+	BLO CD5
+	CMPA #$7F
+	BLO CD6
+CD5:	LDA #$2E	; .
+CD6:	JSR PUTC
+	DECB
+	BNE CD4
+	STX DUMPAD
+	JSR NEWLINE
+	DEC LCOUNT
+	BNE CD2
+	RTS
+
+; M aaaa xx ...: writes the bytes from aaaa on.
+CMD_M:	JSR GETHEX
+	LBCS SYNERR
+	TFR D,Y
+CM1:	JSR GETHEX
+	BCS CM2
+	STB ,Y+
+	BRA CM1
+CM2:	BRA ENDCHK
+
+; G aaaa: calls the program at aaaa; its RTS comes back here.
+CMD_G:	JSR GETHEX
+	LBCS SYNERR
+	PSHS D
+	JSR ENDCHK
+	PULS X
+	JSR ,X
+	CLRA
+	TFR A,DP
+	ANDCC #$AF
+	RTS
+
+; S aaaa llll: writes the block of llll bytes at aaaa to tape.
+CMD_S:	JSR GETHEX
+	LBCS SYNERR
+	STD BLKADR
+	JSR GETHEX
+	LBCS SYNERR
+	STD BLKLEN
+	JSR ENDCHK
+	JSR K7SAVE
+	LDX #MSGSAVED
+	JSR PUTS
+	BRA PUTBLK
+
+; L [aaaa]: loads the next block of the tape, at its own address or at aaaa.
+CMD_L:	CLR OVRFLG
+	JSR GETHEX
+	BCS CL1
+	STD ARG1
+	INC OVRFLG
+CL1:	JSR ENDCHK
+	LDX #MSGLOAD
+	JSR PUTS
+	JSR K7LOAD
+	PSHS A
+	LDX #MSGLDERR
+	LSLA
+	LDX A,X
+	JSR PUTS
+	PULS A
+	TSTA
+	BNE CL2
+PUTBLK:	LDD BLKADR	; "aaaa llll" of the block
+	JSR PUTHEX4
+	JSR SPACE
+	LDD BLKLEN
+	JSR PUTHEX4
+CL2:	RTS
+
+; B: a scale of eight notes.
+CMD_B:	JSR ENDCHK
+	LDX #MSGSOUND
+	JSR PUTS
+	ORCC #$50	; the frame interrupt would bend the notes
+	LDY #NOTES
+CB1:	LDX ,Y++	; delay loops of a half-wave, 0 ends the tune
+	BEQ CB4
+	LDD ,Y++	; half-waves of the note
+	STD NCNT
+CB2:	LDA SNDBIT
+	EORA #$01
+	STA SNDBIT
+	STA PRB
+	PSHS X
+CB3:	LEAX -1,X
+	BNE CB3
+	PULS X
+	LDD NCNT
+	SUBD #1
+	STD NCNT
+	BNE CB2
+	BRA CB1
+CB4:	ANDCC #$AF
+	RTS
+
+; Half-wave of 8 x n + 50 cycles, and half-waves for a quarter of a second:
+; C D E F G A B C from 262 Hz.
+NOTES:	FDB 232,131
+	FDB 206,147
+	FDB 183,165
+	FDB 173,175
+	FDB 153,196
+	FDB 136,220
+	FDB 120,247
+	FDB 113,262
+	FDB 0
+
+; J: the contacts of both joysticks, live, until a key is pressed.
+CMD_J:	JSR ENDCHK
+	LDX #MSGJOY
+	JSR PUTS
+	JSR NEWLINE
+	JSR NEWLINE
+	JSR NEWLINE
+	LDA CURY
+	SUBA #2
+	STA JROW
+	LDD #$FFFF	; nothing shown yet
+	STD JLAST
+CJ1:	LDA PRA2	; stick 1: contacts closed as bits 0-3, fire as bit 4
+	COMA
+	ANDA #$0F
+	LDB PRB2
+	COMB
+	LSRB
+	LSRB
+	ANDB #$10
+	PSHS B
+	ORA ,S+
+	CMPA JLAST
+	BEQ CJ2
+	STA JLAST
+	LDB JROW
+	STB CURY
+	LDB #$31	; 1
+	BSR JSHOW
+CJ2:	LDA PRA2	; stick 2: directions in bits 4-7, fire in bit 7
+	COMA
+	LSRA
+	LSRA
+	LSRA
+	LSRA
+	LDB PRB2
+	COMB
+	LSRB
+	LSRB
+	LSRB
+	ANDB #$10
+	PSHS B
+	ORA ,S+
+	CMPA JLAST+1
+	BEQ CJ3
+	STA JLAST+1
+	LDB JROW
+	INCB
+	STB CURY
+	LDB #$32	; 2
+	BSR JSHOW
+CJ3:	LDA TICKS+1	; once a frame
+CJ4:	CMPA TICKS+1
+	BEQ CJ4
+	JSR KGET
+	BCC CJ1
+	LDA JROW
+	ADDA #2
+	STA CURY
+	CLR CURX
+	RTS
+
+; One joystick line: B the stick's digit, A its closed contacts (bit 0 up,
+; 1 down, 2 left, 3 right, 4 fire), each shown highlighted while closed.
+JSHOW:	CLR CURX
+	PSHS A
+	TFR B,A
+	JSR PUTC
+	JSR SPACE
+	LDX #JLABELS
+	LDB #5
+JS1:	LDA #CONCOL
+	LSR ,S
+	BCC JS2
+	LDA #HILITE
+JS2:	STA COLOR
+	JSR PUTS
+	LDA #CONCOL
+	STA COLOR
+	JSR SPACE
+	DECB
+	BNE JS1
+	PULS A,PC
+
+; H: the commands.
+CMD_H:	JSR ENDCHK
+	LDX #MSGHELP
+	JMP PUTS
+
+; SWI: shows the registers the instruction stacked, then back to the monitor.
+SWIH:	TFR S,Y
+	LDA CURX
+	BEQ SW1
+	JSR NEWLINE
+SW1:	LDX #MSGSWI
+	JSR PUTS
+	LDA 1,Y
+	JSR PUTHEX2
+	JSR PUTS
+	LDA 2,Y
+	JSR PUTHEX2
+	JSR PUTS
+	LDD 4,Y
+	JSR PUTHEX4
+	JSR PUTS
+	LDD 6,Y
+	JSR PUTHEX4
+	JSR PUTS
+	LDD 8,Y
+	JSR PUTHEX4
+	JSR PUTS
+	TFR Y,D
+	ADDD #12
+	JSR PUTHEX4
+	JSR PUTS
+	LDD 10,Y
+	JSR PUTHEX4
+	JSR PUTS
+	LDA 3,Y
+	JSR PUTHEX2
+	JSR PUTS
+	LDA ,Y
+	JSR PUTHEX2
+	LDX #EMPTY
+	JMP ERROUT
+
+; ---- Line input ----
+; Reads a line into LINE with echo and key click; Enter ends it, STOP
+; abandons it. Leaves LPTR at its start.
+GETLINE: LDX #LINE
+GL1:	JSR GETKEY
+	CMPA #$0D
+	BEQ GL4
+	CMPA #$08
+	BEQ GL3
+	CMPA #$03
+	BEQ GL2
+	CMPA #$20
+	BLO GL1
+	CMPX #LINE+LINEMAX
+	BHS GL1
+	STA ,X+
+	JSR PUTC
+	JSR CLICK
+	BRA GL1
+GL2:	LDX #LINE	; STOP: the line is dropped
+	BRA GL4
+GL3:	CMPX #LINE
+	BEQ GL1
+	LEAX -1,X
+	JSR PUTC
+	JSR CLICK
+	BRA GL1
+GL4:	CLR ,X
+	JSR NEWLINE
+	LDX #LINE
+	STX LPTR
+	RTS
+
+; Skips blanks at LPTR; returns X at the next character, A that character
+; and Z set at the end of the line.
+SKIPSP:	LDX LPTR
+SS1:	LDA ,X
+	CMPA #$20
+	BNE SS2
+	LEAX 1,X
+	BRA SS1
+SS2:	STX LPTR
+	TSTA
+	RTS
+
+; Reads a hexadecimal number at LPTR: D the value and C clear, or C set when
+; there is none.
+GETHEX:	BSR SKIPSP
+	CLR HEXN
+	CLR HEXW
+	CLR HEXW+1
+GH1:	LDA ,X
+	BSR HEXVAL
+	BCS GH2
+	PSHS A
+	LDD HEXW
+	LSLB
+	ROLA
+	LSLB
+	ROLA
+	LSLB
+	ROLA
+	LSLB
+	ROLA
+	ORB ,S+
+	STD HEXW
+	INC HEXN
+	LEAX 1,X
+	BRA GH1
+GH2:	STX LPTR
+	TST HEXN
+	BEQ GH3
+	LDD HEXW
+	ANDCC #$FE
+	RTS
+GH3:	ORCC #$01
+	RTS
+
+; A hexadecimal digit in A to its value, C set when it is none.
+HEXVAL:	CMPA #$30
+	BLO HV2
+	CMPA #$39
+	BLS HV1
+	ANDA #$DF
+	CMPA #$41
+	BLO HV2
+	CMPA #$46
+	BHI HV2
+	SUBA #$07
+HV1:	SUBA #$30
+	ANDCC #$FE
+	RTS
+HV2:	ORCC #$01
+	RTS
+
+; ---- Keyboard ----
+; The frame interrupt: the key scan and the frame counter.
+IRQ:	LDA CRB
+	BPL IRQ1	; not the frame interrupt
+	LDD TICKS
+	ADDD #1
+	STD TICKS
+	BSR KSCAN
+IRQ1:	RTI
+
+; Scans the 64 keys through port B: the key number goes out in bits 1-6 with
+; the sound level kept in bit 0, and bit 7 answers 0 while that key is down.
+; A new key goes into the buffer; a held one repeats after 30 frames, then
+; every 4.
+KSCAN:	CLR SHIFTF
+	LDB SNDBIT
+	ORB #$70	; SHIFT
+	STB PRB
+	LDA PRB
+	BPL KS1
+	ORB #$72	; BASIC, the second shift
+	STB PRB
+	LDA PRB
+	BMI KS2
+KS1:	INC SHIFTF
+KS2:	LDB SNDBIT
+	ORB #$6E	; from STOP down; SHIFT and BASIC are above it
+KS3:	STB PRB
+	LDA PRB
+	BPL KS5
+KS4:	SUBB #2
+	BPL KS3
+	LDA #$FF	; no key down
+	STA LASTK
+	RTS
+KS5:	TFR B,A
+	ANDA #$7E
+	LSRA		; the key number
+	LDX #KEYTAB
+	TST SHIFTF
+	BEQ KS6
+	LDX #SHIFTTAB
+KS6:	LDA A,X
+	BEQ KS4		; a key without a character (CNT, arrows, ...)
+	ANDB #$7E
+	CMPB LASTK
+	BEQ KS7
+	STB LASTK
+	LDB #30
+	STB REPCNT
+	BRA KPUT
+KS7:	DEC REPCNT
+	BNE KS8
+	LDB #4
+	STB REPCNT
+	BRA KPUT
+KS8:	RTS
+
+; Puts A into the key buffer; a full buffer drops it.
+KPUT:	LDB KHEAD
+	LDX #KBUF
+	STA B,X
+	INCB
+	ANDB #$0F
+	CMPB KTAIL
+	BEQ KP1
+	STB KHEAD
+KP1:	RTS
+
+; Takes a key from the buffer: C set and the key in A, or C clear.
+KGET:	PSHS B,X
+	LDB KTAIL
+	CMPB KHEAD
+	BEQ KG1
+	LDX #KBUF
+	LDA B,X
+	INCB
+	ANDB #$0F
+	STB KTAIL
+	ORCC #$01
+	PULS B,X,PC
+KG1:	ANDCC #$FE
+	PULS B,X,PC
+
+; Waits for a key with a blinking cursor; returns it in A.
+GETKEY:	BSR KGET
+	BCS GK3
+	LDA TICKS+1
+	ANDA #$10
+	BEQ GK2
+	TST CURON	; blink off
+	BEQ GETKEY
+	BSR CURTOG
+	BRA GETKEY
+GK2:	TST CURON	; blink on
+	BNE GETKEY
+	BSR CURTOG
+	BRA GETKEY
+GK3:	TST CURON
+	BEQ GK4
+	BSR CURTOG
+GK4:	RTS
+
+; Inverts the cell under the cursor.
+CURTOG:	PSHS A,B,X
+	JSR CELLADR
+	LDB #8
+CT1:	LDA ,X
+	COMA
+	STA ,X
+	LEAX 40,X
+	DECB
+	BNE CT1
+	LDA CURON
+	EORA #$01
+	STA CURON
+	PULS A,B,X,PC
+
+; A short click on the speaker: twelve half-waves of about 330 cycles.
+CLICK:	PSHS A,B,X
+	LDB #12
+CK1:	LDA SNDBIT
+	EORA #$01
+	STA SNDBIT
+	STA PRB
+	LDX #40
+CK2:	LEAX -1,X
+	BNE CK2
+	DECB
+	BNE CK1
+	PULS A,B,X,PC
+
+; ---- Screen ----
+FORMBK:	PSHS A
+	LDA #$01
+	STA PRA
+	PULS A,PC
+
+COLBK:	PSHS A
+	CLRA
+	STA PRA
+	PULS A,PC
+
+; X := video address of the cursor cell's top line: row x 320 + column.
+CELLADR: LDA CURY
+	LDB #40
+	MUL
+	LSLB
+	ROLA
+	LSLB
+	ROLA
+	LSLB
+	ROLA
+	ADDB CURX
+	ADCA #0
+	TFR D,X
+	RTS
+
+; Y := the glyph of character A; characters outside the font show as ?.
+GLYPH:	SUBA #$20
+	BHS GY1
+	CLRA
+GY1:	CMPA #NGLYPH
+	BLO GY2
+	LDA #$1F
+GY2:	LDB #8
+	MUL
+	ADDD #FONT
+	TFR D,Y
+	RTS
+
+; Draws character A in the cell at X with the colour COLOR.
+DRAWCH:	PSHS A,B,X,Y
+	BSR GLYPH
+	LDB #8
+DC1:	LDA ,Y+
+	STA ,X
+	LEAX 40,X
+	DECB
+	BNE DC1
+	LEAX -320,X
+	JSR COLBK
+	LDA COLOR
+	LDB #8
+DC2:	STA ,X
+	LEAX 40,X
+	DECB
+	BNE DC2
+	JSR FORMBK
+	PULS A,B,X,Y,PC
+
+; Writes A at the cursor: printable characters, $0D new line, $08 back one
+; cell and erase, $0C clear the screen.
+PUTC:	PSHS A,B,X
+	CMPA #$0D
+	BEQ PC2
+	CMPA #$08
+	BEQ PC4
+	CMPA #$0C
+	BEQ PC5
+	CMPA #$20
+	BLO PC3
+	PSHS A
+	JSR CELLADR
+	PULS A
+	BSR DRAWCH
+	INC CURX
+	LDA CURX
+	CMPA #40
+	BLO PC3
+PC2:	CLR CURX
+	INC CURY
+	LDA CURY
+	CMPA #25
+	BLO PC3
+	BSR SCROLL
+	LDA #24
+	STA CURY
+PC3:	PULS A,B,X,PC
+PC4:	LDA CURX
+	BEQ PC3
+	DEC CURX
+	JSR CELLADR
+	LDA #$20
+	BSR DRAWCH
+	BRA PC3
+PC5:	BSR CLS
+	BRA PC3
+
+NEWLINE: LDA #$0D
+	BRA PUTC
+SPACE:	LDA #$20
+	BRA PUTC
+
+; Moves both banks up by one character row; the new bottom row is blank.
+SCROLL:	PSHS A,B,X,Y
+	JSR FORMBK
+	CLRA
+	BSR SCRBANK
+	JSR COLBK
+	LDA COLOR
+	BSR SCRBANK
+	JSR FORMBK
+	PULS A,B,X,Y,PC
+SCRBANK: PSHS A
+	LDX #320
+	LDY #0
+SB1:	LDD ,X++
+	STD ,Y++
+	LDD ,X++
+	STD ,Y++
+	LDD ,X++
+	STD ,Y++
+	LDD ,X++
+	STD ,Y++
+	CMPX #8000
+	BNE SB1
+	PULS A
+	TFR A,B
+SB2:	STD ,Y++
+	CMPY #8000
+	BNE SB2
+	RTS
+
+; Clears the screen to the colour COLOR, cursor home.
+CLS:	PSHS A,B,X
+	JSR FORMBK
+	CLRA
+	CLRB
+	BSR FILLBK
+	JSR COLBK
+	LDA COLOR
+	TFR A,B
+	BSR FILLBK
+	JSR FORMBK
+	CLR CURX
+	CLR CURY
+	PULS A,B,X,PC
+FILLBK:	LDX #0
+FB1:	STD ,X++
+	STD ,X++
+	STD ,X++
+	STD ,X++
+	CMPX #8000
+	BNE FB1
+	RTS
+
+PUTS:	LDA ,X+
+	BEQ PS1
+	JSR PUTC
+	BRA PUTS
+PS1:	RTS
+
+PUTHEX4: PSHS B
+	BSR PUTHEX2
+	PULS A
+PUTHEX2: PSHS A
+	LSRA
+	LSRA
+	LSRA
+	LSRA
+	BSR PUTNIB
+	PULS A
+	PSHS A
+	ANDA #$0F
+	BSR PUTNIB
+	PULS A,PC
+PUTNIB:	ADDA #$30
+	CMPA #$3A
+	BLO PN1
+	ADDA #$07
+PN1:	JMP PUTC
+
+INITVARS: CLR CURX
+	CLR CURY
+	LDA #CONCOL
+	STA COLOR
+	CLR SNDBIT
+	CLR KHEAD
+	CLR KTAIL
+	LDA #$FF
+	STA LASTK
+	CLR SHIFTF
+	CLR CURON
+	CLR K7OLV
+	LDD #USER
+	STD DUMPAD
+	RTS
+
+; ---- Boot screen ----
+; A black title band with the name in double size, the sixteen colours in a
+; row, then the console.
+BOOTSCR: JSR CLS
+	JSR COLBK
+	LDX #0		; rows 0-5: the title band
+	LDD #BANDCOL*256+BANDCOL
+BT1:	STD ,X++
+	CMPX #6*320
+	BNE BT1
+	LDX #7*320+4	; row 7, columns 4-35: two cells per colour
+	CLRA
+BT2:	PSHS A
+	LSLA
+	LSLA
+	LSLA
+	LSLA
+	ORA ,S
+	LDB #8
+BT3:	STA ,X
+	STA 1,X
+	LEAX 40,X
+	DECB
+	BNE BT3
+	LEAX -318,X
+	PULS A
+	INCA
+	CMPA #16
+	BNE BT2
+	JSR FORMBK
+	LDX #8*40+12	; "Kestrane", scan lines 8-23, columns 12-27
+	LDY #TITLE
+BT4:	LDA ,Y+
+	BEQ BT5
+	BSR BIGCH
+	LEAX 2,X
+	BRA BT4
+BT5:	LDA #SUBCOL
+	STA COLOR
+	LDA #4
+	STA CURY
+	LDA #3
+	STA CURX
+	LDX #MSGSUB
+	JSR PUTS
+	LDA #CONCOL
+	STA COLOR
+	LDA #9
+	STA CURY
+	CLR CURX
+	LDX #MSGCOLD
+	JMP PUTS
+
+; Draws character A twice as wide and twice as high from video address X.
+BIGCH:	PSHS A,B,X,Y,U
+	JSR GLYPH
+	LDU #EXPAND
+	LDA #8
+	STA BCNT
+BG1:	LDA ,Y+
+	PSHS A
+	LSRA
+	LSRA
+	LSRA
+	LSRA
+	LDA A,U
+	STA ,X
+	STA 40,X
+	PULS A
+	ANDA #$0F
+	LDA A,U
+	STA 1,X
+	STA 41,X
+	LEAX 80,X
+	DEC BCNT
+	BNE BG1
+	PULS A,B,X,Y,U,PC
+
+; Each bit of a nibble doubled.
+EXPAND:	FCB $00,$03,$0C,$0F,$30,$33,$3C,$3F
+	FCB $C0,$C3,$CC,$CF,$F0,$F3,$FC,$FF
+
+; ---- Tape ----
+; A block on tape: 256 bytes $00 of leader, the sync bytes $3C $5A, the
+; address and the length (high byte first), the data, and a checksum that
+; brings the sum of address, length, data and checksum to 0 (mod 256).
+
+; Writes the block BLKADR, BLKLEN.
+K7SAVE:	ORCC #$50	; the tape signal is timed
+	CLRB
+KV1:	CLRA
+	JSR TAPEOUT
+	DECB
+	BNE KV1
+	LDA #$3C
+	JSR TAPEOUT
+	LDA #$5A
+	JSR TAPEOUT
+	CLR SUM
+	LDA BLKADR
+	BSR OUTSUM
+	LDA BLKADR+1
+	BSR OUTSUM
+	LDA BLKLEN
+	BSR OUTSUM
+	LDA BLKLEN+1
+	BSR OUTSUM
+	LDX BLKADR
+	LDY BLKLEN
+	BEQ KV3
+KV2:	LDA ,X+
+	BSR OUTSUM
+	LEAY -1,Y
+	BNE KV2
+KV3:	LDA SUM
+	NEGA
+	JSR TAPEOUT
+	ANDCC #$AF
+	RTS
+OUTSUM:	PSHS A
+	ADDA SUM
+	STA SUM
+	PULS A
+	JMP TAPEOUT
+
+; Reads the next block into memory. Returns A: 0 loaded, 1 no block found,
+; 2 damaged (checksum), 3 refused (it would overwrite the system RAM),
+; 4 stopped with STOP. The system area is never written.
+; Between two bits the code here has about 170 cycles before the next bit
+; starts: the protected-mode reader must be called again in time.
+K7LOAD:	ORCC #$50
+	LDU #PRA	; the bit reader times bit 7 of port A
+	LDY #HUNTMAX
+KL1:	JSR TAPEBIT	; bit by bit until the last 8 bits read $3C
+	LDA K7BYTE
+	CMPA #$3C
+	BEQ KL3
+KL2:	LEAY -1,Y
+	BEQ KL8
+	TFR Y,D
+	TSTB
+	BNE KL1
+	LDA SNDBIT	; every 256 bits: STOP
+	ORA #$6E
+	STA PRB
+	LDA PRB
+	BPL KL9
+	BRA KL1
+KL3:	JSR TAPEBYTE
+	CMPA #$5A
+	BNE KL2
+	CLR SUM
+	BSR GETSUM
+	STA BLKADR
+	BSR GETSUM
+	STA BLKADR+1
+	BSR GETSUM
+	STA BLKLEN
+	BSR GETSUM
+	STA BLKLEN+1
+	TST OVRFLG
+	BEQ KL4
+	LDX ARG1
+	STX BLKADR
+KL4:	LDX BLKADR
+	LDY BLKLEN
+	BEQ KL6
+KL5:	CMPX #USER	; each byte checked before it is stored
+	BHS KL5A
+	CMPX #$2000
+	BHS KL10
+KL5A:	BSR GETSUM
+	STA ,X+
+	LEAY -1,Y
+	BNE KL5
+KL6:	BSR GETSUM	; the checksum
+	LDA SUM
+	BNE KL7
+	CLRA
+	BRA KL11
+KL7:	LDA #2
+	BRA KL11
+KL8:	LDA #1
+	BRA KL11
+KL9:	LDA #4
+	BRA KL11
+KL10:	LDA #3
+KL11:	ANDCC #$AF
+	RTS
+GETSUM:	JSR TAPEBYTE
+	PSHS A
+	ADDA SUM
+	STA SUM
+	PULS A,PC
+
+; Reads one byte from tape into A (and K7BYTE), most significant bit first.
+; U must hold $A7C0.
+TAPEBYTE: PSHS B
+	LDB #8
+TB1:	JSR TAPEBIT
+	DECB
+	BNE TB1
+	LDA K7BYTE
+	PULS B,PC
+
+; ---- Messages ----
+PROMPT:	FCB "> ",0
+TITLE:	FCB "Kestrane",0
+MSGSUB:	FCB "Thomson MO5 - ROM de d",$80,"monstration",0
+MSGCOLD: FCB "D",$80,"marrage ",$82," froid",$0D
+	FCB "M",$80,"moire utilisateur : 2300-9FFF",$0D
+	FCB "Tapez H pour l'aide.",$0D,0
+MSGWARM: FCB "Kestrane : red",$80,"marrage ",$82," chaud",$0D
+	FCB "Tapez H pour l'aide.",$0D,0
+MSGSWI:	FCB "SWI  A=",0," B=",0," X=",0," Y=",0," U=",0,$0D,"S=",0," PC=",0
+	FCB " DP=",0," CC=",0
+EMPTY:	FCB 0
+MSGUNK:	FCB "Commande inconnue (H : aide)",0
+MSGSYN:	FCB "Erreur de syntaxe",0
+MSGSAVED: FCB "Bloc ",$80,"crit : ",0
+MSGLOAD: FCB "Lecture de la bande...",$0D,0
+MSGSOUND: FCB "Essai du son",0
+MSGJOY:	FCB "Manettes (une touche pour finir)",0
+MSGLDERR: FDB MSGOK,MSGNONE,MSGBAD,MSGREF,MSGSTOP
+MSGOK:	FCB "Bloc charg",$80," : ",0
+MSGNONE: FCB "Pas de bloc sur la bande",0
+MSGBAD:	FCB "Bande endommag",$80,"e",0
+MSGREF:	FCB "Bloc refus",$80," : zone syst",$81,"me",0
+MSGSTOP: FCB "Lecture interrompue",0
+JLABELS: FCB "HAUT",0,"BAS",0,"GAUCHE",0,"DROITE",0,"TIR",0
+MSGHELP: FCB "D [aaaa]       affiche la m",$80,"moire",$0D
+	FCB "M aaaa xx ...  modifie la m",$80,"moire",$0D
+	FCB "S aaaa llll    ",$80,"crit un bloc sur bande",$0D
+	FCB "L [aaaa]       charge un bloc",$0D
+	FCB "G aaaa         lance un programme",$0D
+	FCB "B              essai du son",$0D
+	FCB "J              essai des manettes",$0D
+	FCB "C              efface l'",$80,"cran",$0D,0
+
+; ---- Key tables: the character of each MO5 key number, 0 = none ----
+; Unshifted letters are capitals, as on the MO5; SHIFT gives small letters.
+; $08 erases (EFF, ACC, left arrow), $0D is ENT, $03 is STOP.
+KEYTAB:	FCB "N",$08,"J","H","U","Y","7","6"
+	FCB ",",0,"K","G","I","T","8","5"
+	FCB ".",0,"L","F","O","R","9","4"
+	FCB "@",0,"M","D","P","E","0","3"
+	FCB " ",0,"B","S","*","Z","-","2"
+	FCB "X",$08,"V","Q","/","A","+","1"
+	FCB "W",0,"C",0,$0D,0,$08,$03
+	FCB 0,0,0,0,0,0,0,0
+SHIFTTAB: FCB "n",$08,"j","h","u","y",$27,"&"
+	FCB "<",0,"k","g","i","t","(","%"
+	FCB ">",0,"l","f","o","r",")","$"
+	FCB "^",0,"m","d","p","e","_","#"
+	FCB " ",0,"b","s",":","z","=",$22
+	FCB "x",$08,"v","q","?","a",";","!"
+	FCB "w",0,"c",0,$0D,0,$08,$03
+	FCB 0,0,0,0,0,0,0,0
+
+; ---- Cassette routines at the MO5's addresses ----
+; Kestrane traps the first two bytes of $F168 (read one bit) and $F1AF (write
+; one byte) in normal mode; in protected mode it puts LDA ,U back at $F168
+; and the code below times the tape signal itself. $F18B-$F18C also hold a
+; trap site and are left to it.
+
+; Reads one bit from tape: shifted into K7BYTE and returned in A as $00 or
+; $FF. U = $A7C0. A bit starts with a level change of bit 7 of port A and
+; changes once more in its middle when it is a 1 (832 cycles a bit): wait for
+; the change that starts the bit, then look about 600 cycles later whether
+; the level has changed again.
+	ORG $F168
+TAPEBIT: LDA ,U		; the level now
+	PSHS B,X
+	ANDA #$80
+TP1:	TFR A,B		; wait for the level to change: the bit starts
+	EORB ,U
+	BPL TP1
+	LDA ,U
+	LDX #72
+TP2:	LEAX -1,X
+	BNE TP2
+	EORA ,U		; bit 7 set: the level changed in the middle, a 1
+	LSLA
+	LDA #0
+	SBCA #0		; $FF for a 1, $00 for a 0; C kept
+	ROL K7BYTE
+	PULS B,X,PC
+
+	ORG $F18B
+	NOP		; the emulator's third trap site
+	NOP
+	RTS
+
+; Writes A as one byte to tape, most significant bit first, in the code the
+; reader above expects: a level change on bit 6 of port A at the start of each
+; bit, and one more in its middle for a 1.
+	ORG $F1AF
+TAPEOUT: PSHS A,B,X
+	LDB #8
+TO1:	BSR TOTOG	; every bit starts with a level change
+	BSR TOWAIT
+	TSTA
+	BMI TO2
+	BSR TOSAME	; a 0 keeps its level: the same time spent
+	BRA TO3
+TO2:	BSR TOTOG	; a 1 changes again in its middle
+TO3:	BSR TOWAIT
+	LSLA
+	DECB
+	BNE TO1
+	PULS A,B,X,PC
+TOSAME:	PSHS A
+	CLRA
+	BRA TOT1
+TOTOG:	PSHS A
+	LDA #$40
+TOT1:	EORA K7OLV
+	STA K7OLV
+	ORA #$01	; the form bank stays selected
+	STA PRA
+	PULS A,PC
+TOWAIT:	LDX #46
+TW1:	LEAX -1,X
+	BNE TW1
+	RTS
+
+; Interrupts nobody raises on the MO5.
+NOINT:	RTI
+
+; ---- Font: 8 x 8, characters $20-$7F, then e acute, e grave, a grave,
+; e circumflex, c cedilla and u grave at $80-$85 ----
+	ORG $FC00
+FONT:
+; $20 space
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+; $21 !
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00000000
+	FCB %00010000
+	FCB %00000000
+; $22 "
+	FCB %00101000
+	FCB %00101000
+	FCB %00101000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+; $23 #
+	FCB %00101000
+	FCB %00101000
+	FCB %01111100
+	FCB %00101000
+	FCB %01111100
+	FCB %00101000
+	FCB %00101000
+	FCB %00000000
+; $24 $
+	FCB %00010000
+	FCB %00111100
+	FCB %01010000
+	FCB %00111000
+	FCB %00010100
+	FCB %01111000
+	FCB %00010000
+	FCB %00000000
+; $25 %
+	FCB %01100000
+	FCB %01100100
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %01001100
+	FCB %00001100
+	FCB %00000000
+; $26 &
+	FCB %00110000
+	FCB %01001000
+	FCB %01010000
+	FCB %00100000
+	FCB %01010100
+	FCB %01001000
+	FCB %00110100
+	FCB %00000000
+; $27 '
+	FCB %00010000
+	FCB %00010000
+	FCB %00100000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+; $28 (
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %00100000
+	FCB %00100000
+	FCB %00010000
+	FCB %00001000
+	FCB %00000000
+; $29 )
+	FCB %00100000
+	FCB %00010000
+	FCB %00001000
+	FCB %00001000
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %00000000
+; $2A *
+	FCB %00000000
+	FCB %00010000
+	FCB %01010100
+	FCB %00111000
+	FCB %01010100
+	FCB %00010000
+	FCB %00000000
+	FCB %00000000
+; $2B +
+	FCB %00000000
+	FCB %00010000
+	FCB %00010000
+	FCB %01111100
+	FCB %00010000
+	FCB %00010000
+	FCB %00000000
+	FCB %00000000
+; $2C ,
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00010000
+	FCB %00010000
+	FCB %00100000
+; $2D -
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %01111100
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+; $2E .
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00110000
+	FCB %00110000
+	FCB %00000000
+; $2F /
+	FCB %00000000
+	FCB %00000100
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %01000000
+	FCB %00000000
+	FCB %00000000
+; $30 0
+	FCB %00111000
+	FCB %01000100
+	FCB %01001100
+	FCB %01010100
+	FCB %01100100
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $31 1
+	FCB %00010000
+	FCB %00110000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00111000
+	FCB %00000000
+; $32 2
+	FCB %00111000
+	FCB %01000100
+	FCB %00000100
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %01111100
+	FCB %00000000
+; $33 3
+	FCB %01111100
+	FCB %00001000
+	FCB %00010000
+	FCB %00001000
+	FCB %00000100
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $34 4
+	FCB %00001000
+	FCB %00011000
+	FCB %00101000
+	FCB %01001000
+	FCB %01111100
+	FCB %00001000
+	FCB %00001000
+	FCB %00000000
+; $35 5
+	FCB %01111100
+	FCB %01000000
+	FCB %01111000
+	FCB %00000100
+	FCB %00000100
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $36 6
+	FCB %00011000
+	FCB %00100000
+	FCB %01000000
+	FCB %01111000
+	FCB %01000100
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $37 7
+	FCB %01111100
+	FCB %00000100
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %00100000
+	FCB %00100000
+	FCB %00000000
+; $38 8
+	FCB %00111000
+	FCB %01000100
+	FCB %01000100
+	FCB %00111000
+	FCB %01000100
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $39 9
+	FCB %00111000
+	FCB %01000100
+	FCB %01000100
+	FCB %00111100
+	FCB %00000100
+	FCB %00001000
+	FCB %00110000
+	FCB %00000000
+; $3A :
+	FCB %00000000
+	FCB %00110000
+	FCB %00110000
+	FCB %00000000
+	FCB %00110000
+	FCB %00110000
+	FCB %00000000
+	FCB %00000000
+; $3B ;
+	FCB %00000000
+	FCB %00110000
+	FCB %00110000
+	FCB %00000000
+	FCB %00110000
+	FCB %00010000
+	FCB %00100000
+	FCB %00000000
+; $3C <
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %01000000
+	FCB %00100000
+	FCB %00010000
+	FCB %00001000
+	FCB %00000000
+; $3D =
+	FCB %00000000
+	FCB %00000000
+	FCB %01111100
+	FCB %00000000
+	FCB %01111100
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+; $3E >
+	FCB %00100000
+	FCB %00010000
+	FCB %00001000
+	FCB %00000100
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %00000000
+; $3F ?
+	FCB %00111000
+	FCB %01000100
+	FCB %00000100
+	FCB %00001000
+	FCB %00010000
+	FCB %00000000
+	FCB %00010000
+	FCB %00000000
+; $40 @
+	FCB %00111000
+	FCB %01000100
+	FCB %00000100
+	FCB %00110100
+	FCB %01010100
+	FCB %01010100
+	FCB %00111000
+	FCB %00000000
+; $41 A
+	FCB %00111000
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01111100
+	FCB %01000100
+	FCB %01000100
+	FCB %00000000
+; $42 B
+	FCB %01111000
+	FCB %01000100
+	FCB %01000100
+	FCB %01111000
+	FCB %01000100
+	FCB %01000100
+	FCB %01111000
+	FCB %00000000
+; $43 C
+	FCB %00111000
+	FCB %01000100
+	FCB %01000000
+	FCB %01000000
+	FCB %01000000
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $44 D
+	FCB %01110000
+	FCB %01001000
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01001000
+	FCB %01110000
+	FCB %00000000
+; $45 E
+	FCB %01111100
+	FCB %01000000
+	FCB %01000000
+	FCB %01111000
+	FCB %01000000
+	FCB %01000000
+	FCB %01111100
+	FCB %00000000
+; $46 F
+	FCB %01111100
+	FCB %01000000
+	FCB %01000000
+	FCB %01111000
+	FCB %01000000
+	FCB %01000000
+	FCB %01000000
+	FCB %00000000
+; $47 G
+	FCB %00111000
+	FCB %01000100
+	FCB %01000000
+	FCB %01011100
+	FCB %01000100
+	FCB %01000100
+	FCB %00111100
+	FCB %00000000
+; $48 H
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01111100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00000000
+; $49 I
+	FCB %00111000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00111000
+	FCB %00000000
+; $4A J
+	FCB %00011100
+	FCB %00001000
+	FCB %00001000
+	FCB %00001000
+	FCB %00001000
+	FCB %01001000
+	FCB %00110000
+	FCB %00000000
+; $4B K
+	FCB %01000100
+	FCB %01001000
+	FCB %01010000
+	FCB %01100000
+	FCB %01010000
+	FCB %01001000
+	FCB %01000100
+	FCB %00000000
+; $4C L
+	FCB %01000000
+	FCB %01000000
+	FCB %01000000
+	FCB %01000000
+	FCB %01000000
+	FCB %01000000
+	FCB %01111100
+	FCB %00000000
+; $4D M
+	FCB %01000100
+	FCB %01101100
+	FCB %01010100
+	FCB %01010100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00000000
+; $4E N
+	FCB %01000100
+	FCB %01000100
+	FCB %01100100
+	FCB %01010100
+	FCB %01001100
+	FCB %01000100
+	FCB %01000100
+	FCB %00000000
+; $4F O
+	FCB %00111000
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $50 P
+	FCB %01111000
+	FCB %01000100
+	FCB %01000100
+	FCB %01111000
+	FCB %01000000
+	FCB %01000000
+	FCB %01000000
+	FCB %00000000
+; $51 Q
+	FCB %00111000
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01010100
+	FCB %01001000
+	FCB %00110100
+	FCB %00000000
+; $52 R
+	FCB %01111000
+	FCB %01000100
+	FCB %01000100
+	FCB %01111000
+	FCB %01010000
+	FCB %01001000
+	FCB %01000100
+	FCB %00000000
+; $53 S
+	FCB %00111100
+	FCB %01000000
+	FCB %01000000
+	FCB %00111000
+	FCB %00000100
+	FCB %00000100
+	FCB %01111000
+	FCB %00000000
+; $54 T
+	FCB %01111100
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00000000
+; $55 U
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $56 V
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00101000
+	FCB %00010000
+	FCB %00000000
+; $57 W
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01010100
+	FCB %01010100
+	FCB %01010100
+	FCB %00101000
+	FCB %00000000
+; $58 X
+	FCB %01000100
+	FCB %01000100
+	FCB %00101000
+	FCB %00010000
+	FCB %00101000
+	FCB %01000100
+	FCB %01000100
+	FCB %00000000
+; $59 Y
+	FCB %01000100
+	FCB %01000100
+	FCB %00101000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00000000
+; $5A Z
+	FCB %01111100
+	FCB %00000100
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %01000000
+	FCB %01111100
+	FCB %00000000
+; $5B [
+	FCB %00111000
+	FCB %00100000
+	FCB %00100000
+	FCB %00100000
+	FCB %00100000
+	FCB %00100000
+	FCB %00111000
+	FCB %00000000
+; $5C \
+	FCB %00000000
+	FCB %01000000
+	FCB %00100000
+	FCB %00010000
+	FCB %00001000
+	FCB %00000100
+	FCB %00000000
+	FCB %00000000
+; $5D ]
+	FCB %00111000
+	FCB %00001000
+	FCB %00001000
+	FCB %00001000
+	FCB %00001000
+	FCB %00001000
+	FCB %00111000
+	FCB %00000000
+; $5E ^
+	FCB %00010000
+	FCB %00101000
+	FCB %01000100
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+; $5F _
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %11111110
+; $60 `
+	FCB %00100000
+	FCB %00010000
+	FCB %00001000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+; $61 a
+	FCB %00000000
+	FCB %00000000
+	FCB %00111000
+	FCB %00000100
+	FCB %00111100
+	FCB %01000100
+	FCB %00111100
+	FCB %00000000
+; $62 b
+	FCB %01000000
+	FCB %01000000
+	FCB %01011000
+	FCB %01100100
+	FCB %01000100
+	FCB %01000100
+	FCB %01111000
+	FCB %00000000
+; $63 c
+	FCB %00000000
+	FCB %00000000
+	FCB %00111000
+	FCB %01000000
+	FCB %01000000
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $64 d
+	FCB %00000100
+	FCB %00000100
+	FCB %00110100
+	FCB %01001100
+	FCB %01000100
+	FCB %01000100
+	FCB %00111100
+	FCB %00000000
+; $65 e
+	FCB %00000000
+	FCB %00000000
+	FCB %00111000
+	FCB %01000100
+	FCB %01111100
+	FCB %01000000
+	FCB %00111000
+	FCB %00000000
+; $66 f
+	FCB %00011000
+	FCB %00100100
+	FCB %00100000
+	FCB %01110000
+	FCB %00100000
+	FCB %00100000
+	FCB %00100000
+	FCB %00000000
+; $67 g
+	FCB %00000000
+	FCB %00000000
+	FCB %00111100
+	FCB %01000100
+	FCB %01000100
+	FCB %00111100
+	FCB %00000100
+	FCB %00111000
+; $68 h
+	FCB %01000000
+	FCB %01000000
+	FCB %01011000
+	FCB %01100100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00000000
+; $69 i
+	FCB %00010000
+	FCB %00000000
+	FCB %00110000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00111000
+	FCB %00000000
+; $6A j
+	FCB %00001000
+	FCB %00000000
+	FCB %00011000
+	FCB %00001000
+	FCB %00001000
+	FCB %00001000
+	FCB %01001000
+	FCB %00110000
+; $6B k
+	FCB %01000000
+	FCB %01000000
+	FCB %01001000
+	FCB %01010000
+	FCB %01100000
+	FCB %01010000
+	FCB %01001000
+	FCB %00000000
+; $6C l
+	FCB %00110000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00111000
+	FCB %00000000
+; $6D m
+	FCB %00000000
+	FCB %00000000
+	FCB %01101000
+	FCB %01010100
+	FCB %01010100
+	FCB %01000100
+	FCB %01000100
+	FCB %00000000
+; $6E n
+	FCB %00000000
+	FCB %00000000
+	FCB %01011000
+	FCB %01100100
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00000000
+; $6F o
+	FCB %00000000
+	FCB %00000000
+	FCB %00111000
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00111000
+	FCB %00000000
+; $70 p
+	FCB %00000000
+	FCB %00000000
+	FCB %01111000
+	FCB %01000100
+	FCB %01000100
+	FCB %01111000
+	FCB %01000000
+	FCB %01000000
+; $71 q
+	FCB %00000000
+	FCB %00000000
+	FCB %00111100
+	FCB %01000100
+	FCB %01000100
+	FCB %00111100
+	FCB %00000100
+	FCB %00000100
+; $72 r
+	FCB %00000000
+	FCB %00000000
+	FCB %01011000
+	FCB %01100100
+	FCB %01000000
+	FCB %01000000
+	FCB %01000000
+	FCB %00000000
+; $73 s
+	FCB %00000000
+	FCB %00000000
+	FCB %00111100
+	FCB %01000000
+	FCB %00111000
+	FCB %00000100
+	FCB %01111000
+	FCB %00000000
+; $74 t
+	FCB %00100000
+	FCB %00100000
+	FCB %01110000
+	FCB %00100000
+	FCB %00100000
+	FCB %00100100
+	FCB %00011000
+	FCB %00000000
+; $75 u
+	FCB %00000000
+	FCB %00000000
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01001100
+	FCB %00110100
+	FCB %00000000
+; $76 v
+	FCB %00000000
+	FCB %00000000
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00101000
+	FCB %00010000
+	FCB %00000000
+; $77 w
+	FCB %00000000
+	FCB %00000000
+	FCB %01000100
+	FCB %01000100
+	FCB %01010100
+	FCB %01010100
+	FCB %00101000
+	FCB %00000000
+; $78 x
+	FCB %00000000
+	FCB %00000000
+	FCB %01000100
+	FCB %00101000
+	FCB %00010000
+	FCB %00101000
+	FCB %01000100
+	FCB %00000000
+; $79 y
+	FCB %00000000
+	FCB %00000000
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %00111100
+	FCB %00000100
+	FCB %00111000
+; $7A z
+	FCB %00000000
+	FCB %00000000
+	FCB %01111100
+	FCB %00001000
+	FCB %00010000
+	FCB %00100000
+	FCB %01111100
+	FCB %00000000
+; $7B {
+	FCB %00001000
+	FCB %00010000
+	FCB %00010000
+	FCB %00100000
+	FCB %00010000
+	FCB %00010000
+	FCB %00001000
+	FCB %00000000
+; $7C |
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00010000
+	FCB %00000000
+; $7D }
+	FCB %00100000
+	FCB %00010000
+	FCB %00010000
+	FCB %00001000
+	FCB %00010000
+	FCB %00010000
+	FCB %00100000
+	FCB %00000000
+; $7E ~
+	FCB %00000000
+	FCB %00000000
+	FCB %00100100
+	FCB %01011000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+	FCB %00000000
+; $7F block
+	FCB %11111111
+	FCB %11111111
+	FCB %11111111
+	FCB %11111111
+	FCB %11111111
+	FCB %11111111
+	FCB %11111111
+	FCB %11111111
+; $80 e acute
+	FCB %00001000
+	FCB %00010000
+	FCB %00111000
+	FCB %01000100
+	FCB %01111100
+	FCB %01000000
+	FCB %00111000
+	FCB %00000000
+; $81 e grave
+	FCB %00100000
+	FCB %00010000
+	FCB %00111000
+	FCB %01000100
+	FCB %01111100
+	FCB %01000000
+	FCB %00111000
+	FCB %00000000
+; $82 a grave
+	FCB %00100000
+	FCB %00010000
+	FCB %00111000
+	FCB %00000100
+	FCB %00111100
+	FCB %01000100
+	FCB %00111100
+	FCB %00000000
+; $83 e circumflex
+	FCB %00010000
+	FCB %00101000
+	FCB %00111000
+	FCB %01000100
+	FCB %01111100
+	FCB %01000000
+	FCB %00111000
+	FCB %00000000
+; $84 c cedilla
+	FCB %00000000
+	FCB %00000000
+	FCB %00111000
+	FCB %01000000
+	FCB %01000000
+	FCB %00111000
+	FCB %00010000
+	FCB %00100000
+; $85 u grave
+	FCB %00100000
+	FCB %00010000
+	FCB %01000100
+	FCB %01000100
+	FCB %01000100
+	FCB %01001100
+	FCB %00110100
+	FCB %00000000
+
+; ---- Vectors ----
+	ORG $FFF2
+	FDB NOINT	; SWI3
+	FDB NOINT	; SWI2
+	FDB NOINT	; FIRQ
+	FDB IRQ		; IRQ: the frame interrupt
+	FDB SWIH	; SWI
+	FDB NOINT	; NMI
+	FDB RESET
