@@ -2,25 +2,13 @@
 // core and checked by the results they leave in memory.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <vector>
-
 #include "cpu/cpu.h"
+#include "machine/machine.h"
 #include "support/machine_fixture.h"
 
 namespace {
 
 enum Program { SIEVE = 1, CRC, BCD, FIB, MULT, SWITEST };
-
-bool load_programs() {
-    FILE* f = std::fopen(CPU_PROGRAMS_ROM, "rb");
-    if (!f) return false;
-    size_t n = 0;
-    for (int c; n < ROM.size() && (c = std::fgetc(f)) != EOF; ++n)
-        ROM[n] = static_cast<uint16_t>(c);
-    std::fclose(f);
-    return n == ROM.size();
-}
 
 // Calls the program as a subroutine that returns to HALT; the number of
 // instructions it took, or -1 if it never came back.
@@ -43,7 +31,7 @@ class CpuPrograms : public MachineTest {
   protected:
     void SetUp() override {
         MachineTest::SetUp();
-        ASSERT_TRUE(load_programs()) << CPU_PROGRAMS_ROM;
+        ASSERT_TRUE(load_rom_file(CPU_PROGRAMS_ROM)) << CPU_PROGRAMS_ROM;
     }
 };
 
@@ -101,4 +89,46 @@ TEST_F(CpuPrograms, SwiServiceReturnsThroughRti) {
     EXPECT_EQ(word(0x601A), 0x5555);
     EXPECT_EQ(word(0x601C), 0x7FFE); // S as before SWI
     EXPECT_EQ(read8(0x601E), 0x81);  // CC restored (the routine had cleared it)
+}
+
+// The first two bits of the CRC loop, worked out by hand: PC and opcode
+// before each step, then the registers and the running cycle count after it.
+TEST_F(CpuPrograms, GoldenTraceOfTheCrcLoop) {
+    struct Step {
+        uint16_t pc;
+        uint8_t opcode;
+        uint16_t a, b, x, y, cc, cycles;
+    };
+    // clang-format off
+    const Step trace[] = {
+        {0xC056, 0xCC, 0xFF, 0xFF, 0x0000, 0, 0x08,  3}, // LDD #$FFFF
+        {0xC059, 0x8E, 0xFF, 0xFF, 0xC077, 0, 0x08,  6}, // LDX #STRING
+        {0xC05C, 0xA8, 0xCE, 0xFF, 0xC078, 0, 0x08, 12}, // EORA ,X+
+        {0xC05E, 0x10, 0xCE, 0xFF, 0xC078, 8, 0x00, 16}, // LDY #8
+        {0xC062, 0x58, 0xCE, 0xFE, 0xC078, 8, 0x09, 18}, // ASLB
+        {0xC063, 0x49, 0x9D, 0xFE, 0xC078, 8, 0x09, 20}, // ROLA
+        {0xC064, 0x24, 0x9D, 0xFE, 0xC078, 8, 0x09, 23}, // BCC CNOX, not taken
+        {0xC066, 0x88, 0x8D, 0xFE, 0xC078, 8, 0x09, 25}, // EORA #$10
+        {0xC068, 0xC8, 0x8D, 0xDF, 0xC078, 8, 0x09, 27}, // EORB #$21
+        {0xC06A, 0x31, 0x8D, 0xDF, 0xC078, 7, 0x09, 32}, // LEAY -1,Y
+        {0xC06C, 0x26, 0x8D, 0xDF, 0xC078, 7, 0x09, 35}, // BNE CBIT, taken
+        {0xC062, 0x58, 0x8D, 0xBE, 0xC078, 7, 0x09, 37}, // ASLB
+        {0xC063, 0x49, 0x1B, 0xBE, 0xC078, 7, 0x03, 39}, // ROLA: V from bits 7 and 6
+        {0xC064, 0x24, 0x1B, 0xBE, 0xC078, 7, 0x03, 42}, // BCC CNOX, not taken
+        {0xC066, 0x88, 0x0B, 0xBE, 0xC078, 7, 0x01, 44}, // EORA #$10
+    };
+    // clang-format on
+    PC = read16(0xC000 + 2 * CRC);
+    S = 0x7FFE;
+    for (const Step& s : trace) {
+        ASSERT_EQ(PC, s.pc);
+        EXPECT_EQ(read8(PC), s.opcode) << std::hex << s.pc;
+        instruction_step();
+        EXPECT_EQ(A, s.a) << std::hex << s.pc;
+        EXPECT_EQ(B, s.b) << std::hex << s.pc;
+        EXPECT_EQ(X, s.x) << std::hex << s.pc;
+        EXPECT_EQ(Y, s.y) << std::hex << s.pc;
+        EXPECT_EQ(CC, s.cc) << std::hex << s.pc;
+        EXPECT_EQ(cl, s.cycles) << std::hex << s.pc;
+    }
 }

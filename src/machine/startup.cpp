@@ -32,8 +32,10 @@ void print_banner() {
     std::fflush(stdout);
 }
 
-bool load_rom() {
-    FILE* f = std::fopen(ROM_FILE, "rb");
+bool load_rom() { return load_rom_file(ROM_FILE); }
+
+bool load_rom_file(const char* path) {
+    FILE* f = std::fopen(path, "rb");
     if (!f) return false;
     for (int page = 12; page < 16; ++page)
         for (int i = 0; i < 4096; ++i) MAPPER[page][i] = std::fgetc(f) & 0xFF;
@@ -76,6 +78,8 @@ int start_machine() {
         std::fputs("ROM introuvable !!!\n", stderr);
         return 255;
     }
+    std::fflush(stdout);
+    if (!platform::init()) return 1;
     power_on_reset();
     write_trap_sites();
     if (!open_cassettes()) {
@@ -89,8 +93,14 @@ int start_machine() {
 int kestrane_main() {
     print_banner();
     platform::wait_for_key();
-    if (int status = start_machine()) return status;
+    if (int status = start_machine()) {
+        platform::shutdown();
+        return status;
+    }
     std::fflush(stdout);
+    full_speed();
+    // Escape or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();
+    platform::shutdown();
     return 0;
 }

@@ -1,0 +1,55 @@
+// The processor alone at full speed: the mix of tests/asm/cpu_programs.asm
+// (sieve, CRC-16, BCD, recursive Fibonacci, multiply) run for ever through
+// instruction_step, 20 000-cycle frames at a time as the frame loop runs them.
+// Reports emulated MHz and host nanoseconds per instruction.
+#include <benchmark/benchmark.h>
+
+#include "cpu/cpu.h"
+#include "hardware/mapper.h"
+#include "machine/machine.h"
+
+namespace {
+
+bool prepare() {
+    if (POINT.empty() && !setup_mem()) return false;
+    reset_mem();
+    reset_cpu_state();
+    setup_6809();
+    setup_index();
+    if (!load_rom_file(CPU_PROGRAMS_ROM)) return false;
+    S = 0x8000;
+    PC = read16(0xC000 + 2 * 7); // BENCH
+    return true;
+}
+
+void BM_InstructionMix(benchmark::State& state) {
+    if (!prepare()) {
+        state.SkipWithError("cannot load " CPU_PROGRAMS_ROM);
+        return;
+    }
+    int64_t instructions = 0;
+    int64_t cycles = 0;
+    for (auto _ : state) {
+        cl = 0;
+        int64_t n = 0;
+        while (cl < 20000) {
+            instruction_step();
+            ++n;
+        }
+        instructions += n;
+        cycles += cl;
+    }
+    // Emulated cycles per host second, in millions: emulated MHz.
+    state.counters["emulated_MHz"] =
+        benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["ns_per_instruction"] =
+        benchmark::Counter(static_cast<double>(instructions) / 1e9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cycles_per_instruction"] =
+        static_cast<double>(cycles) / static_cast<double>(instructions);
+}
+BENCHMARK(BM_InstructionMix);
+
+} // namespace
+
+BENCHMARK_MAIN();
