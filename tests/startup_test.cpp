@@ -45,7 +45,12 @@ std::vector<unsigned char> with_traps(std::vector<unsigned char> rom) {
     return rom;
 }
 
-ProcessResult run_program(const TempDir& dir) { return run_in(dir.path(), KESTRANE_BINARY); }
+// The emulation runs until asked to quit: SIGTERM after two seconds is that
+// request, and the program's own exit status is kept.
+ProcessResult run_program(const TempDir& dir) {
+    return run_in(dir.path(),
+                  std::string("timeout --preserve-status -s TERM 2 ") + KESTRANE_BINARY);
+}
 
 } // namespace
 

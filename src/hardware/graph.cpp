@@ -1,13 +1,81 @@
-// The video display: stores video writes in their bank.
+// The video display: video writes stored in their bank and drawn as eight
+// pixels of the framebuffer, full repaints, and the mode switches.
 #include "hardware/graph.h"
 
 #include "hardware/mapper.h"
+#include "platform/platform.h"
+
+// 0-63 per component, the scale of a VGA colour register.
+const std::array<Colour, 16> MO5_PALETTE = {{
+    {0, 0, 0},    // black
+    {63, 21, 21}, // red
+    {0, 63, 0},   // green
+    {63, 63, 0},  // yellow
+    {21, 21, 63}, // blue
+    {63, 0, 63},  // magenta
+    {21, 63, 63}, // cyan
+    {63, 63, 63}, // white
+    {42, 42, 42}, // grey
+    {63, 42, 42}, // pink
+    {42, 63, 42}, // light green
+    {63, 63, 42}, // light yellow
+    {21, 42, 63}, // light blue
+    {63, 42, 63}, // light magenta
+    {42, 63, 63}, // light cyan
+    {63, 42, 21}, // orange
+}};
+
+namespace {
+
+bool graphics = false;
+
+// Group n is row n / 40, pixels 8 (n mod 40) on: framebuffer bytes 8n to
+// 8n + 7. A set form bit takes the foreground (colour bits 4-7).
+inline void draw_group(uint16_t n, uint16_t form, uint16_t colour) {
+    uint8_t* pixel = platform::framebuffer() + 8 * n;
+    const uint8_t fore = (colour >> 4) & 0x0F, back = colour & 0x0F;
+    for (int bit = 0x80; bit; bit >>= 1) *pixel++ = (form & bit) ? fore : back;
+}
+
+} // namespace
 
 void fdraw(uint16_t n, uint16_t v) {
     // The drawing follows ORA bit 0; the page table follows the last port A
     // write. The two agree while DDRA bit 0 is an output, as it is from start.
-    if (ORA & 1)
-        POINT[n] = v;
-    else
-        COULEUR[n] = v;
+    uint16_t form, colour;
+    if (ORA & 1) {
+        POINT[n] = form = v;
+        colour = COULEUR[n];
+    } else {
+        COULEUR[n] = colour = v;
+        form = POINT[n];
+    }
+    // Hidden behind the text screen, the byte waits for the next redraw.
+    if (graphics) draw_group(n, form, colour);
 }
+
+void redraw() {
+    for (uint16_t n = 0; n < 8000; ++n) draw_group(n, POINT[n], COULEUR[n]);
+}
+
+void graphmode() {
+    if (graphics) return;
+    graphics = true;
+    platform::show(platform::Surface::Graphics);
+    for (int k = 0; k < 16; ++k)
+        rgb(k, MO5_PALETTE[k].red, MO5_PALETTE[k].green, MO5_PALETTE[k].blue);
+}
+
+void return_text() {
+    if (!graphics) return;
+    graphics = false;
+    platform::show(platform::Surface::Text);
+}
+
+void rgb(int index, int red, int green, int blue) {
+    platform::set_palette_entry(index, red, green, blue);
+}
+
+bool graphics_shown() { return graphics; }
+
+void reset_graph() { graphics = false; }

@@ -1,5 +1,145 @@
-// Keyboard state and key map.
+// Keyboard state, key map and joysticks: the PC key events turned into what
+// the MO5 reads from its two PIAs.
 #include "hardware/keyb.h"
 
+#include <cstdio>
+
+#include "hardware/mapper.h"
+#include "platform/platform.h"
+
 std::array<uint16_t, 256> KEYstate{};
-std::array<uint16_t, 128> ftable{};
+std::array<uint16_t, 256> ftable{};
+std::array<uint8_t, 5> joy1{}, joy2{};
+
+namespace {
+
+struct MapEntry {
+    uint8_t entry, code;
+};
+
+// By key position: the PC key in the place of each MO5 key on a US layout.
+constexpr MapEntry DEFAULT_MAP[] = {
+    {0x00, 0x31}, {0x02, 0x53}, {0x04, 0x24}, {0x06, 0x23}, {0x08, 0x16}, {0x0A, 0x15},
+    {0x0C, 0x08}, {0x0E, 0x07}, {0x10, 0x32}, {0x12, 0x52}, {0x14, 0x25}, {0x16, 0x22},
+    {0x18, 0x17}, {0x1A, 0x14}, {0x1C, 0x09}, {0x1E, 0x06}, {0x20, 0x33}, {0x24, 0x26},
+    {0x26, 0x21}, {0x28, 0x18}, {0x2A, 0x13}, {0x2C, 0x0A}, {0x2E, 0x05}, {0x30, 0x34},
+    {0x32, 0xCD}, {0x34, 0x27}, {0x36, 0x20}, {0x38, 0x19}, {0x3A, 0x12}, {0x3C, 0x0B},
+    {0x3E, 0x04}, {0x40, 0x39}, {0x42, 0xD0}, {0x44, 0x30}, {0x46, 0x1F}, {0x48, 0x1A},
+    {0x4A, 0x11}, {0x4C, 0x0C}, {0x4E, 0x03}, {0x50, 0x2D}, {0x52, 0xCB}, {0x54, 0x2F},
+    {0x56, 0x1E}, {0x58, 0x35}, {0x5A, 0x10}, {0x5C, 0x0D}, {0x5E, 0x02}, {0x60, 0x2C},
+    {0x62, 0xC8}, {0x64, 0x2E}, {0x66, 0x1C}, {0x68, 0x1C}, {0x6A, 0x0F}, {0x6C, 0x0E},
+    {0x6E, 0x29}, {0x70, 0x2A}, {0x72, 0x36},
+};
+
+// The numeric keypad: 5 2 1 3 Enter, and / 8 7 9 +.
+constexpr std::array<uint8_t, 5> DEFAULT_JOY1 = {0x4C, 0x50, 0x4F, 0x51, 0x9C};
+constexpr std::array<uint8_t, 5> DEFAULT_JOY2 = {0xB5, 0x48, 0x47, 0x49, 0x4E};
+
+void default_map() {
+    ftable.fill(0);
+    for (const MapEntry& e : DEFAULT_MAP) ftable[e.entry] = e.code;
+    joy1 = DEFAULT_JOY1;
+    joy2 = DEFAULT_JOY2;
+}
+
+// Contacts are closed (0) while their key is down.
+inline uint16_t open_bit(uint8_t code, int bit) { return KEYstate[code] ? 0 : (1 << bit); }
+
+// ---- "remap.key" ----
+
+// A reader of the file as "%x %x\n" reads it, but with no undefined corner:
+// a number too large for 32 bits makes its entry malformed.
+class KeyMapReader {
+  public:
+    explicit KeyMapReader(FILE* file) : file_(file) {}
+
+    int next() { return std::fgetc(file_); }
+
+    // Blanks and line ends first; false (with the byte that stopped it put
+    // back) when no hexadecimal digit comes.
+    bool number(uint32_t& value, bool& overflow) {
+        int c = next();
+        while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            c = next();
+        uint64_t v = 0;
+        bool any = false;
+        overflow = false;
+        for (int d; (d = digit(c)) >= 0; c = next()) {
+            any = true;
+            v = (v << 4) | static_cast<uint64_t>(d);
+            if (v > 0xFFFFFFFFu) {
+                overflow = true;
+                v &= 0xFFFFFFFFu;
+            }
+        }
+        if (c != EOF) std::ungetc(c, file_);
+        value = static_cast<uint32_t>(v);
+        return any;
+    }
+
+  private:
+    static int digit(int c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+    FILE* file_;
+};
+
+} // namespace
+
+bool apply_key_map(const char* path) {
+    FILE* file = std::fopen(path, "r");
+    if (!file) return false;
+    KeyMapReader reader(file);
+    for (int c; (c = reader.next()) != EOF;) {
+        if (c != 'K' && c != '1' && c != '2') continue; // free text between entries
+        uint32_t index, code;
+        bool index_overflow, code_overflow;
+        if (!reader.number(index, index_overflow)) continue;
+        if (!reader.number(code, code_overflow)) continue;
+        if (index_overflow || code_overflow) continue;
+        const uint8_t key = static_cast<uint8_t>(code & 0xFF);
+        if (c == 'K') {
+            if (index < ftable.size()) ftable[index] = key;
+        } else if (index < 5) {
+            (c == '1' ? joy1 : joy2)[index] = key;
+        }
+    }
+    std::fclose(file);
+    return true;
+}
+
+void setup_fkey() {
+    default_map();
+    apply_key_map(REMAP_FILE);
+}
+
+void KEYB_Scanmode() {
+    KEYstate.fill(0);
+    platform::set_key_callback(scankey);
+}
+
+void KEYB_Restore() { platform::set_key_callback(nullptr); }
+
+void scankey(uint8_t code, bool pressed) {
+    KEYstate[code] = pressed ? 0xFFFF : 0;
+
+    // A key number already in port B answers at once, without a new write.
+    ORB = keyboard_answer(ORB);
+    if (CRB & 0x04) hard_cell(0xA7C1) = ORB;
+
+    // The joystick cells follow the keys whatever the second PIA's control
+    // registers select.
+    ORA2 = 0;
+    for (int i = 0; i < 4; ++i) ORA2 |= open_bit(joy1[i], i) | open_bit(joy2[i], i + 4);
+    ORB2 = open_bit(joy1[4], 6) | open_bit(joy2[4], 7);
+    hard_cell(0xA7CC) = ORA2;
+    hard_cell(0xA7CD) = ORB2;
+}
+
+void reset_keyboard() {
+    KEYstate.fill(0);
+    default_map();
+}

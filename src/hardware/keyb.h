@@ -1,18 +1,41 @@
-// The MO5 keyboard seen through the PC keyboard: which PC keys are down, and
-// which PC key stands for each MO5 key number.
+// The MO5 keyboard and joysticks seen through the PC keyboard: which PC keys
+// are down, which PC key stands for each MO5 key number and joystick contact
+// (with "remap.key" to change them), and the answers the PIAs give.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-// One entry per PC key code (set-1 scan code, 0x80 added after 0xE0): nonzero
-// while the key is held.
+// One entry per PC key code (set-1 scan code, 0x80 added after 0xE0): 0xFFFF
+// while the key is held, 0 when it is up.
 extern std::array<uint16_t, 256> KEYstate;
-// PC key code of the MO5 key whose number is in port B bits 1-6.
-extern std::array<uint16_t, 128> ftable;
+// PC key code of the MO5 key whose number is in port B bits 1-6 (entry =
+// twice the number); 0 = none. Only the even entries 0x00-0x7E are looked up.
+extern std::array<uint16_t, 256> ftable;
+// Key codes of each joystick: up, down, left, right, fire.
+extern std::array<uint8_t, 5> joy1, joy2;
+
+inline constexpr const char* REMAP_FILE = "remap.key";
 
 // The keyboard answer of a port B write: bit 7 of the new ORB is 0 when the
 // PC key of the MO5 key numbered in bits 1-6 is down, 1 otherwise.
 inline uint16_t keyboard_answer(uint16_t orb) {
     return KEYstate[ftable[orb & 0x7E] & 0xFF] ? (orb & 0x7F) : (orb | 0x80);
 }
+
+// The default key map and joystick keys, then the entries of "remap.key".
+void setup_fkey();
+// Applies the well-formed entries of a key-map file; false when it cannot be
+// opened (the map is then left as it is).
+bool apply_key_map(const char* path);
+
+// Every key up, and the key events of the host delivered to scankey.
+void KEYB_Scanmode();
+// The host's keys back to the text screen; KEYstate stays as it is.
+void KEYB_Restore();
+// One press or release: the key table, then the keyboard answer and the
+// joystick contacts computed again at once.
+void scankey(uint8_t code, bool pressed);
+
+// Every key up and the default map, as at program start.
+void reset_keyboard();

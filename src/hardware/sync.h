@@ -1,5 +1,6 @@
 // The frame timer and the one-bit sound: sample buffers filled by port B
-// writes during a frame and played during the next.
+// writes during a frame and played during the next, one slot per period of
+// the host's slot clock, which also gives the frame clock tick.
 #pragma once
 
 #include <array>
@@ -8,14 +9,45 @@
 // A slot per 100 cycles; cl is 16-bit, so whatever runs between two frames
 // (the debugger's runs included) finds its slot below 656.
 inline constexpr int SOUND_SLOTS = 656;
+// Slots a frame fills and the swap clears; the one after them is played
+// again and again when no swap comes.
+inline constexpr int FRAME_SLOTS = 200;
+inline constexpr int LAST_PLAYED_SLOT = 201;
+
+// Sample bytes: the speaker level to set, or no change.
+inline constexpr uint8_t SAMPLE_LOW = 0x00;
+inline constexpr uint8_t SAMPLE_HIGH = 0x02;
+inline constexpr uint8_t SAMPLE_NONE = 0x10;
+
 extern std::array<uint8_t, SOUND_SLOTS> B1, B2;
 
-// Nonzero (-1) while sound output is on.
+// Nonzero (-1) while the timer and the sound run (between SYNC_Set and
+// SYNC_Unset).
 extern int16_t rtsound;
-// Sample slots of the frame being stored: one per 100 cycles, 0x10 = no
-// change, 0x00 speaker low, 0x02 speaker high.
+// The buffer the frame in progress stores into, and the one being played.
 extern uint8_t* BSTORE;
+extern uint8_t* BPLAY;
+// Which buffer BSTORE is: 1 = B1, 2 = B2.
+extern uint16_t instore;
+// Play position in BPLAY, 0..201.
+extern uint16_t rtclock;
 
 // The sound step of a port B write: the speaker level of ORB bit 0 goes into
 // the slot of the current cycle count.
 void store_sound_sample(uint16_t orb);
+
+// Starts the slot clock and the sound: playback from an empty B2, storing
+// into B1.
+void SYNC_Set();
+// Stops them; tick stands still until the next SYNC_Set.
+void SYNC_Unset();
+// At the end of a frame: the frame just stored is played from its first slot,
+// and the other buffer is emptied for storing. The argument is not used.
+void SWAP_SOUND(uint16_t cycles);
+// One slot of playback, on the audio thread: the speaker level (0 or 1).
+int echant();
+// The speaker level echant last set.
+int speaker_level();
+
+// The clock stopped and the buffers as at program start.
+void reset_sync();

@@ -1,4 +1,5 @@
-// The machine driver: start-up, the three resets and the program's exit paths.
+// The machine driver: start-up, the three resets, the frame loop with the
+// frame interrupt and the function keys, and the program's exit paths.
 #pragma once
 
 #include <cstdint>
@@ -6,12 +7,14 @@
 inline constexpr const char* VERSION = "Version 1.01 3 JUIN 1997";
 inline constexpr const char* ROM_FILE = "mo5.rom";
 
-// The whole start-up sequence; returns the program's exit status.
+// The whole start-up sequence, then the emulation until Escape or a quit
+// request; returns the program's exit status.
 int kestrane_main();
 
-// Builds the machine, loads the ROM, resets and opens the cassettes: the
-// start-up steps between the key wait and the frame loop. Returns 0, or the
-// exit status of the failure it printed.
+// Builds the machine, loads the ROM, opens the host's window and devices,
+// resets and opens the cassettes: the start-up steps between the key wait and
+// the frame loop. Returns 0, or the exit status of the failure it printed (1
+// when the host cannot run the program).
 int start_machine();
 
 // Prints the console banner with the free memory and the key summary.
@@ -30,3 +33,49 @@ uint16_t reset_vector();
 void power_on_reset();
 void warm_reset();
 void cold_reset();
+
+// ---- The frame loop ----
+
+// A frame: the gate array's display bit is set from cycle 4100 to 17 200.
+inline constexpr uint16_t FRAME_CYCLES = 20000;
+inline constexpr uint16_t FRAME_DISPLAY_START = 4100;
+inline constexpr uint16_t FRAME_DISPLAY_END = 17200;
+// The frame interrupt's flag stays visible this long into the next frame.
+inline constexpr uint16_t IRQ_FLAG_CYCLES = 300;
+// A protected-cassette frame: 50 slices, each ended by a half-bit of tape.
+inline constexpr int K7_SLICES = 50;
+inline constexpr uint16_t K7_SLICE_CYCLES = 416;
+
+// PC key codes of the emulator's own keys.
+inline constexpr uint8_t KEY_ESC = 0x01;
+inline constexpr uint8_t KEY_F1 = 0x3B;
+inline constexpr uint8_t KEY_F2 = 0x3C;
+inline constexpr uint8_t KEY_F3 = 0x3D;
+inline constexpr uint8_t KEY_F5 = 0x3F;
+inline constexpr uint8_t KEY_F6 = 0x40;
+inline constexpr uint8_t KEY_F7 = 0x41;
+inline constexpr uint8_t KEY_F8 = 0x42;
+
+// 0 = full speed, -1 = exact speed (one frame per tick of the frame clock).
+extern int16_t exact;
+
+// The emulation runs as
+//     enter_emulation();
+//     while (run_frame()) {}
+// which is full_speed(). Tests drive the two halves themselves.
+//
+// enter_emulation: the key map ("remap.key"), the graphics screen, the key
+// events to scankey, a full repaint, cl = 0, the clock and the sound started,
+// exact speed.
+void enter_emulation();
+// One frame (normal or protected cassette), the OUT.K7 flush, one event
+// pump, the function keys, the exact-speed wait and the frame interrupt.
+// False when the program is to end (Escape, or the host asked to quit): the
+// clock, the keys and the screen are then handed back to the host.
+bool run_frame();
+// The function keys, once: held keys act in every frame they are held.
+void clavier();
+// Runs the emulation until Escape or a quit request, then returns.
+void full_speed();
+// Exact speed and the loop's own state as at program start.
+void reset_frame_loop();

@@ -78,6 +78,8 @@ int start_machine() {
         std::fputs("ROM introuvable !!!\n", stderr);
         return 255;
     }
+    std::fflush(stdout);
+    if (!platform::init()) return 1;
     power_on_reset();
     write_trap_sites();
     if (!open_cassettes()) {
@@ -91,8 +93,14 @@ int start_machine() {
 int kestrane_main() {
     print_banner();
     platform::wait_for_key();
-    if (int status = start_machine()) return status;
+    if (int status = start_machine()) {
+        platform::shutdown();
+        return status;
+    }
     std::fflush(stdout);
+    full_speed();
+    // Escape or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();
+    platform::shutdown();
     return 0;
 }

@@ -2,6 +2,10 @@
 
 #include "cassette/k7.h"
 #include "debugger/desass.h"
+#include "hardware/graph.h"
+#include "hardware/keyb.h"
+#include "hardware/sync.h"
+#include "machine/machine.h"
 #include "platform/headless/headless.h"
 
 void reset_machine() {
@@ -16,6 +20,10 @@ void reset_machine() {
     setup_index();
     setup_desass();
     reset_cassette();
+    reset_graph();
+    reset_keyboard();
+    reset_sync();
+    reset_frame_loop();
     headless::reset();
 }
 

@@ -266,6 +266,7 @@ bool init() {
     SDL_StartTextInput();
     view.open = true;
     view.force_present = true;
+    host::reset_console();
     sdl::open_audio();
     pump_events();
     return true;

@@ -1,0 +1,150 @@
+// The frame loop: 20 000 cycles of processor time per frame in three phases of
+// the gate array's display bit, the sound swap, the function keys, the wait for
+// the frame clock and the once-per-frame interrupt of the system PIA.
+#include <cstdint>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "debugger/debug.h"
+#include "hardware/graph.h"
+#include "hardware/keyb.h"
+#include "hardware/mapper.h"
+#include "hardware/sync.h"
+#include "machine/machine.h"
+#include "platform/platform.h"
+
+int16_t exact = -1;
+
+namespace {
+
+uint16_t last_tick = 0;
+bool leaving = false;
+
+// Instruction steps until cl reaches the threshold, at least one.
+inline void run_until(uint16_t threshold) {
+    do instruction_step();
+    while (cl < threshold);
+}
+
+void set_ga3(uint16_t value) {
+    GA3 = value;
+    hard_cell(0xA7E7) = value;
+}
+
+// The display bit is set from cycle 4100 to cycle 17 200 of each frame.
+void normal_frame() {
+    set_ga3(0x00);
+    run_until(FRAME_DISPLAY_START);
+    set_ga3(0x80);
+    run_until(FRAME_DISPLAY_END);
+    set_ga3(0x00);
+    run_until(FRAME_CYCLES);
+    cl -= FRAME_CYCLES; // the last instruction's overshoot belongs to the next frame
+    if (rtsound) SWAP_SOUND(cl);
+}
+
+// Protected cassette: a half-bit of tape signal after every 416 cycles.
+void protected_frame() {
+    for (int slice = 0; slice < K7_SLICES; ++slice) {
+        run_until(K7_SLICE_CYCLES);
+        cl -= K7_SLICE_CYCLES;
+        readbitstrict();
+    }
+}
+
+void set_crb_flag(bool on) {
+    CRB = on ? (CRB | 0x80) : (CRB & 0x7F);
+    map8(0xA7C3, CRB); // the write keeps bits 6-7, so the cell shows the flag
+}
+
+void frame_interrupt() {
+    if (!(CRB & 0x01)) return;
+    set_crb_flag(true);
+    if (!(CC & CC_I)) IRQ();
+    // The ROM's interrupt routine looks for the flag: it stays up for the
+    // first 300 cycles of the next frame.
+    while (cl < IRQ_FLAG_CYCLES) instruction_step();
+    set_crb_flag(false);
+}
+
+// The text screen replaces the emulation: the clock, the keys and the picture
+// handed back to the host.
+void suspend_emulation() {
+    SYNC_Unset();
+    KEYB_Restore();
+    return_text();
+}
+
+} // namespace
+
+void enter_emulation() {
+    setup_fkey();
+    graphmode();
+    KEYB_Scanmode();
+    redraw();
+    cl = 0;
+    SYNC_Set();
+    last_tick = platform::tick();
+    exact = -1;
+    leaving = false;
+}
+
+void clavier() {
+    if (KEYstate[KEY_ESC]) {
+        // No control menu yet: Escape ends the program as its Quit would.
+        suspend_emulation();
+        leaving = true;
+    } else if (KEYstate[KEY_F1]) {
+        exact = 0;
+    } else if (KEYstate[KEY_F2]) {
+        exact = -1;
+    } else if (KEYstate[KEY_F3]) {
+        suspend_emulation();
+        debugger();
+        KEYB_Scanmode();
+        graphmode();
+        redraw();
+        SYNC_Set();
+    }
+    if (KEYstate[KEY_F5]) set_normal_k7();
+    if (KEYstate[KEY_F6] && strictK7 != 1) {
+        set_protected_k7();
+        return;
+    }
+    if (KEYstate[KEY_F7])
+        warm_reset();
+    else if (KEYstate[KEY_F8])
+        cold_reset();
+}
+
+bool run_frame() {
+    if (strictK7 == 1)
+        protected_frame();
+    else
+        normal_frame();
+    // A killed run keeps every byte the MO5 saved before this point.
+    flush_cassette_output();
+    platform::pump_events();
+    clavier();
+    if (leaving) return false;
+    if (platform::quit_requested()) {
+        suspend_emulation();
+        return false;
+    }
+    // Ticks missed by a slow frame are not made up: the next frame starts now.
+    if (exact) platform::wait_for_tick_change(last_tick);
+    last_tick = platform::tick();
+    frame_interrupt();
+    return true;
+}
+
+void full_speed() {
+    enter_emulation();
+    while (run_frame()) {}
+}
+
+void reset_frame_loop() {
+    exact = -1;
+    last_tick = 0;
+    leaving = false;
+}
