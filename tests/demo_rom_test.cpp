@@ -13,6 +13,9 @@
 #include "cpu/cpu.h"
 #include "hardware/keyb.h"
 #include "machine/machine.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "support/demo_rom_font.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 
@@ -20,9 +23,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr uint16_t FONT = 0xFC00; // eight bytes per character from 0x20
-constexpr int GLYPHS = 102;       // 0x20-0x7F, then the accented letters 0x80-0x85
-constexpr uint8_t LEFT_SHIFT = 0x2A, ENTER = 0x1C;
+constexpr uint8_t LEFT_SHIFT = 0x2A, ENTER = 0x1C, KEYPAD_5 = 0x4C, KEYPAD_PLUS = 0x4E;
 
 // PC key (by position) of each character the tests type on the MO5's
 // AZERTY keyboard, and whether SHIFT goes with it.
@@ -49,43 +50,6 @@ KeyStroke stroke_for(char c) {
     return {0, false};
 }
 
-// ---- The machine's side: one frame, a key, the function keys ----
-
-void install_default_keys() {
-    static const uint8_t by_number[64] = {
-        0x31, 0x53, 0x24, 0x23, 0x16, 0x15, 0x08, 0x07, 0x32, 0x52, 0x25, 0x22, 0x17,
-        0x14, 0x09, 0x06, 0x33, 0,    0x26, 0x21, 0x18, 0x13, 0x0A, 0x05, 0x34, 0xCD,
-        0x27, 0x20, 0x19, 0x12, 0x0B, 0x04, 0x39, 0xD0, 0x30, 0x1F, 0x1A, 0x11, 0x0C,
-        0x03, 0x2D, 0xCB, 0x2F, 0x1E, 0x35, 0x10, 0x0D, 0x02, 0x2C, 0xC8, 0x2E, 0x1C,
-        0x1C, 0x0F, 0x0E, 0x29, 0x2A, 0x36, 0,    0,    0,    0,    0,    0};
-    for (int n = 0; n < 64; ++n) ftable[2 * n] = by_number[n];
-}
-
-void frame() {
-    if (strictK7 == 1) {
-        for (int slice = 0; slice < 50; ++slice) {
-            do instruction_step();
-            while (cl < 416);
-            cl -= 416;
-            readbitstrict();
-        }
-    } else {
-        do instruction_step();
-        while (cl < 20000);
-        cl -= 20000;
-    }
-    if (CRB & 1) {
-        CRB |= 0x80;
-        map8(0xA7C3, CRB);
-        if (!(CC & CC_I)) IRQ();
-        while (cl < 300) instruction_step();
-        CRB &= 0x7F;
-        map8(0xA7C3, CRB);
-    }
-}
-
-void set_key(uint8_t code, bool down) { KEYstate[code] = down ? 0xFFFF : 0; }
-
 // ---- The session ----
 
 class DemoRom : public MachineTest {
@@ -99,12 +63,22 @@ class DemoRom : public MachineTest {
         const int status = start_machine();
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(status, 0);
-        install_default_keys();
+        enter_emulation();
         wait_for_prompt();
     }
 
+    void frame() { ASSERT_TRUE(run_frame()); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
+    }
+    // A PC key goes down or up at the next frame's event pump.
+    void set_key(uint8_t code, bool down) { headless::queue_key_event(code, down); }
+    // One of the emulator's own keys, held for a frame.
+    void function_key(uint8_t code) {
+        set_key(code, true);
+        frame();
+        set_key(code, false);
+        frame();
     }
 
     // A key struck as a typist does: SHIFT goes down a frame before the key.
@@ -133,20 +107,12 @@ class DemoRom : public MachineTest {
         wait_for_prompt();
     }
 
-    // The character in a cell, read back through the ROM's font (a cell
-    // under the cursor shows inverted); '?' for anything else.
+    // The character in a cell, read back through the ROM's font.
     char cell(int column, int row) {
-        for (int g = 0; g < GLYPHS; ++g) {
-            bool plain = true, inverted = true;
-            for (int line = 0; line < 8; ++line) {
-                const uint16_t form = POINT[row * 320 + line * 40 + column];
-                const uint16_t glyph = read8(FONT + g * 8 + line);
-                plain = plain && form == glyph;
-                inverted = inverted && form == (glyph ^ 0xFF);
-            }
-            if (plain || inverted) return g < 96 ? static_cast<char>(0x20 + g) : accented[g - 96];
-        }
-        return '?';
+        uint8_t lines[8];
+        for (int line = 0; line < 8; ++line)
+            lines[line] = static_cast<uint8_t>(POINT[row * 320 + line * 40 + column]);
+        return demo_rom_char(rom, lines);
     }
     std::string row(int r) {
         std::string text;
@@ -178,13 +144,8 @@ class DemoRom : public MachineTest {
         return "";
     }
 
-    // The colour of a pixel as the screen shows it: the form bit chooses the
-    // foreground (high nibble) or background (low nibble) of the colour byte.
-    int pixel(int x, int y) {
-        const int n = y * 40 + x / 8;
-        const bool set = POINT[n] >> (7 - x % 8) & 1;
-        return set ? COULEUR[n] >> 4 : COULEUR[n] & 0x0F;
-    }
+    // The colour number of a pixel of the picture the host shows.
+    int pixel(int x, int y) { return platform::framebuffer()[y * platform::SCREEN_WIDTH + x]; }
 
     // OUT.K7 as written so far becomes the tape in the player.
     Bytes move_out_to_in() {
@@ -207,8 +168,7 @@ class DemoRom : public MachineTest {
         return out;
     }
 
-    static constexpr const char* accented =
-        "\x82\x8A\x85\x88\x87\x97"; // é è à ê ç ù, code page 437
+    const std::vector<uint8_t> rom = demo_rom_image();
     TempDir dir;
     ChangeDir here{dir.path()};
 };
@@ -258,6 +218,10 @@ TEST_F(DemoRom, BootScreenShowsTheNameInColourAndTheMonitorPrompt) {
     EXPECT_EQ(row(12).substr(0, 1), ">");
     EXPECT_EQ(pixel(0, 9 * 8), 4);
     EXPECT_EQ(pixel(1, 9 * 8), 7) << "the D's upright";
+    // ... in the MO5's colours.
+    EXPECT_EQ(headless::palette_entry(3), (std::array<int, 3>{63, 63, 0}));
+    EXPECT_EQ(headless::palette_entry(4), (std::array<int, 3>{21, 21, 63}));
+    EXPECT_EQ(headless::palette_entry(6), (std::array<int, 3>{21, 63, 63}));
 }
 
 TEST_F(DemoRom, TypedKeysAreEchoedWithTheMo5Layout) {
@@ -271,6 +235,37 @@ TEST_F(DemoRom, TypedKeysAreEchoedWithTheMo5Layout) {
     EXPECT_EQ(row(12), "> AZERTY QSDF WXCVBN 123456789");
     type("\n");
     wait_for("Commande inconnue");
+}
+
+// Changes of speaker level in what the host played, and the slots between them.
+std::vector<int> level_changes() {
+    std::vector<int> gaps;
+    const std::vector<uint8_t>& levels = headless::slot_levels();
+    int last = -1;
+    for (size_t i = 1; i < levels.size(); ++i)
+        if (levels[i] != levels[i - 1]) {
+            if (last >= 0) gaps.push_back(static_cast<int>(i) - last);
+            last = static_cast<int>(i);
+        }
+    return gaps;
+}
+
+TEST_F(DemoRom, KeyClickAndSoundTestReachTheSpeaker) {
+    boot();
+    headless::clear_slot_levels();
+    frames(20);
+    EXPECT_TRUE(level_changes().empty()) << "silence while nothing is typed";
+    type("B");
+    frames(5);
+    EXPECT_EQ(level_changes().size() + 1, 12u) << "a click of twelve half-waves";
+    type("\n");
+    wait_for_prompt();
+    const std::vector<int> gaps = level_changes();
+    // The click, then the scale: 1543 half-waves from 19 slots (262 Hz) down
+    // to 9 or 10 (523 Hz).
+    ASSERT_EQ(gaps.size() + 1, 12u + 1543u);
+    EXPECT_NEAR(gaps[20], 19, 1);
+    EXPECT_NEAR(gaps[gaps.size() - 5], 9.5, 1);
 }
 
 TEST_F(DemoRom, HeldKeyRepeats) {
@@ -337,11 +332,11 @@ TEST_F(DemoRom, BlockWrittenToTapeLoadsBackIntact) {
             << screen();
         EXPECT_EQ(move_out_to_in(), block_tape(0x3000, data)) << "the documented framing";
         fill(0x3000, Bytes(c.length, 0));
-        if (c.protected_mode) set_protected_k7();
+        if (c.protected_mode) function_key(KEY_F6);
         command(c.load);
         EXPECT_TRUE(shows("Bloc charg\x82 : ")) << screen();
         EXPECT_EQ(memory(c.lands_at, c.length), data);
-        if (c.protected_mode) set_normal_k7();
+        if (c.protected_mode) function_key(KEY_F5);
     }
 }
 
@@ -378,10 +373,10 @@ TEST_F(DemoRom, DamagedTapeIsReportedAsSuch) {
         SCOPED_TRACE(c.name);
         insert_tape(c.tape);
         command("C");
-        if (c.protected_mode) set_protected_k7();
+        if (c.protected_mode) function_key(KEY_F6);
         command("L");
         EXPECT_TRUE(shows(c.answer)) << screen();
-        set_normal_k7();
+        function_key(KEY_F5);
         command("D 3000"); // the monitor goes on
     }
 }
@@ -401,13 +396,13 @@ TEST_F(DemoRom, BlockOverTheSystemAreaIsRefused) {
 TEST_F(DemoRom, WarmResetKeepsMemoryAndColdResetClearsIt) {
     boot();
     fill(0x4000, {0xDE, 0xAD});
-    warm_reset();
+    function_key(KEY_F7);
     wait_for("red\x82marrage \x85 chaud");
     wait_for_prompt();
     EXPECT_EQ(memory(0x4000, 2), (Bytes{0xDE, 0xAD}));
     command("D 4000");
     EXPECT_TRUE(shows("4000 DE AD")) << "the monitor runs after the warm start";
-    cold_reset();
+    function_key(KEY_F8);
     wait_for("D\x82marrage \x85 froid");
     EXPECT_EQ(memory(0x4000, 2), (Bytes{0, 0}));
     EXPECT_EQ(pixel(12 * 8 + 2, 8), 3) << "the boot screen again";
@@ -421,16 +416,16 @@ TEST_F(DemoRom, JoystickTestShowsTheContactsLive) {
     const int first = 14; // rows of the two sticks under the title line
     ASSERT_EQ(row(first).substr(0, 6), "1 HAUT");
     auto label_colour = [&](int column, int r) { return COULEUR[r * 320 + column] >> 4 & 0x0F; };
-    // Stick 1 up and stick 2 fire closed.
-    hard_cell(0xA7CC) = 0xFE;
-    hard_cell(0xA7CD) = 0x40;
+    // Stick 1 up (keypad 5) and stick 2 fire (keypad +) closed.
+    set_key(KEYPAD_5, true);
+    set_key(KEYPAD_PLUS, true);
     frames(3);
     EXPECT_EQ(COULEUR[first * 320 + 2], 0x03) << "HAUT of stick 1 highlighted";
     EXPECT_EQ(COULEUR[first * 320 + 7], 0x74) << "BAS of stick 1 plain";
     EXPECT_EQ(COULEUR[(first + 1) * 320 + 25], 0x03) << "TIR of stick 2 highlighted";
     EXPECT_EQ(label_colour(25, first), 7) << "TIR of stick 1 plain";
-    hard_cell(0xA7CC) = 0xFF;
-    hard_cell(0xA7CD) = 0xC0;
+    set_key(KEYPAD_5, false);
+    set_key(KEYPAD_PLUS, false);
     frames(3);
     EXPECT_EQ(COULEUR[first * 320 + 2], 0x74) << "released";
     type(" ");
