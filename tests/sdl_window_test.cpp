@@ -181,14 +181,14 @@ TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {
 TEST(SdlWindow, MissingFontIsAClearMessage) {
     // The font's folder hidden behind an empty one, in a mount namespace of
     // the test's own.
-    if (std::system("unshare -m true >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "needs unshare -m (root) to hide the font";
     TempDir dir;
     std::filesystem::create_directory(dir.file("empty"));
-    const std::string command = "cd '" + dir.path() + "' && unshare -m sh -c 'mount --bind empty " +
-                                "/usr/share/consolefonts && SDL_VIDEODRIVER=dummy "
-                                "SDL_AUDIODRIVER=dummy exec " KESTRANE_PLATFORM_DEMO
-                                "' </dev/null >log 2>err";
+    const std::string hide =
+        "cd '" + dir.path() + "' && unshare -m sh -c 'mount --bind empty /usr/share/consolefonts";
+    if (std::system((hide + " && test ! -e " + host::FONT_PATH + "' >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "needs unshare -m and mount (root) to hide the font";
+    const std::string command = hide + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec " +
+                                KESTRANE_PLATFORM_DEMO + "' </dev/null >log 2>err";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(slurp(dir.file("log")), "") << "no window, no report";

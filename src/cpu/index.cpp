@@ -139,10 +139,12 @@ template <uint16_t& R> void fill_register(std::size_t five_bit_base, std::size_t
     fill_five_bit<R>(five_bit_base, std::make_index_sequence<32>());
     // clang-format off
     const std::array<Handler, 32> rows = {
+    // bit 4 clear: the address itself
     //  x0         x1         x2         x3         x4        x5        x6        x7
         i_d_P1<R>, i_d_P2<R>, i_d_M1<R>, i_d_M2<R>, i_d_0<R>, i_d_B<R>, i_d_A<R>, i_undoc,
     //  x8         x9         xA         xB         xC        xD        xE        xF
         i_d_8<R>,  i_d_16<R>, i_undoc,   i_d_D<R>,  i_d_PC8,  i_d_PC16, i_undoc,  i_undoc,
+    // bit 4 set: the pointer stored at that address
     //  x0         x1         x2         x3         x4        x5        x6        x7
         i_undoc,   i_i_P2<R>, i_undoc,   i_i_M2<R>, i_i_0<R>, i_i_B<R>, i_i_A<R>, i_undoc,
     //  x8         x9         xA         xB         xC        xD        xE        xF

@@ -38,27 +38,27 @@ void OP01() {
 // 0x02 is the cassette trap written over the ROM's tape routines.
 void TRAP() { perif(); }
 
-// One row per high nibble, as on the MC6809 opcode map. Empty cells (__) are
+// One row per high nibble, as on the MC6809 opcode map. Empty cells (xx) are
 // undefined on the chip or, for SYNC (0x13), not built: the MO5 never waits
 // for an interrupt that way.
 void setup_6809() {
-    const Handler __ = unknown;
+    const Handler xx = unknown;
     // clang-format off
     PFONCT = {
     //  x0        x1        x2      x3      x4      x5      x6      x7      x8      x9      xA      xB      xC      xD      xE      xF
-        NEGd,     OP01,     TRAP,   COMd,   LSRd,   __,     RORd,   ASRd,   ASLd,   ROLd,   DECd,   __,     INCd,   TSTd,   JMPd,   CLRd,   // 0x
-        CODE10xx, CODE11xx, NOP,    __,     __,     __,     LBRA,   LBSR,   __,     DAA,    ORCCi,  __,     ANDCCi, SEX,    EXG,    TFR,    // 1x
+        NEGd,     OP01,     TRAP,   COMd,   LSRd,   xx,     RORd,   ASRd,   ASLd,   ROLd,   DECd,   xx,     INCd,   TSTd,   JMPd,   CLRd,   // 0x
+        CODE10xx, CODE11xx, NOP,    xx,     xx,     xx,     LBRA,   LBSR,   xx,     DAA,    ORCCi,  xx,     ANDCCi, SEX,    EXG,    TFR,    // 1x
         BRA,      BRN,      BHI,    BLS,    BCC,    BCS,    BNE,    BEQ,    BVC,    BVS,    BPL,    BMI,    BGE,    BLT,    BGT,    BLE,    // 2x
-        LEAXx,    LEAYx,    LEASx,  LEAUx,  PSHS,   PULS,   PSHU,   PULU,   __,     RTS,    ABXi,   RTI,    CWAI,   MUL,    __,     SWI,    // 3x
-        NEGAi,    __,       __,     COMAi,  LSRAi,  __,     RORAi,  ASRAi,  ASLAi,  ROLAi,  DECA,   __,     INCA,   TSTAi,  __,     CLRA,   // 4x
-        NEGBi,    __,       __,     COMBi,  LSRBi,  __,     RORBi,  ASRBi,  ASLBi,  ROLBi,  DECB,   __,     INCB,   TSTBi,  __,     CLRB,   // 5x
-        NEGx,     __,       __,     COMx,   LSRx,   __,     RORx,   ASRx,   ASLx,   ROLx,   DECx,   __,     INCx,   TSTx,   JMPx,   CLRx,   // 6x
-        NEGe,     __,       __,     COMe,   LSRe,   __,     RORe,   ASRe,   ASLe,   ROLe,   DECe,   __,     INCe,   TSTe,   JMPe,   CLRe,   // 7x
-        SUBAi,    CMPAi,    SBCAi,  SUBDi,  ANDAi,  BITAi,  LDAi,   __,     EORAi,  ADCAi,  ORAi,   ADDAi,  CMPXi,  BSR,    LDXi,   __,     // 8x
+        LEAXx,    LEAYx,    LEASx,  LEAUx,  PSHS,   PULS,   PSHU,   PULU,   xx,     RTS,    ABXi,   RTI,    CWAI,   MUL,    xx,     SWI,    // 3x
+        NEGAi,    xx,       xx,     COMAi,  LSRAi,  xx,     RORAi,  ASRAi,  ASLAi,  ROLAi,  DECA,   xx,     INCA,   TSTAi,  xx,     CLRA,   // 4x
+        NEGBi,    xx,       xx,     COMBi,  LSRBi,  xx,     RORBi,  ASRBi,  ASLBi,  ROLBi,  DECB,   xx,     INCB,   TSTBi,  xx,     CLRB,   // 5x
+        NEGx,     xx,       xx,     COMx,   LSRx,   xx,     RORx,   ASRx,   ASLx,   ROLx,   DECx,   xx,     INCx,   TSTx,   JMPx,   CLRx,   // 6x
+        NEGe,     xx,       xx,     COMe,   LSRe,   xx,     RORe,   ASRe,   ASLe,   ROLe,   DECe,   xx,     INCe,   TSTe,   JMPe,   CLRe,   // 7x
+        SUBAi,    CMPAi,    SBCAi,  SUBDi,  ANDAi,  BITAi,  LDAi,   xx,     EORAi,  ADCAi,  ORAi,   ADDAi,  CMPXi,  BSR,    LDXi,   xx,     // 8x
         SUBAd,    CMPAd,    SBCAd,  SUBDd,  ANDAd,  BITAd,  LDAd,   STAd,   EORAd,  ADCAd,  ORAd,   ADDAd,  CMPXd,  JSRd,   LDXd,   STXd,   // 9x
         SUBAx,    CMPAx,    SBCAx,  SUBDx,  ANDAx,  BITAx,  LDAx,   STAx,   EORAx,  ADCAx,  ORAx,   ADDAx,  CMPXx,  JSRx,   LDXx,   STXx,   // Ax
         SUBAe,    CMPAe,    SBCAe,  SUBDe,  ANDAe,  BITAe,  LDAe,   STAe,   EORAe,  ADCAe,  ORAe,   ADDAe,  CMPXe,  JSRe,   LDXe,   STXe,   // Bx
-        SUBBi,    CMPBi,    SBCBi,  ADDDi,  ANDBi,  BITBi,  LDBi,   __,     EORBi,  ADCBi,  ORBi,   ADDBi,  LDDi,   __,     LDUi,   __,     // Cx
+        SUBBi,    CMPBi,    SBCBi,  ADDDi,  ANDBi,  BITBi,  LDBi,   xx,     EORBi,  ADCBi,  ORBi,   ADDBi,  LDDi,   xx,     LDUi,   xx,     // Cx
         SUBBd,    CMPBd,    SBCBd,  ADDDd,  ANDBd,  BITBd,  LDBd,   STBd,   EORBd,  ADCBd,  ORBd,   ADDBd,  LDDd,   STDd,   LDUd,   STUd,   // Dx
         SUBBx,    CMPBx,    SBCBx,  ADDDx,  ANDBx,  BITBx,  LDBx,   STBx,   EORBx,  ADCBx,  ORBx,   ADDBx,  LDDx,   STDx,   LDUx,   STUx,   // Ex
         SUBBe,    CMPBe,    SBCBe,  ADDDe,  ANDBe,  BITBe,  LDBe,   STBe,   EORBe,  ADCBe,  ORBe,   ADDBe,  LDDe,   STDe,   LDUe,   STUe,   // Fx
@@ -66,7 +66,7 @@ void setup_6809() {
 
     // After 0x10: the long conditional branches (LBRA has its own opcode,
     // 0x16), and the Y and S forms. SWI2 (0x3F) is not built.
-    PFONCTS.fill(__);
+    PFONCTS.fill(xx);
     PFONCTS[0x21] = LBRN;  PFONCTS[0x22] = LBHI;  PFONCTS[0x23] = LBLS;  PFONCTS[0x24] = LBCC;
     PFONCTS[0x25] = LBCS;  PFONCTS[0x26] = LBNE;  PFONCTS[0x27] = LBEQ;  PFONCTS[0x28] = LBVC;
     PFONCTS[0x29] = LBVS;  PFONCTS[0x2A] = LBPL;  PFONCTS[0x2B] = LBMI;  PFONCTS[0x2C] = LBGE;
@@ -81,7 +81,7 @@ void setup_6809() {
     PFONCTS[0xFE] = LDSe;  PFONCTS[0xFF] = STSe;
 
     // After 0x11: the U and S compares. SWI3 (0x3F) is not built.
-    PFONCTSS.fill(__);
+    PFONCTSS.fill(xx);
     PFONCTSS[0x83] = CMPUi; PFONCTSS[0x8C] = CMPSi;
     PFONCTSS[0x93] = CMPUd; PFONCTSS[0x9C] = CMPSd;
     PFONCTSS[0xA3] = CMPUx; PFONCTSS[0xAC] = CMPSx;

@@ -33,7 +33,7 @@ finish() {
 wait_for '^ready text' || finish
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kestrane$' | head -1)
 [ -n "$wid" ] || { echo "no window" >>"$out/err"; finish; }
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+timeout 5 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
 # The pointer onto cell (13, 3): pixels 100, 40 of the 640 x 400 view.
 xdotool mousemove --window "$wid" 100 40

@@ -1,0 +1,238 @@
+// The monitor console on the headless text screen, driven by scripted keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "debugger/debug.h"
+#include "debugger/desass.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+// A row of the text screen between two columns (counted from 1), without the
+// spaces at its end.
+std::string text_at(int row, int first = 1, int last = 80) {
+    std::string text = headless::row_text(row).substr(first - 1, last - first + 1);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+void keys(const std::string& text) {
+    for (char c : text) headless::queue_text_key(static_cast<unsigned char>(c));
+}
+
+} // namespace
+
+class Debugger : public MachineTest {};
+
+TEST_F(Debugger, ShowsRegistersStackListingAndHelp) {
+    PC = 0x2000;
+    DP = 0x5A;
+    X = 0xABCD;
+    Y = 0x0001;
+    U = 0x3000;
+    S = 0x7FFE;
+    A = 0x0F;
+    B = 0xF0;
+    CC = 0x94;
+    cl = 1234;
+    poke(0x7FFE, {0x11, 0x22, 0x03, 0x44, 0xC5});
+    poke(0x2000, {0x86, 0x1F, 0x10, 0x8E, 0x12, 0x34});
+    keys("q");
+
+    debugger();
+
+    const char* registers[] = {
+        "PC : 2000 DP : 5a",          "X  : abcd Y  : 0001", "U  : 3000 S  : 7ffe",
+        "A  : 0f   B  : f0",          "CC : E..I.Z..",       "[S  ] [S+1] [S+2] [S+3] [S+4]",
+        " 11    22     3    44    C5"};
+    for (int row = 1; row <= 7; ++row) {
+        EXPECT_EQ(text_at(row, 1, 39), registers[row - 1]) << "row " << row;
+        EXPECT_EQ(headless::attribute_at(1, row) & 0x0F, 14) << "row " << row;
+    }
+    const char* help[] = {"s : Step", "u : go until PC > actual PC", "d : display image",
+                          "q : Quit debugger"};
+    for (int row = 15; row <= 18; ++row) {
+        EXPECT_EQ(text_at(row, 1, 39), help[row - 15]) << "row " << row;
+        EXPECT_EQ(headless::attribute_at(1, row) & 0x0F, 11) << "row " << row;
+    }
+    EXPECT_EQ(text_at(1, 40), "2000 86    LDA  #1F");
+    EXPECT_EQ(text_at(2, 40), "2002 10 8E LDY  #1234");
+    EXPECT_EQ(text_at(3, 40), "2006 00    NEG  00");
+    EXPECT_EQ(text_at(16, 40).substr(0, 5), "2020 ");
+    EXPECT_EQ(headless::attribute_at(40, 1) & 0x0F, 15);
+    EXPECT_EQ(text_at(17, 40), "");
+
+    // q leaves the machine exactly as it was.
+    EXPECT_EQ(PC, 0x2000);
+    EXPECT_EQ(S, 0x7FFE);
+    EXPECT_EQ(CC, 0x94);
+    EXPECT_EQ(cl, 1234);
+}
+
+TEST_F(Debugger, StackLineWrapsPastTheTopOfMemory) {
+    struct Case {
+        uint16_t s;
+        const char* line;
+    };
+    poke(0xFFFE, {0xAA, 0xBB, 0x01, 0x02, 0x03});
+    poke(0x7FFE, {0x11, 0x22, 0x33, 0x44, 0x55});
+    const Case cases[] = {{0x7FFE, " 11    22    33    44    55"},
+                          {0xFFFE, " AA    BB     1     2     3"}};
+    for (const Case& c : cases) {
+        S = c.s;
+        keys("q");
+        debugger();
+        EXPECT_EQ(text_at(7, 1, 39), c.line) << "S = " << c.s;
+    }
+}
+
+TEST_F(Debugger, KeysInEitherCaseAndExtendedKeysDoNothing) {
+    // Single-byte opcodes the processor passes over: each step moves PC by one.
+    poke(0x2000, {0x12, 0x12, 0x12, 0x12, 0x12});
+    PC = 0x2000;
+    // PgDn and Delete send 0 then 81 ('Q') and 83 ('S'): neither quits nor steps.
+    headless::queue_extended_key(81);
+    headless::queue_extended_key(83);
+    keys("x");
+    keys("sS");
+    keys("Q");
+    debugger();
+    EXPECT_EQ(PC, 0x2002);
+    EXPECT_EQ(text_at(1, 1, 39), "PC : 2002 DP : 00");
+    EXPECT_EQ(text_at(1, 40), "2002 12    NOP");
+}
+
+TEST_F(Debugger, ReadwordEchoesAndConfirmsTheValue) {
+    keys("1a2F\r");
+    keys(" ");
+    uint16_t value = 0;
+    ASSERT_TRUE(readword(value));
+    EXPECT_EQ(value, 0x1A2F);
+    EXPECT_EQ(text_at(20), "Enter HEX Value :1a2F");
+    EXPECT_EQ(text_at(21), "Val is : 1A2F < OK >");
+    EXPECT_EQ(headless::attribute_at(1, 20) & 0x0F, 15);
+}
+
+TEST_F(Debugger, ReadwordRefusesWhatIsNotANumber) {
+    struct Case {
+        const char* name;
+        const char* typed;
+    };
+    const Case cases[] = {{"nothing", "\r"}, {"letters", "xyz\r"}, {"escape", "12\x1b"}};
+    for (const Case& c : cases) {
+        reset_machine();
+        keys(c.typed);
+        uint16_t value = 0x5555;
+        EXPECT_FALSE(readword(value)) << c.name;
+        EXPECT_EQ(value, 0x5555) << c.name;
+        EXPECT_EQ(text_at(21), "") << c.name;
+    }
+}
+
+TEST_F(Debugger, BadBreakpointEntryRunsNothing) {
+    poke(0x2000, {0x12, 0x12, 0x12});
+    PC = 0x2000;
+    keys("bzz\r");
+    keys("q");
+    debugger();
+    EXPECT_EQ(PC, 0x2000);
+    EXPECT_EQ(cl, 0);
+}
+
+TEST_F(Debugger, BreakpointStopsJustPastTheValue) {
+    // PC passes 0x1000 itself, which is outside the window 0x1001-0x1008.
+    poke(0x0FFE, {0x12, 0x12, 0x12, 0x12, 0x12});
+    PC = 0x0FFE;
+    keys("b1000\r");
+    keys(" "); // the key that confirms the value
+    keys("q");
+    debugger();
+    EXPECT_EQ(PC, 0x1001);
+}
+
+TEST_F(Debugger, ClosingTheWindowEndsTheMonitor) {
+    headless::queue_quit(2);
+    debugger();
+    EXPECT_TRUE(platform::quit_requested());
+}
+
+TEST_F(Debugger, StepEntersASubroutineAndUntilRunsOverIt) {
+    // 2000 JSR 3000; 2003 NOP. 3000 LDA #5; DECA; BNE 3002; RTS.
+    poke(0x2000, {0xBD, 0x30, 0x00, 0x12});
+    poke(0x3000, {0x86, 0x05, 0x4A, 0x26, 0xFD, 0x39});
+    struct Case {
+        const char* name;
+        const char* key;
+        uint16_t pc;
+        uint16_t s;
+        uint16_t a;
+    };
+    const Case cases[] = {{"s stops at the subroutine", "s", 0x3000, 0x7FFE, 0x00},
+                          {"u stops after the JSR", "u", 0x2003, 0x8000, 0x00}};
+    for (const Case& c : cases) {
+        PC = 0x2000;
+        S = 0x8000;
+        A = 0;
+        keys(c.key);
+        keys("q");
+        debugger();
+        EXPECT_EQ(PC, c.pc) << c.name;
+        EXPECT_EQ(S, c.s) << c.name;
+        EXPECT_EQ(A, c.a) << c.name;
+        EXPECT_EQ(read16(0x7FFE), 0x2003) << c.name << ": the return address";
+    }
+}
+
+TEST_F(Debugger, UntilOnABackwardBranchStopsWhenTheLoopFallsThrough) {
+    // 2000 LDB #3; 2002 DECB; 2003 BNE 2002; 2005 NOP.
+    poke(0x2000, {0xC6, 0x03, 0x5A, 0x26, 0xFD, 0x12});
+    PC = 0x2003;
+    B = 3;
+    CC = 0;
+    keys("uq");
+    debugger();
+    EXPECT_EQ(PC, 0x2005);
+    EXPECT_EQ(B, 0);
+    EXPECT_EQ(text_at(1, 40), "2005 12    NOP");
+}
+
+TEST_F(Debugger, AKeyEndsARunThatNeverReachesItsWindow) {
+    // 2000 NOP; 2001 BRA 2000: u on the branch never gets past it.
+    poke(0x2000, {0x12, 0x20, 0xFD});
+    PC = 0x2001;
+    headless::queue_text_key('u');
+    headless::queue_text_key('x', 3); // seen by the third look at the keyboard
+    headless::queue_text_key('q', 4);
+    debugger();
+    EXPECT_TRUE(PC == 0x2000 || PC == 0x2001) << PC;
+    EXPECT_LT(headless::pumps(), 10u) << "the run went on after the key";
+    EXPECT_FALSE(platform::quit_requested());
+}
+
+TEST_F(Debugger, ARunEndsAtTheStepLimitWithoutAKey) {
+    // BRA to itself, 3 cycles a step: cl counts the steps modulo 65536.
+    poke(0x2000, {0x20, 0xFE});
+    PC = 0x2000;
+    cl = 0;
+    headless::queue_text_key('u');
+    // Comes only well after the run has looked at the keyboard for the last time.
+    headless::queue_text_key('q', 2 * RUN_STEP_LIMIT / RUN_POLL_INTERVAL);
+    debugger();
+    EXPECT_EQ(PC, 0x2000);
+    EXPECT_EQ(cl, static_cast<uint16_t>(RUN_STEP_LIMIT * 3));
+}
+
+TEST_F(Debugger, DisplayShowsTheVideoMemoryUntilAKey) {
+    // Stored while the text screen is shown, so not drawn yet: 4 pixels of
+    // foreground 4 (blue), 4 of background 1 (red).
+    POINT[0] = 0xF0;
+    COULEUR[0] = 0x41;
+    keys("d q");
+    debugger();
+    const uint8_t* pixels = platform::framebuffer();
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(pixels[j], j < 4 ? 4 : 1) << "pixel " << j;
+    EXPECT_EQ(headless::palette_entry(4), (std::array<int, 3>{21, 21, 63}));
+    EXPECT_EQ(platform::shown(), platform::Surface::Text);
+}
