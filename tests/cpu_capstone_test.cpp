@@ -40,7 +40,8 @@ class Decoder {
 // The bytes consumed by one instruction step. The instructions that jump are
 // given operands (or a stack, or a vector) that send them to the address
 // right after themselves, so that PC shows the length for them too.
-int consumed(const std::vector<uint8_t>& bytes) {
+int consumed(
+    const std::vector<uint8_t>& bytes, const std::function<void()>& prepare = [] {}) {
     reset_machine();
     uint16_t at = ORIGIN;
     for (uint8_t b : bytes) poke(at++, {b});
@@ -48,6 +49,7 @@ int consumed(const std::vector<uint8_t>& bytes) {
     DP = 0x30;
     X = Y = U = 0x3002;
     S = 0x5000;
+    prepare();
     instruction_step();
     return PC - ORIGIN;
 }
@@ -56,19 +58,6 @@ struct Jump {
     std::vector<uint8_t> bytes;
     std::function<void()> prepare;
 };
-
-int consumed_jump(const Jump& j) {
-    reset_machine();
-    uint16_t at = ORIGIN;
-    for (uint8_t b : j.bytes) poke(at++, {b});
-    PC = ORIGIN;
-    DP = 0x30;
-    X = 0x3002;
-    S = 0x5000;
-    j.prepare();
-    instruction_step();
-    return PC - ORIGIN;
-}
 
 } // namespace
 
@@ -89,31 +78,23 @@ TEST(CpuCapstone, EveryOpcodeHasTheChipsLength) {
         {0x3F, {{0x3F}, [] { poke(0xFFFA, {0x30, 0x01}); }}},       // SWI
     };
     // clang-format on
-    // Where the system differs from the chip on purpose.
-    const std::vector<std::pair<std::vector<uint8_t>, int>> differences = {
-        // 0x01 is undefined on the chip; here it skips the following byte.
-        {{0x01, 0x00}, 2},
-    };
-
     for (int op = 0; op < 256; ++op) {
         if (op == 0x10 || op == 0x11) continue;
         std::vector<uint8_t> bytes = {static_cast<uint8_t>(op), 0, 0, 0, 0};
-        int ours = -1;
-        bool jump = false;
+        std::function<void()> prepare = nothing;
         for (const auto& [code, j] : jumps) {
             if (code == op) {
                 bytes = j.bytes;
                 bytes.resize(5, 0);
-                ours = consumed_jump(j);
-                jump = true;
+                prepare = j.prepare;
             }
         }
-        if (!jump) ours = consumed(bytes);
         int expected = decoder.length(bytes);
-        for (const auto& [b, length] : differences) {
-            if (b[0] == op) expected = length;
-        }
-        EXPECT_EQ(ours, expected) << "opcode 0x" << std::hex << op;
+        // 0x01 is undefined on the chip; here it skips the following byte.
+        // 0x02 (the cassette trap), SYNC, SWI2 and SWI3 differ from the chip
+        // in what they do, not in their length.
+        if (op == 0x01) expected = 2;
+        EXPECT_EQ(consumed(bytes, prepare), expected) << "opcode 0x" << std::hex << op;
     }
 
     for (uint8_t prefix : {0x10, 0x11}) {

@@ -49,6 +49,8 @@ void show_image() {
 
 } // namespace
 
+// The disassembler builds its text without the host; printing it is the
+// console's part.
 void desass() { platform::console_print("%s", desass_line().c_str()); }
 
 void aff_r() {

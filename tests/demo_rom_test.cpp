@@ -1,0 +1,518 @@
+// The demo ROM run on the whole emulated machine: the boot screen, the
+// console and its keys, the monitor's commands, tape blocks written and read
+// back in both cassette modes, damaged tapes, and the two resets. The screen
+// is read back as text through the ROM's own font.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "hardware/keyb.h"
+#include "machine/machine.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "support/demo_rom_font.h"
+#include "support/machine_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr uint8_t LEFT_SHIFT = 0x2A, ENTER = 0x1C, KEYPAD_5 = 0x4C, KEYPAD_PLUS = 0x4E, STOP = 0x29;
+
+// PC key (by position) of each character the tests type on the MO5's
+// AZERTY keyboard, and whether SHIFT goes with it.
+struct KeyStroke {
+    uint8_t code;
+    bool shift;
+};
+KeyStroke stroke_for(char c) {
+    static const std::string azerty_row1 = "AZERTYUIOP", azerty_row2 = "QSDFGHJKLM",
+                             azerty_row3 = "WXCVBN";
+    const bool small = c >= 'a' && c <= 'z';
+    const char up = small ? static_cast<char>(c - 32) : c;
+    if (auto i = azerty_row1.find(up); i != std::string::npos)
+        return {static_cast<uint8_t>(0x10 + i), small};
+    if (auto i = azerty_row2.find(up); i != std::string::npos)
+        return {static_cast<uint8_t>(i == 9 ? 0x27 : 0x1E + i), small};
+    if (auto i = azerty_row3.find(up); i != std::string::npos)
+        return {static_cast<uint8_t>(0x2C + i), small};
+    if (c >= '1' && c <= '9') return {static_cast<uint8_t>(0x02 + c - '1'), false};
+    if (c == '0') return {0x0B, false};
+    if (c == ' ') return {0x39, false};
+    if (c == '\n') return {ENTER, false};
+    ADD_FAILURE() << "no key for '" << c << "'";
+    return {0, false};
+}
+
+// ---- The session ----
+
+class DemoRom : public MachineTest {
+  protected:
+    // Starts the program's machine on the demo ROM with this tape in the player.
+    void boot(const Bytes& tape = {}) {
+        std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        dir.write("IN.K7", tape);
+        testing::internal::CaptureStdout();
+        const int status = start_machine();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, 0);
+        enter_emulation();
+        wait_for_prompt();
+    }
+
+    void frame() { ASSERT_TRUE(run_frame()); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // A PC key goes down or up at the next frame's event pump.
+    void set_key(uint8_t code, bool down) { headless::queue_key_event(code, down); }
+    // One of the emulator's own keys, held for a frame.
+    void function_key(uint8_t code) {
+        set_key(code, true);
+        frame();
+        set_key(code, false);
+        frame();
+    }
+
+    // A key struck as a typist does: SHIFT goes down a frame before the key.
+    void press(uint8_t code, bool shift = false) {
+        if (shift) {
+            set_key(LEFT_SHIFT, true);
+            frames(1);
+        }
+        set_key(code, true);
+        frames(2);
+        set_key(code, false);
+        if (shift) set_key(LEFT_SHIFT, false);
+        frames(2);
+    }
+
+    void type(const std::string& text) {
+        for (char c : text) {
+            const KeyStroke k = stroke_for(c);
+            press(k.code, k.shift);
+        }
+    }
+
+    // A command line typed and run, waiting for the next prompt.
+    void command(const std::string& line) {
+        type(line + "\n");
+        wait_for_prompt();
+    }
+
+    // The character in a cell, read back through the ROM's font.
+    char cell(int column, int row) {
+        uint8_t lines[8];
+        for (int line = 0; line < 8; ++line)
+            lines[line] = static_cast<uint8_t>(POINT[row * 320 + line * 40 + column]);
+        return demo_rom_char(rom, lines);
+    }
+    std::string row(int r) {
+        std::string text;
+        for (int c = 0; c < 40; ++c) text += cell(c, r);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    std::string screen() {
+        std::string all;
+        for (int r = 0; r < 25; ++r) all += row(r) + "\n";
+        return all;
+    }
+    bool shows(const std::string& text) { return screen().find(text) != std::string::npos; }
+
+    void wait_for(const std::string& text, int max_frames = 400) {
+        for (int i = 0; i < max_frames && !shows(text); ++i) frame();
+        ASSERT_TRUE(shows(text)) << "waiting for \"" << text << "\":\n" << screen();
+    }
+    // The last line with text on it is a bare prompt.
+    void wait_for_prompt(int max_frames = 1200) {
+        for (int i = 0; i < max_frames; ++i) {
+            if (last_line() == ">") return;
+            frame();
+        }
+        FAIL() << "no prompt:\n" << screen();
+    }
+    std::string last_line() {
+        for (int r = 24; r >= 0; --r)
+            if (std::string t = row(r); !t.empty()) return t;
+        return "";
+    }
+
+    // The colour number of a pixel of the picture the host shows.
+    int pixel(int x, int y) { return platform::framebuffer()[y * platform::SCREEN_WIDTH + x]; }
+
+    // OUT.K7 as written so far becomes the tape in the player.
+    Bytes move_out_to_in() {
+        flush_cassette_output();
+        const Bytes tape = dir.read("OUT.K7");
+        insert_tape(tape);
+        return tape;
+    }
+    void insert_tape(const Bytes& tape) {
+        dir.write("other.k7", tape);
+        ASSERT_EQ(insert_k7("other.k7"), K7CopyStatus::Copied);
+    }
+
+    void fill(uint16_t from, const Bytes& bytes) {
+        for (size_t i = 0; i < bytes.size(); ++i) map8(static_cast<uint16_t>(from + i), bytes[i]);
+    }
+    Bytes memory(uint16_t from, size_t n) {
+        Bytes out;
+        for (size_t i = 0; i < n; ++i) out.push_back(read8(static_cast<uint16_t>(from + i)));
+        return out;
+    }
+
+    const std::vector<uint8_t> rom = demo_rom_image();
+    TempDir dir;
+    ChangeDir here{dir.path()};
+};
+
+// A block as the ROM frames it on tape: leader, sync, address, length, data,
+// and the checksum that brings the sum of all but leader and sync to 0.
+Bytes block_tape(uint16_t address, const Bytes& data) {
+    Bytes tape(256, 0x00);
+    tape.insert(tape.end(), {0x3C, 0x5A});
+    const size_t first = tape.size();
+    tape.insert(tape.end(), {static_cast<unsigned char>(address >> 8),
+                             static_cast<unsigned char>(address & 0xFF),
+                             static_cast<unsigned char>(data.size() >> 8),
+                             static_cast<unsigned char>(data.size() & 0xFF)});
+    tape.insert(tape.end(), data.begin(), data.end());
+    unsigned sum = 0;
+    for (size_t i = first; i < tape.size(); ++i) sum += tape[i];
+    tape.push_back(static_cast<unsigned char>(-sum & 0xFF));
+    return tape;
+}
+
+Bytes pattern(size_t n) {
+    Bytes b;
+    for (size_t i = 0; i < n; ++i) b.push_back(static_cast<unsigned char>(i * 37 + 11));
+    return b;
+}
+
+TEST_F(DemoRom, BootScreenShowsTheNameInColourAndTheMonitorPrompt) {
+    boot();
+    // Title band: black, with "Kestrane" in yellow at double size (scan
+    // lines 8-23, from column 12): the K's upright is lit on both of its lines.
+    EXPECT_EQ(pixel(0, 0), 0);
+    EXPECT_EQ(pixel(319, 47), 0);
+    EXPECT_EQ(pixel(12 * 8 + 2, 8), 3);
+    EXPECT_EQ(pixel(12 * 8 + 3, 9), 3);
+    EXPECT_EQ(pixel(12 * 8, 8), 0);
+    EXPECT_EQ(row(4), "   Thomson MO5 - ROM de d\x82monstration");
+    EXPECT_EQ(pixel(3 * 8 + 1, 32), 6) << "the subtitle's T in cyan";
+    // The sixteen colours in row 7, two cells each from column 4.
+    for (int colour = 0; colour < 16; ++colour)
+        for (int x : {32 + 16 * colour, 32 + 16 * colour + 15})
+            EXPECT_EQ(pixel(x, 7 * 8 + 4), colour) << "colour " << colour << " at x " << x;
+    EXPECT_EQ(pixel(0, 7 * 8), 4) << "the console around it is blue";
+    // The console: white text on blue.
+    EXPECT_EQ(row(9), "D\x82marrage \x85 froid");
+    EXPECT_EQ(row(11), "Tapez H pour l'aide.");
+    EXPECT_EQ(row(12).substr(0, 1), ">");
+    EXPECT_EQ(pixel(0, 9 * 8), 4);
+    EXPECT_EQ(pixel(1, 9 * 8), 7) << "the D's upright";
+    // ... in the MO5's colours.
+    EXPECT_EQ(headless::palette_entry(3), (std::array<int, 3>{63, 63, 0}));
+    EXPECT_EQ(headless::palette_entry(4), (std::array<int, 3>{21, 21, 63}));
+    EXPECT_EQ(headless::palette_entry(6), (std::array<int, 3>{21, 63, 63}));
+}
+
+TEST_F(DemoRom, TypedKeysAreEchoedWithTheMo5Layout) {
+    boot();
+    type("AZERTY QSDF WXCVBN 1234567890");
+    EXPECT_EQ(row(12), "> AZERTY QSDF WXCVBN 1234567890");
+    type("m");
+    EXPECT_EQ(row(12), "> AZERTY QSDF WXCVBN 1234567890m") << "SHIFT gives small letters";
+    press(0x0E); // Backspace: the MO5's ACC, which erases
+    press(0x0E);
+    EXPECT_EQ(row(12), "> AZERTY QSDF WXCVBN 123456789");
+    type("\n");
+    wait_for("Commande inconnue");
+}
+
+// Changes of speaker level in what the host played, and the slots between them.
+std::vector<int> level_changes() {
+    std::vector<int> gaps;
+    const std::vector<uint8_t>& levels = headless::slot_levels();
+    int last = -1;
+    for (size_t i = 1; i < levels.size(); ++i)
+        if (levels[i] != levels[i - 1]) {
+            if (last >= 0) gaps.push_back(static_cast<int>(i) - last);
+            last = static_cast<int>(i);
+        }
+    return gaps;
+}
+
+TEST_F(DemoRom, KeyClickAndSoundTestReachTheSpeaker) {
+    boot();
+    headless::clear_slot_levels();
+    frames(20);
+    EXPECT_TRUE(level_changes().empty()) << "silence while nothing is typed";
+    type("B");
+    frames(5);
+    EXPECT_EQ(level_changes().size() + 1, 12u) << "a click of twelve half-waves";
+    type("\n");
+    wait_for_prompt();
+    const std::vector<int> gaps = level_changes();
+    // The click, then the scale: 1543 half-waves from 19 slots (262 Hz) down
+    // to 9 or 10 (523 Hz).
+    ASSERT_EQ(gaps.size() + 1, 12u + 1543u);
+    EXPECT_NEAR(gaps[20], 19, 1);
+    EXPECT_NEAR(gaps[gaps.size() - 5], 9.5, 1);
+}
+
+TEST_F(DemoRom, HeldKeyRepeats) {
+    boot();
+    set_key(stroke_for('X').code, true);
+    frames(29);
+    EXPECT_EQ(row(12), "> X") << "no repeat before 30 frames";
+    frames(12);
+    EXPECT_EQ(row(12), "> XXXX") << "then one every 4 frames";
+    set_key(stroke_for('X').code, false);
+}
+
+TEST_F(DemoRom, DumpEditAndRun) {
+    boot();
+    command("M 3000 86 41 BD C0 03 39");
+    EXPECT_EQ(memory(0x3000, 6), (Bytes{0x86, 0x41, 0xBD, 0xC0, 0x03, 0x39}));
+    command("D 3000");
+    EXPECT_TRUE(shows("3000 86 41 BD C0 03 39 00 00 .A...9..")) << screen();
+    EXPECT_TRUE(shows("3038 00 00 00 00 00 00 00 00 ........")) << screen();
+    // The program writes "A" through the ROM's entry point and returns.
+    command("G 3000");
+    EXPECT_TRUE(shows("> G 3000\nA\n>")) << screen();
+    command("D 30 00 zz");
+    EXPECT_TRUE(shows("Erreur de syntaxe")) << screen();
+}
+
+TEST_F(DemoRom, SwiShowsTheRegisters) {
+    boot();
+    command("M 3000 86 42 C6 17 3F"); // LDA #$42, LDB #$17, SWI
+    command("G 3000");
+    EXPECT_TRUE(shows("SWI  A=42 B=17")) << screen();
+    EXPECT_TRUE(shows("PC=3005")) << screen();
+    command("D 3000");
+    EXPECT_TRUE(shows("3000 86 42 C6 17 3F")) << "the monitor runs on";
+}
+
+struct TapeCase {
+    const char* name;
+    bool protected_mode;
+    size_t length;
+    const char* load; // the L command
+    uint16_t lands_at;
+};
+
+TEST_F(DemoRom, BlockWrittenToTapeLoadsBackIntact) {
+    const TapeCase cases[] = {
+        {"normal mode", false, 300, "L", 0x3000},
+        {"protected mode", true, 300, "L", 0x3000},
+        {"normal mode, other address", false, 20, "L 5000", 0x5000},
+        {"protected mode, other address", true, 20, "L 5000", 0x5000},
+        {"normal mode, empty block", false, 0, "L", 0x3000},
+    };
+    for (const TapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_machine();
+        boot();
+        const Bytes data = pattern(c.length);
+        fill(0x3000, data);
+        char save[32];
+        std::snprintf(save, sizeof save, "S 3000 %zX", c.length);
+        command(save);
+        ASSERT_TRUE(shows("Bloc \x82"
+                          "crit : 3000"))
+            << screen();
+        EXPECT_EQ(move_out_to_in(), block_tape(0x3000, data)) << "the documented framing";
+        fill(0x3000, Bytes(c.length, 0));
+        if (c.protected_mode) function_key(KEY_F6);
+        command(c.load);
+        EXPECT_TRUE(shows("Bloc charg\x82 : ")) << screen();
+        EXPECT_EQ(memory(c.lands_at, c.length), data);
+        if (c.protected_mode) function_key(KEY_F5);
+    }
+}
+
+// The tape runs from the moment F6 is pressed: a block that went by before L
+// was typed is found again once the cassette is rewound while L waits.
+TEST_F(DemoRom, ProtectedLoadWaitsThroughARewind) {
+    const Bytes data = pattern(64);
+    boot(block_tape(0x3000, data));
+    function_key(KEY_F6);
+    frames(150); // 327 bytes of tape at 25 bits a frame
+    type("L\n");
+    frames(50);
+    EXPECT_FALSE(shows("Bloc charg")) << screen();
+    rewind_k7(); // the control menu's rewind
+    wait_for("Bloc charg\x82 : 3000 0040");
+    EXPECT_EQ(memory(0x3000, data.size()), data);
+}
+
+TEST_F(DemoRom, StopAbandonsTheSearchForABlock) {
+    boot(); // an empty tape: in protected mode, 1-bits for ever
+    function_key(KEY_F6);
+    type("L\n");
+    frames(20);
+    EXPECT_FALSE(shows("Lecture interrompue"));
+    set_key(STOP, true); // the key left of 1
+    wait_for("Lecture interrompue", 50);
+    set_key(STOP, false);
+    wait_for_prompt();
+}
+
+TEST_F(DemoRom, DamagedTapeIsReportedAsSuch) {
+    boot();
+    const Bytes data = pattern(64);
+    fill(0x3000, data);
+    command("S 3000 40");
+    const Bytes good = move_out_to_in();
+    struct Case {
+        const char* name;
+        Bytes tape;
+        bool protected_mode;
+        const char* answer;
+    };
+    Bytes flipped = good, cut = good, no_sync = good;
+    flipped[256 + 6 + 10] ^= 0x08;
+    cut.resize(good.size() - 20);
+    no_sync[256] = 0x3D;
+    const Case cases[] = {
+        {"a data bit flipped", flipped, false,
+         "Bande endommag\x82"
+         "e"},
+        {"a data bit flipped, protected mode", flipped, true,
+         "Bande endommag\x82"
+         "e"},
+        {"the tape cut short", cut, false,
+         "Bande endommag\x82"
+         "e"},
+        {"no sync", no_sync, false, "Pas de bloc sur la bande"},
+        {"an empty tape", {}, false, "Pas de bloc sur la bande"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        insert_tape(c.tape);
+        command("C");
+        if (c.protected_mode) function_key(KEY_F6);
+        command("L");
+        EXPECT_TRUE(shows(c.answer)) << screen();
+        function_key(KEY_F5);
+        command("D 3000"); // the monitor goes on
+    }
+}
+
+TEST_F(DemoRom, BlockOverTheSystemAreaIsRefused) {
+    // A tape made elsewhere whose block would land on the ROM's variables
+    // and stack (0x2000-0x22FF).
+    boot(block_tape(0x2280, Bytes(0x100, 0xEE)));
+    command("L");
+    EXPECT_TRUE(shows("Bloc refus\x82 : zone syst\x8Ame")) << screen();
+    for (uint16_t a = 0x2000; a < 0x2300; ++a)
+        ASSERT_NE(read8(a), 0xEE) << "loaded over the system area at " << std::hex << a;
+    command("D 3000");
+    EXPECT_TRUE(shows("3000 00")) << "the monitor goes on";
+}
+
+TEST_F(DemoRom, WarmResetKeepsMemoryAndColdResetClearsIt) {
+    boot();
+    fill(0x4000, {0xDE, 0xAD});
+    function_key(KEY_F7);
+    wait_for("red\x82marrage \x85 chaud");
+    wait_for_prompt();
+    EXPECT_EQ(memory(0x4000, 2), (Bytes{0xDE, 0xAD}));
+    command("D 4000");
+    EXPECT_TRUE(shows("4000 DE AD")) << "the monitor runs after the warm start";
+    function_key(KEY_F8);
+    wait_for("D\x82marrage \x85 froid");
+    EXPECT_EQ(memory(0x4000, 2), (Bytes{0, 0}));
+    EXPECT_EQ(pixel(12 * 8 + 2, 8), 3) << "the boot screen again";
+}
+
+TEST_F(DemoRom, JoystickTestShowsTheContactsLive) {
+    boot();
+    type("J\n");
+    wait_for("1 HAUT BAS GAUCHE DROITE TIR");
+    wait_for("2 HAUT BAS GAUCHE DROITE TIR");
+    const int first = 14; // rows of the two sticks under the title line
+    ASSERT_EQ(row(first).substr(0, 6), "1 HAUT");
+    auto label_colour = [&](int column, int r) { return COULEUR[r * 320 + column] >> 4 & 0x0F; };
+    // Stick 1 up (keypad 5) and stick 2 fire (keypad +) closed.
+    set_key(KEYPAD_5, true);
+    set_key(KEYPAD_PLUS, true);
+    frames(3);
+    EXPECT_EQ(COULEUR[first * 320 + 2], 0x03) << "HAUT of stick 1 highlighted";
+    EXPECT_EQ(COULEUR[first * 320 + 7], 0x74) << "BAS of stick 1 plain";
+    EXPECT_EQ(COULEUR[(first + 1) * 320 + 25], 0x03) << "TIR of stick 2 highlighted";
+    EXPECT_EQ(label_colour(25, first), 7) << "TIR of stick 1 plain";
+    set_key(KEYPAD_5, false);
+    set_key(KEYPAD_PLUS, false);
+    frames(3);
+    EXPECT_EQ(COULEUR[first * 320 + 2], 0x74) << "released";
+    type(" ");
+    wait_for_prompt();
+}
+
+} // namespace
+
+namespace {
+
+// Without the emulator's trap, 0xF1AF writes a byte as the tape signal on
+// port A bit 6, in the code the protected-mode reader times: a level change
+// at the start of each bit and one more in the middle of a 1.
+TEST(DemoRomTapeWriter, WritesTheSignalTheReaderExpects) {
+    reset_machine();
+    ASSERT_TRUE(load_rom_file(DEMO_ROM));
+    map8(0xA7C2, 0x00); // port A: bits 0-4 and 6 outputs, as the ROM's reset sets it
+    map8(0xA7C0, 0x5F);
+    map8(0xA7C2, 0x04);
+    map8(0xA7C0, 0x01);
+    const uint16_t back = 0x3000; // where its RTS returns
+    S = 0x8000;
+    S -= 2;
+    write16(S, back);
+    PC = 0xF1AF;
+    A = 0xA5;
+    long now = 0;
+    std::vector<long> edges;
+    uint16_t level = ORA & 0x40;
+    while (PC != back && now < 20000) {
+        const uint16_t before = cl;
+        instruction_step();
+        now += static_cast<uint16_t>(cl - before);
+        if ((ORA & 0x40) != level) {
+            level = ORA & 0x40;
+            edges.push_back(now);
+        }
+    }
+    ASSERT_EQ(PC, back) << "the routine returns";
+    EXPECT_EQ(A, 0xA5) << "A kept";
+    EXPECT_EQ(ORA & 0x01, 1) << "the form bank stays selected";
+    // Decode: each bit starts with an edge; an edge within the bit makes it a 1.
+    ASSERT_FALSE(edges.empty());
+    int byte = 0, bits = 0;
+    size_t i = 0;
+    while (i < edges.size() && bits < 8) {
+        const long start = edges[i++];
+        const bool one = i < edges.size() && edges[i] - start < 624;
+        if (one) {
+            EXPECT_NEAR(edges[i] - start, 416, 20) << "middle of bit " << bits;
+            ++i;
+        }
+        if (i < edges.size()) {
+            EXPECT_NEAR(edges[i] - start, 832, 20) << "length of bit " << bits;
+        }
+        byte = byte << 1 | one;
+        ++bits;
+    }
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(byte, 0xA5);
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+// The program itself on the demo ROM, in a real window under Xvfb: the boot
+// screen in the MO5's colours, a monitor command typed with real keys and
+// its answer on the screen, the key clicks on the sound device.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/demo_rom_font.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+bool have(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A 640 x 400 screenshot as 0xRRGGBB pixels, read through ImageMagick.
+class Shot {
+  public:
+    Shot(const TempDir& dir, const std::string& png) {
+        const std::string raw = dir.file(png + ".rgb");
+        const std::string command =
+            "/usr/bin/convert '" + dir.file(png) + "' -depth 8 'rgb:" + raw + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0) return;
+        const std::vector<unsigned char> bytes = dir.read(png + ".rgb");
+        for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+            pixels_.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+    }
+    bool whole() const { return pixels_.size() == 640 * 400; }
+    // A pixel of the MO5 picture (320 x 200), shown at twice its size.
+    uint32_t at(int x, int y) const { return pixels_[(2 * y) * 640 + 2 * x]; }
+    // A text row of the console: white pixels are the glyphs' dots.
+    std::string row(const std::vector<uint8_t>& rom, int r) const {
+        std::string text;
+        for (int c = 0; c < 40; ++c) {
+            uint8_t lines[8];
+            for (int line = 0; line < 8; ++line) {
+                lines[line] = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    if (at(8 * c + bit, 8 * r + line) == 0xFFFFFF) lines[line] |= 0x80 >> bit;
+            }
+            text += demo_rom_char(rom, lines);
+        }
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+  private:
+    std::vector<uint32_t> pixels_;
+};
+
+// A colour of the MO5 palette as the window shows it (6-bit intensities).
+uint32_t rgb(int red, int green, int blue) {
+    auto eight = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };
+    return eight(red) << 16 | eight(green) << 8 | eight(blue);
+}
+
+TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
+    if (!have("xvfb-run") || !have("xdotool") || !have("import"))
+        GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+    TempDir dir;
+    std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+    const std::string command = std::string("timeout 90 xvfb-run -a -s '-screen 0 1400x900x24' ") +
+                                "bash '" KESTRANE_SOURCE_DIR "/tests/tools/demo_rom_session.sh' '" +
+                                KESTRANE_BINARY + "' '" + dir.path() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    SCOPED_TRACE("program's stderr: " + slurp(dir.file("err")));
+    EXPECT_EQ(slurp(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
+
+    const std::vector<uint8_t> rom = demo_rom_image();
+    const Shot boot(dir, "boot.png");
+    ASSERT_TRUE(boot.whole());
+    EXPECT_EQ(boot.at(0, 0), rgb(0, 0, 0)) << "the title band";
+    EXPECT_EQ(boot.at(12 * 8 + 2, 8), rgb(63, 63, 0)) << "the K of Kestrane, yellow";
+    EXPECT_EQ(boot.at(3 * 8 + 1, 32), rgb(21, 63, 63)) << "the subtitle, cyan";
+    EXPECT_EQ(boot.at(0, 100), rgb(21, 21, 63)) << "the console, blue";
+    const uint32_t colours[16] = {
+        rgb(0, 0, 0),    rgb(63, 21, 21), rgb(0, 63, 0),   rgb(63, 63, 0),
+        rgb(21, 21, 63), rgb(63, 0, 63),  rgb(21, 63, 63), rgb(63, 63, 63),
+        rgb(42, 42, 42), rgb(63, 42, 42), rgb(42, 63, 42), rgb(63, 63, 42),
+        rgb(21, 42, 63), rgb(63, 42, 63), rgb(42, 63, 63), rgb(63, 42, 21)};
+    for (int colour = 0; colour < 16; ++colour)
+        EXPECT_EQ(boot.at(32 + 16 * colour + 8, 7 * 8 + 4), colours[colour]) << "colour " << colour;
+    EXPECT_EQ(boot.row(rom, 11), "Tapez H pour l'aide.");
+
+    const Shot typed(dir, "typed.png");
+    ASSERT_TRUE(typed.whole());
+    EXPECT_EQ(typed.row(rom, 12).substr(0, 8), "> D C000");
+    char first_line[64];
+    std::snprintf(first_line, sizeof first_line, "C000 %02X %02X %02X %02X %02X %02X %02X %02X",
+                  rom[0], rom[1], rom[2], rom[3], rom[4], rom[5], rom[6], rom[7]);
+    EXPECT_EQ(typed.row(rom, 13).substr(0, 28), first_line);
+
+    // The sound device received the clicks of the six echoed characters:
+    // 16-bit samples at two levels, twelve changes a click.
+    const std::vector<unsigned char> audio = dir.read("audio.raw");
+    int changes = 0;
+    for (size_t i = 2; i + 1 < audio.size(); i += 2)
+        if ((audio[i] | audio[i + 1] << 8) != (audio[i - 2] | audio[i - 1] << 8)) ++changes;
+    EXPECT_GE(changes, 2 * 12) << "at least two clicks heard";
+}
+
+} // namespace
