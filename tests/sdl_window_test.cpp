@@ -85,6 +85,7 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
     ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir.file("err"));
     const std::vector<std::string> log = lines_of(dir.file("log"));
     SCOPED_TRACE("demo's stderr: " + slurp(dir.file("err")));
+    SCOPED_TRACE("demo's reports: " + slurp(dir.file("log")));
 
     expect_in_order(log, {
                              "ready text 1",    "pointer 13 3", "click 13 3 1",
