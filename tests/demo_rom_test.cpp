@@ -131,7 +131,7 @@ class DemoRom : public MachineTest {
         ASSERT_TRUE(shows(text)) << "waiting for \"" << text << "\":\n" << screen();
     }
     // The last line with text on it is a bare prompt.
-    void wait_for_prompt(int max_frames = 1200) {
+    void wait_for_prompt(int max_frames = 8000) {
         for (int i = 0; i < max_frames; ++i) {
             if (last_line() == ">") return;
             frame();
@@ -314,6 +314,7 @@ TEST_F(DemoRom, BlockWrittenToTapeLoadsBackIntact) {
     const TapeCase cases[] = {
         {"normal mode", false, 300, "L", 0x3000},
         {"protected mode", true, 300, "L", 0x3000},
+        {"protected mode, 16 KB", true, 0x4000, "L", 0x3000},
         {"normal mode, other address", false, 20, "L 5000", 0x5000},
         {"protected mode, other address", true, 20, "L 5000", 0x5000},
         {"normal mode, empty block", false, 0, "L", 0x3000},
