@@ -235,6 +235,8 @@ TEST_F(DemoRom, TypedKeysAreEchoedWithTheMo5Layout) {
     EXPECT_EQ(row(12), "> AZERTY QSDF WXCVBN 123456789");
     type("\n");
     wait_for("Commande inconnue");
+    command("h");
+    EXPECT_TRUE(shows("J              essai des manettes")) << "commands in either case";
 }
 
 // Changes of speaker level in what the host played, and the slots between them.
