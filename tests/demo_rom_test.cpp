@@ -11,7 +11,6 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
-#include "hardware/keyb.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -31,9 +30,10 @@ struct KeyStroke {
     uint8_t code;
     bool shift;
 };
+// The letter rows of the MO5, left to right, from the PC keys Q, A and Z on.
+const std::string azerty_row1 = "AZERTYUIOP", azerty_row2 = "QSDFGHJKLM", azerty_row3 = "WXCVBN";
+
 KeyStroke stroke_for(char c) {
-    static const std::string azerty_row1 = "AZERTYUIOP", azerty_row2 = "QSDFGHJKLM",
-                             azerty_row3 = "WXCVBN";
     const bool small = c >= 'a' && c <= 'z';
     const char up = small ? static_cast<char>(c - 32) : c;
     if (auto i = azerty_row1.find(up); i != std::string::npos)
