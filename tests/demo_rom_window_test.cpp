@@ -13,33 +13,15 @@
 #include <vector>
 
 #include "support/demo_rom_font.h"
+#include "support/host_tools.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-bool have(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A 640 x 400 screenshot as 0xRRGGBB pixels, read through ImageMagick.
 class Shot {
   public:
-    Shot(const TempDir& dir, const std::string& png) {
-        const std::string raw = dir.file(png + ".rgb");
-        const std::string command =
-            "/usr/bin/convert '" + dir.file(png) + "' -depth 8 'rgb:" + raw + "' 2>/dev/null";
-        if (std::system(command.c_str()) != 0) return;
-        const std::vector<unsigned char> bytes = dir.read(png + ".rgb");
-        for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-            pixels_.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
-    }
+    Shot(const TempDir& dir, const std::string& png) : pixels_(screenshot_rgb(dir.file(png))) {}
     bool whole() const { return pixels_.size() == 640 * 400; }
     // A pixel of the MO5 picture (320 x 200), shown at twice its size.
     uint32_t at(int x, int y) const { return pixels_[(2 * y) * 640 + 2 * x]; }
@@ -69,7 +51,7 @@ uint32_t rgb(int red, int green, int blue) {
 }
 
 TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
-    if (!have("xvfb-run") || !have("xdotool") || !have("import"))
+    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
         GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
     TempDir dir;
     std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
@@ -77,8 +59,8 @@ TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
                                 "bash '" KESTRANE_SOURCE_DIR "/tests/tools/demo_rom_session.sh' '" +
                                 KESTRANE_BINARY + "' '" + dir.path() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    SCOPED_TRACE("program's stderr: " + slurp(dir.file("err")));
-    EXPECT_EQ(slurp(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
+    SCOPED_TRACE("program's stderr: " + file_text(dir.file("err")));
+    EXPECT_EQ(file_text(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
 
     const std::vector<uint8_t> rom = demo_rom_image();
     const Shot boot(dir, "boot.png");

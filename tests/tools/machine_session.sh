@@ -46,7 +46,10 @@ for key in n space Return Up; do
     xdotool keyup "$key"
     sleep 0.15
 done
-xdotool key Escape
+# Held as a person holds it: the function keys are looked at once a frame.
+xdotool keydown Escape
+sleep 0.1
+xdotool keyup Escape
 for _ in $(seq 50); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
