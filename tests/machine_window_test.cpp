@@ -16,42 +16,12 @@
 #include "hardware/graph.h"
 #include "support/machine_programs.h"
 #include "support/temp_dir.h"
+#include "support/window_shots.h"
 
 namespace {
 
-bool have(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A screenshot as 0xRRGGBB pixels, read through ImageMagick.
-std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png) {
-    const std::string raw = dir.file(png + ".rgb");
-    const std::string command =
-        "/usr/bin/convert '" + dir.file(png) + "' -depth 8 'rgb:" + raw + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return {};
-    const std::vector<unsigned char> bytes = dir.read(png + ".rgb");
-    std::vector<uint32_t> pixels;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-        pixels.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
-    return pixels;
-}
-
-// An MO5 colour as the window shows it: 6-bit intensities to 8 bits.
-uint32_t shown_colour(int index) {
-    const Colour& c = MO5_PALETTE[index];
-    auto eight = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };
-    return eight(c.red) << 16 | eight(c.green) << 8 | eight(c.blue);
-}
-
 TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
-    if (!have("xvfb-run") || !have("xdotool") || !have("import"))
+    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
         GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
     TempDir dir;
     std::filesystem::copy_file(MACHINE_SCREEN_KEYS_ROM, dir.file("mo5.rom"));
@@ -59,8 +29,8 @@ TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
                                 "bash '" KESTRANE_SOURCE_DIR "/tests/tools/machine_session.sh' '" +
                                 KESTRANE_BINARY + "' '" + dir.path() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    SCOPED_TRACE("program's stderr: " + slurp(dir.file("err")));
-    EXPECT_EQ(slurp(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
+    SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
+    EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
 
     // Every pixel of the MO5 picture is a sharp 2 x 2 block of its colour.
     const std::vector<uint32_t> shot = screenshot(dir, "picture.png");
@@ -90,7 +60,7 @@ TEST(MachineWindow, TonePitchInTheRecordedSound) {
         "ASAN_OPTIONS=detect_leaks=0 timeout --preserve-status -s TERM 3 " KESTRANE_BINARY
         " </dev/null >log 2>err";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir.file("err"));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir.file("err"));
 
     // 16-bit mono at 48 kHz. Skip the first half second (start-up, the first
     // frames' buffers), then take the spacing of the rising edges. Where a
