@@ -1,7 +1,8 @@
 // The program on the frame loop's fixtures, as a user runs it: the picture
 // of both banks in a real window under Xvfb in the MO5's colours at twice
 // its size, keys sent by the X server reaching the program's keyboard scan,
-// and the tone program's pitch in what the sound device recorded.
+// Escape ending the program, and the tone program's pitch in what the sound
+// device recorded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +31,8 @@ TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
                                 KESTRANE_BINARY + "' '" + dir.path() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
-    EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
+    EXPECT_EQ(read_text(dir.file("err")), "") << "Escape ends the program by itself";
+    EXPECT_EQ(read_text(dir.file("status")), "0\n");
 
     // Every pixel of the MO5 picture is a sharp 2 x 2 block of its colour.
     const std::vector<uint32_t> shot = screenshot(dir, "picture.png");
