@@ -9,22 +9,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hardware/graph.h"
-#include "support/host_tools.h"
 #include "support/machine_programs.h"
 #include "support/temp_dir.h"
+#include "support/window_shots.h"
 
 namespace {
-
-// An MO5 colour as the window shows it: 6-bit intensities to 8 bits.
-uint32_t shown_colour(int index) {
-    const Colour& c = MO5_PALETTE[index];
-    auto eight = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };
-    return eight(c.red) << 16 | eight(c.green) << 8 | eight(c.blue);
-}
 
 TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
     if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
@@ -35,12 +30,12 @@ TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
                                 "bash '" KESTRANE_SOURCE_DIR "/tests/tools/machine_session.sh' '" +
                                 KESTRANE_BINARY + "' '" + dir.path() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    SCOPED_TRACE("program's stderr: " + file_text(dir.file("err")));
-    EXPECT_EQ(file_text(dir.file("err")), "") << "Escape ends the program by itself";
-    EXPECT_EQ(file_text(dir.file("status")), "0\n");
+    SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
+    EXPECT_EQ(read_text(dir.file("err")), "") << "Escape ends the program by itself";
+    EXPECT_EQ(read_text(dir.file("status")), "0\n");
 
     // Every pixel of the MO5 picture is a sharp 2 x 2 block of its colour.
-    const std::vector<uint32_t> shot = screenshot_rgb(dir.file("picture.png"));
+    const std::vector<uint32_t> shot = screenshot(dir, "picture.png");
     ASSERT_EQ(shot.size(), 640u * 400u);
     int wrong = 0;
     for (int y = 0; y < 400; ++y)
@@ -67,7 +62,7 @@ TEST(MachineWindow, TonePitchInTheRecordedSound) {
         "ASAN_OPTIONS=detect_leaks=0 timeout --preserve-status -s TERM 3 " KESTRANE_BINARY
         " </dev/null >log 2>err";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file_text(dir.file("err"));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir.file("err"));
 
     // 16-bit mono at 48 kHz. Skip the first half second (start-up, the first
     // frames' buffers), then take the spacing of the rising edges. Where a

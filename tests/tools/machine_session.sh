@@ -7,46 +7,18 @@
 # picture.png, status. Every wait is bounded; the checks are the test's.
 set -u
 program=$1 dir=$2
+tools=$(cd "$(dirname "$0")" && pwd)
 cd "$dir" || exit 1
-export ASAN_OPTIONS=detect_leaks=0
-unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
-
-"$program" </dev/null >log 2>err &
-pid=$!
-
-finish() {
-    kill -TERM $pid 2>/dev/null
-    wait $pid
-    echo $? >status
-    exit 0
-}
-
-wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kestrane$' | head -1)
-[ -n "$wid" ] || { echo "no window" >>err; finish; }
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+. "$tools/program_window.sh"
 
 # The last pixel drawn (bottom right) turns white once both banks are done.
-done=0
-for _ in $(seq 40); do
-    if import -window "$wid" picture.png 2>/dev/null; then
-        case "$(/usr/bin/convert picture.png -format '%[pixel:p{639,399}]' info:)" in
-        white | "srgb(255,255,255)") done=1 && break ;;
-        esac
-    fi
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.25
-done
-[ $done = 1 ] || { echo "the picture never completed" >>err; finish; }
+shoot_until_white picture.png 639 399 || { echo "the picture never completed" >>err; finish; }
 
 # N, Space, Enter, grey Up, each held over several frames.
-for key in n space Return Up; do
-    xdotool keydown "$key"
-    sleep 0.15
-    xdotool keyup "$key"
-    sleep 0.15
-done
-# Held as a person holds it: the function keys are looked at once a frame.
+type_keys n space Return Up
+# Held as a person holds it: the function keys are looked at once a frame,
+# and a tap shorter than that can fall between two looks.
 xdotool keydown Escape
 sleep 0.1
 xdotool keyup Escape
