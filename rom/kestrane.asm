@@ -1172,7 +1172,7 @@ TOT1:	EORA K7OLV
 	ORA #$01	; the form bank stays selected
 	STA PRA
 	PULS A,PC
-TOWAIT:	LDX #46
+TOWAIT:	LDX #44
 TW1:	LEAX -1,X
 	BNE TW1
 	RTS

@@ -11,7 +11,6 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
-#include "hardware/keyb.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -23,7 +22,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr uint8_t LEFT_SHIFT = 0x2A, ENTER = 0x1C, KEYPAD_5 = 0x4C, KEYPAD_PLUS = 0x4E;
+constexpr uint8_t LEFT_SHIFT = 0x2A, ENTER = 0x1C, KEYPAD_5 = 0x4C, KEYPAD_PLUS = 0x4E, STOP = 0x29;
 
 // PC key (by position) of each character the tests type on the MO5's
 // AZERTY keyboard, and whether SHIFT goes with it.
@@ -31,9 +30,10 @@ struct KeyStroke {
     uint8_t code;
     bool shift;
 };
+// The letter rows of the MO5, left to right, from the PC keys Q, A and Z on.
+const std::string azerty_row1 = "AZERTYUIOP", azerty_row2 = "QSDFGHJKLM", azerty_row3 = "WXCVBN";
+
 KeyStroke stroke_for(char c) {
-    static const std::string azerty_row1 = "AZERTYUIOP", azerty_row2 = "QSDFGHJKLM",
-                             azerty_row3 = "WXCVBN";
     const bool small = c >= 'a' && c <= 'z';
     const char up = small ? static_cast<char>(c - 32) : c;
     if (auto i = azerty_row1.find(up); i != std::string::npos)
@@ -131,7 +131,7 @@ class DemoRom : public MachineTest {
         ASSERT_TRUE(shows(text)) << "waiting for \"" << text << "\":\n" << screen();
     }
     // The last line with text on it is a bare prompt.
-    void wait_for_prompt(int max_frames = 1200) {
+    void wait_for_prompt(int max_frames = 8000) {
         for (int i = 0; i < max_frames; ++i) {
             if (last_line() == ">") return;
             frame();
@@ -235,6 +235,8 @@ TEST_F(DemoRom, TypedKeysAreEchoedWithTheMo5Layout) {
     EXPECT_EQ(row(12), "> AZERTY QSDF WXCVBN 123456789");
     type("\n");
     wait_for("Commande inconnue");
+    command("h");
+    EXPECT_TRUE(shows("J              essai des manettes")) << "commands in either case";
 }
 
 // Changes of speaker level in what the host played, and the slots between them.
@@ -314,6 +316,7 @@ TEST_F(DemoRom, BlockWrittenToTapeLoadsBackIntact) {
     const TapeCase cases[] = {
         {"normal mode", false, 300, "L", 0x3000},
         {"protected mode", true, 300, "L", 0x3000},
+        {"protected mode, 16 KB", true, 0x4000, "L", 0x3000},
         {"normal mode, other address", false, 20, "L 5000", 0x5000},
         {"protected mode, other address", true, 20, "L 5000", 0x5000},
         {"normal mode, empty block", false, 0, "L", 0x3000},
@@ -338,6 +341,33 @@ TEST_F(DemoRom, BlockWrittenToTapeLoadsBackIntact) {
         EXPECT_EQ(memory(c.lands_at, c.length), data);
         if (c.protected_mode) function_key(KEY_F5);
     }
+}
+
+// The tape runs from the moment F6 is pressed: a block that went by before L
+// was typed is found again once the cassette is rewound while L waits.
+TEST_F(DemoRom, ProtectedLoadWaitsThroughARewind) {
+    const Bytes data = pattern(64);
+    boot(block_tape(0x3000, data));
+    function_key(KEY_F6);
+    frames(150); // 327 bytes of tape at 25 bits a frame
+    type("L\n");
+    frames(50);
+    EXPECT_FALSE(shows("Bloc charg")) << screen();
+    rewind_k7(); // the control menu's rewind
+    wait_for("Bloc charg\x82 : 3000 0040");
+    EXPECT_EQ(memory(0x3000, data.size()), data);
+}
+
+TEST_F(DemoRom, StopAbandonsTheSearchForABlock) {
+    boot(); // an empty tape: in protected mode, 1-bits for ever
+    function_key(KEY_F6);
+    type("L\n");
+    frames(20);
+    EXPECT_FALSE(shows("Lecture interrompue"));
+    set_key(STOP, true); // the key left of 1
+    wait_for("Lecture interrompue", 50);
+    set_key(STOP, false);
+    wait_for_prompt();
 }
 
 TEST_F(DemoRom, DamagedTapeIsReportedAsSuch) {
@@ -430,6 +460,62 @@ TEST_F(DemoRom, JoystickTestShowsTheContactsLive) {
     EXPECT_EQ(COULEUR[first * 320 + 2], 0x74) << "released";
     type(" ");
     wait_for_prompt();
+}
+
+} // namespace
+
+namespace {
+
+// Without the emulator's trap, 0xF1AF writes a byte as the tape signal on
+// port A bit 6, in the code the protected-mode reader times: a level change
+// at the start of each bit and one more in the middle of a 1.
+TEST(DemoRomTapeWriter, WritesTheSignalTheReaderExpects) {
+    reset_machine();
+    ASSERT_TRUE(load_rom_file(DEMO_ROM));
+    map8(0xA7C2, 0x00); // port A: bits 0-4 and 6 outputs, as the ROM's reset sets it
+    map8(0xA7C0, 0x5F);
+    map8(0xA7C2, 0x04);
+    map8(0xA7C0, 0x01);
+    const uint16_t back = 0x3000; // where its RTS returns
+    S = 0x8000;
+    S -= 2;
+    write16(S, back);
+    PC = 0xF1AF;
+    A = 0xA5;
+    long now = 0;
+    std::vector<long> edges;
+    uint16_t level = ORA & 0x40;
+    while (PC != back && now < 20000) {
+        const uint16_t before = cl;
+        instruction_step();
+        now += static_cast<uint16_t>(cl - before);
+        if ((ORA & 0x40) != level) {
+            level = ORA & 0x40;
+            edges.push_back(now);
+        }
+    }
+    ASSERT_EQ(PC, back) << "the routine returns";
+    EXPECT_EQ(A, 0xA5) << "A kept";
+    EXPECT_EQ(ORA & 0x01, 1) << "the form bank stays selected";
+    // Decode: each bit starts with an edge; an edge within the bit makes it a 1.
+    ASSERT_FALSE(edges.empty());
+    int byte = 0, bits = 0;
+    size_t i = 0;
+    while (i < edges.size() && bits < 8) {
+        const long start = edges[i++];
+        const bool one = i < edges.size() && edges[i] - start < 624;
+        if (one) {
+            EXPECT_NEAR(edges[i] - start, 416, 20) << "middle of bit " << bits;
+            ++i;
+        }
+        if (i < edges.size()) {
+            EXPECT_NEAR(edges[i] - start, 832, 20) << "length of bit " << bits;
+        }
+        byte = byte << 1 | one;
+        ++bits;
+    }
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(byte, 0xA5);
 }
 
 } // namespace

@@ -14,32 +14,14 @@
 
 #include "support/demo_rom_font.h"
 #include "support/temp_dir.h"
+#include "support/window_shots.h"
 
 namespace {
-
-bool have(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A 640 x 400 screenshot as 0xRRGGBB pixels, read through ImageMagick.
 class Shot {
   public:
-    Shot(const TempDir& dir, const std::string& png) {
-        const std::string raw = dir.file(png + ".rgb");
-        const std::string command =
-            "/usr/bin/convert '" + dir.file(png) + "' -depth 8 'rgb:" + raw + "' 2>/dev/null";
-        if (std::system(command.c_str()) != 0) return;
-        const std::vector<unsigned char> bytes = dir.read(png + ".rgb");
-        for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-            pixels_.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
-    }
+    Shot(const TempDir& dir, const std::string& png) : pixels_(screenshot(dir, png)) {}
     bool whole() const { return pixels_.size() == 640 * 400; }
     // A pixel of the MO5 picture (320 x 200), shown at twice its size.
     uint32_t at(int x, int y) const { return pixels_[(2 * y) * 640 + 2 * x]; }
@@ -62,14 +44,8 @@ class Shot {
     std::vector<uint32_t> pixels_;
 };
 
-// A colour of the MO5 palette as the window shows it (6-bit intensities).
-uint32_t rgb(int red, int green, int blue) {
-    auto eight = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };
-    return eight(red) << 16 | eight(green) << 8 | eight(blue);
-}
-
 TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
-    if (!have("xvfb-run") || !have("xdotool") || !have("import"))
+    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
         GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
     TempDir dir;
     std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
@@ -77,23 +53,19 @@ TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
                                 "bash '" KESTRANE_SOURCE_DIR "/tests/tools/demo_rom_session.sh' '" +
                                 KESTRANE_BINARY + "' '" + dir.path() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    SCOPED_TRACE("program's stderr: " + slurp(dir.file("err")));
-    EXPECT_EQ(slurp(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
+    SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
+    EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
 
     const std::vector<uint8_t> rom = demo_rom_image();
     const Shot boot(dir, "boot.png");
     ASSERT_TRUE(boot.whole());
-    EXPECT_EQ(boot.at(0, 0), rgb(0, 0, 0)) << "the title band";
-    EXPECT_EQ(boot.at(12 * 8 + 2, 8), rgb(63, 63, 0)) << "the K of Kestrane, yellow";
-    EXPECT_EQ(boot.at(3 * 8 + 1, 32), rgb(21, 63, 63)) << "the subtitle, cyan";
-    EXPECT_EQ(boot.at(0, 100), rgb(21, 21, 63)) << "the console, blue";
-    const uint32_t colours[16] = {
-        rgb(0, 0, 0),    rgb(63, 21, 21), rgb(0, 63, 0),   rgb(63, 63, 0),
-        rgb(21, 21, 63), rgb(63, 0, 63),  rgb(21, 63, 63), rgb(63, 63, 63),
-        rgb(42, 42, 42), rgb(63, 42, 42), rgb(42, 63, 42), rgb(63, 63, 42),
-        rgb(21, 42, 63), rgb(63, 42, 63), rgb(42, 63, 63), rgb(63, 42, 21)};
+    EXPECT_EQ(boot.at(0, 0), 0x000000u) << "the title band, black";
+    EXPECT_EQ(boot.at(12 * 8 + 2, 8), 0xFFFF00u) << "the K of Kestrane, yellow";
+    EXPECT_EQ(boot.at(3 * 8 + 1, 32), 0x55FFFFu) << "the subtitle, cyan";
+    EXPECT_EQ(boot.at(0, 100), 0x5555FFu) << "the console, blue";
     for (int colour = 0; colour < 16; ++colour)
-        EXPECT_EQ(boot.at(32 + 16 * colour + 8, 7 * 8 + 4), colours[colour]) << "colour " << colour;
+        EXPECT_EQ(boot.at(32 + 16 * colour + 8, 7 * 8 + 4), shown_colour(colour))
+            << "colour " << colour;
     EXPECT_EQ(boot.row(rom, 11), "Tapez H pour l'aide.");
 
     const Shot typed(dir, "typed.png");

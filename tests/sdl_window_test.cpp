@@ -14,28 +14,18 @@
 
 #include "platform/host.h"
 #include "support/temp_dir.h"
+#include "support/window_shots.h"
 #include "tools/demo_screen.h"
 
 namespace host = platform::host;
 
 namespace {
 
-bool have(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::vector<std::string> lines_of(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Checks that `expected` appear in `lines` in this order (others may come between).
@@ -51,14 +41,8 @@ void expect_in_order(const std::vector<std::string>& lines,
 
 // A screenshot as 0xAARRGGBB pixels, read through ImageMagick.
 std::vector<uint32_t> screenshot_pixels(const TempDir& dir, const std::string& png) {
-    const std::string raw = dir.file(png + ".rgb");
-    const std::string command =
-        "/usr/bin/convert '" + dir.file(png) + "' -depth 8 'rgb:" + raw + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return {};
-    const std::vector<unsigned char> bytes = dir.read(png + ".rgb");
-    std::vector<uint32_t> pixels(bytes.size() / 3);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xFF000000u | bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
+    std::vector<uint32_t> pixels = screenshot(dir, png);
+    for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
     return pixels;
 }
 
@@ -76,15 +60,16 @@ void expect_same_picture(const std::vector<uint32_t>& shot, const std::vector<ui
 }
 
 TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
-    if (!have("xvfb-run") || !have("xdotool") || !have("import"))
+    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
         GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
     TempDir dir;
     const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 1400x900x24' ") +
                                 "bash '" KESTRANE_SOURCE_DIR "/tests/tools/window_session.sh' '" +
                                 KESTRANE_PLATFORM_DEMO + "' '" + dir.path() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir.file("err"));
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("err"));
     const std::vector<std::string> log = lines_of(dir.file("log"));
-    SCOPED_TRACE("demo's stderr: " + slurp(dir.file("err")));
+    SCOPED_TRACE("demo's stderr: " + read_text(dir.file("err")));
+    SCOPED_TRACE("demo's reports: " + read_text(dir.file("log")));
 
     expect_in_order(log, {
                              "ready text 1",    "pointer 13 3", "click 13 3 1",
@@ -114,7 +99,7 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
         EXPECT_NE(line, "key 45 1");
         EXPECT_NE(line, "key 1c 1") << "Alt+Enter toggles full screen, the machine sees no Enter";
     }
-    EXPECT_EQ(slurp(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
+    EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
 
     host::Font font;
     std::string error;
@@ -172,10 +157,10 @@ TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {
         "ASAN_OPTIONS=detect_leaks=0 timeout --preserve-status -s TERM 1 '" +
         KESTRANE_PLATFORM_DEMO + "' </dev/null >log 2>err";
     const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir.file("err"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir.file("err"));
     // No pointing device without a display; the run ended through the quit path.
     EXPECT_EQ(lines_of(dir.file("log")), (std::vector<std::string>{"ready text 0", "quit 0"}));
-    EXPECT_EQ(slurp(dir.file("err")), "");
+    EXPECT_EQ(read_text(dir.file("err")), "");
 }
 
 TEST(SdlWindow, MissingFontIsAClearMessage) {
@@ -191,8 +176,8 @@ TEST(SdlWindow, MissingFontIsAClearMessage) {
                                 KESTRANE_PLATFORM_DEMO + "' </dev/null >log 2>err";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(slurp(dir.file("log")), "") << "no window, no report";
-    const std::string err = slurp(dir.file("err"));
+    EXPECT_EQ(read_text(dir.file("log")), "") << "no window, no report";
+    const std::string err = read_text(dir.file("err"));
     EXPECT_NE(err.find("console-data"), std::string::npos) << err;
     EXPECT_NE(err.find(host::FONT_PATH), std::string::npos) << err;
 }
@@ -205,7 +190,7 @@ TEST(SdlWindow, SoundIsTheSquareWaveOfTheSlots) {
                                 "SDL_DISKAUDIOFILE=sound.raw "
                                 "ASAN_OPTIONS=detect_leaks=0 " KESTRANE_AUDIO_DEMO
                                 " 400 </dev/null >log 2>err";
-    ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir.file("err"));
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("err"));
     const std::vector<unsigned char> bytes = dir.read("sound.raw");
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)

@@ -47,6 +47,11 @@ WLOOP   LDA ,X+
         LDA SUM
         JSR $F1AF
 
+; ---- a pause of about four frames, time enough to press F6 ----
+        LDX #10000
+PAUSE   LEAX -1,X
+        BNE PAUSE
+
 ; ---- read a block back ----
 HUNT    JSR $F168       ; one bit at a time until the sync byte lines up
         LDA TAPEBYTE

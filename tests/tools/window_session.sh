@@ -14,8 +14,8 @@ export SDL_AUDIODRIVER=dummy
 "$demo" >"$out/log" 2>"$out/err" &
 pid=$!
 
-wait_for() { # pattern: up to 10 s
-    for _ in $(seq 200); do
+wait_for() { # pattern [tenths of a second, 100 unless given]
+    for _ in $(seq $((${2:-100} * 2))); do
         grep -q "$1" "$out/log" && return 0
         kill -0 $pid 2>/dev/null || return 1
         sleep 0.05
@@ -47,8 +47,18 @@ xdotool key Up
 xdotool key a
 wait_for '^dos 97$' || finish
 # Accented letters come as host text, in code page 437: é 130, ç 135.
-xdotool type 'éç'
-wait_for '^dos 135$' || finish
+# xdotool lends a spare keycode to a character the keymap lacks and takes it
+# back at once; a demo that reads the key after that sees nothing, so a
+# character that did not arrive is typed again.
+type_char() { # character, the report it gives
+    for _ in 1 2 3; do
+        xdotool type --delay 100 "$1"
+        wait_for "$2" 20 && return 0
+    done
+    return 1
+}
+type_char 'é' '^dos 130$' || finish
+type_char 'ç' '^dos 135$' || finish
 xdotool key Tab
 wait_for '^ready picture' || finish
 sleep 0.3

@@ -1,0 +1,236 @@
+// The keyboard and the joysticks: the default map, "remap.key" (hostile
+// contents included), key events through the host, the answer on port B and
+// the joystick contacts of the second PIA.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hardware/keyb.h"
+#include "hardware/mapper.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "support/machine_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class Keyboard : public MachineTest {
+  protected:
+    void TearDown() override { KEYB_Restore(); }
+    void tap(uint8_t code) {
+        scankey(code, true);
+        scankey(code, false);
+    }
+};
+
+TEST_F(Keyboard, DefaultMapFollowsTheKeyPositions) {
+    setup_fkey();
+    int mapped = 0;
+    for (uint16_t code : ftable) mapped += code != 0;
+    EXPECT_EQ(mapped, 57);
+    struct Case {
+        uint8_t entry, code;
+    };
+    const Case cases[] = {{0x00, 0x31}, {0x02, 0x53}, {0x22, 0x00}, {0x32, 0xCD}, {0x40, 0x39},
+                          {0x42, 0xD0}, {0x52, 0xCB}, {0x62, 0xC8}, {0x66, 0x1C}, {0x68, 0x1C},
+                          {0x6E, 0x29}, {0x70, 0x2A}, {0x72, 0x36}, {0x74, 0x00}, {0x7E, 0x00}};
+    for (const Case& c : cases) EXPECT_EQ(ftable[c.entry], c.code) << std::hex << int(c.entry);
+    EXPECT_EQ(joy1, (std::array<uint8_t, 5>{0x4C, 0x50, 0x4F, 0x51, 0x9C}));
+    EXPECT_EQ(joy2, (std::array<uint8_t, 5>{0xB5, 0x48, 0x47, 0x49, 0x4E}));
+}
+
+// ---- "remap.key" ----
+
+struct Change {
+    char table; // 'K', '1' or '2'
+    int index;
+    uint8_t code;
+};
+
+struct RemapCase {
+    const char* name;
+    std::string content;
+    std::vector<Change> changes; // against the default map
+};
+
+const RemapCase REMAP_CASES[] = {
+    {"keeps the space bar", "K40 39\n", {}},
+    {"F1 on the unmapped key", "K22 3B\n", {{'K', 0x22, 0x3B}}},
+    {"joystick 1 fire on Enter", "14 1C\n", {{'1', 4, 0x1C}}},
+    {"joystick 2 right", "23 2A\n", {{'2', 3, 0x2A}}},
+    {"several lines and free text",
+     "mappage perso\nK22 3B\n\n   14 1C\r\nfin\n",
+     {{'K', 0x22, 0x3B}, {'1', 4, 0x1C}}},
+    {"two entries on one line", "K22 3B K24 1E\n", {{'K', 0x22, 0x3B}, {'K', 0x24, 0x1E}}},
+    {"lower-case digits and blanks", "K6e   2b\n", {{'K', 0x6E, 0x2B}}},
+    {"key code keeps its low byte", "K22 13B\n", {{'K', 0x22, 0x3B}}},
+    {"last entry of the table", "KFF 3B\n", {{'K', 0xFF, 0x3B}}},
+    {"leading zeros", "K00000000000000000022 3B\n", {{'K', 0x22, 0x3B}}},
+    {"no line end at the end", "K22 3B", {{'K', 0x22, 0x3B}}},
+    {"index past the table", "K100 3B\n", {}},
+    {"joystick index past fire", "15 1C\n25 1C\n", {}},
+    {"index that overflows", "K1000000000000000022 3B\n", {}},
+    {"key code that overflows", "K22 FFFFFFFFFFFFFFFFFFFFFFFF3B\n", {}},
+    {"second number missing", "K22\n", {}},
+    {"second number unreadable", "K22 zz\n", {}},
+    {"a letter at the end of the file", "K22 3B\nK", {{'K', 0x22, 0x3B}}},
+    {"a lone digit at the end", "1", {}},
+    {"empty file", "", {}},
+    {"an unreadable entry then a good one", "1K22 3B\n", {{'K', 0x22, 0x3B}}},
+    {"binary bytes around an entry",
+     std::string("\x00\xFF\x80\x1B", 4) + "K22 3B\n" + std::string("\xFE\x01\x00", 3),
+     {{'K', 0x22, 0x3B}}},
+};
+
+TEST_F(Keyboard, RemapFileAppliesOnlyWellFormedEntries) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    for (const RemapCase& c : REMAP_CASES) {
+        dir.write(REMAP_FILE, std::vector<unsigned char>(c.content.begin(), c.content.end()));
+        reset_keyboard();
+        const auto defaults = ftable;
+        const auto joy1_defaults = joy1, joy2_defaults = joy2;
+        auto expected = defaults;
+        auto expected1 = joy1_defaults, expected2 = joy2_defaults;
+        for (const Change& ch : c.changes) {
+            if (ch.table == 'K') expected[ch.index] = ch.code;
+            if (ch.table == '1') expected1[ch.index] = ch.code;
+            if (ch.table == '2') expected2[ch.index] = ch.code;
+        }
+        setup_fkey();
+        EXPECT_EQ(ftable, expected) << c.name;
+        EXPECT_EQ(joy1, expected1) << c.name;
+        EXPECT_EQ(joy2, expected2) << c.name;
+    }
+}
+
+TEST_F(Keyboard, RemapFileMissingOrADirectoryLeavesTheDefaults) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    ftable[0x22] = 0x77;
+    setup_fkey();
+    EXPECT_EQ(ftable[0x22], 0) << "no file: the defaults";
+    std::filesystem::create_directory(dir.file(REMAP_FILE));
+    setup_fkey();
+    EXPECT_EQ(ftable[0x40], 0x39);
+    EXPECT_EQ(joy1[4], 0x9C);
+}
+
+TEST_F(Keyboard, RemapFileOfOneMegabyteOfNoise) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    std::vector<unsigned char> noise(1 << 20);
+    uint32_t seed = 12345;
+    for (unsigned char& b : noise) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(seed >> 16);
+    }
+    dir.write(REMAP_FILE, noise);
+    setup_fkey(); // whatever it applies, it stays inside the tables
+    for (uint16_t code : ftable) EXPECT_LE(code, 0xFF);
+    // Every answer is still a lookup inside KEYstate.
+    map8(0xA7C3, 0x04);
+    for (int v = 0; v < 256; ++v) map8(0xA7C1, static_cast<uint16_t>(v));
+}
+
+// ---- Key events, the port B answer and the joysticks ----
+
+TEST_F(Keyboard, EventsReachTheKeyTableOnlyInScanMode) {
+    KEYB_Scanmode();
+    headless::queue_key_event(0xC8, true, 1);  // grey Up
+    headless::queue_key_event(0x48, true, 1);  // keypad 8
+    headless::queue_key_event(0x48, false, 2); // keypad 8 let go
+    platform::pump_events();
+    EXPECT_EQ(KEYstate[0xC8], 0xFFFF);
+    EXPECT_EQ(KEYstate[0x48], 0xFFFF);
+    platform::pump_events();
+    EXPECT_EQ(KEYstate[0xC8], 0xFFFF);
+    EXPECT_EQ(KEYstate[0x48], 0);
+    KEYB_Restore();
+    headless::queue_key_event(0xC8, false, 0);
+    platform::pump_events();
+    EXPECT_EQ(KEYstate[0xC8], 0xFFFF) << "frozen while the host has the keys";
+    KEYB_Scanmode();
+    EXPECT_EQ(KEYstate[0xC8], 0) << "a key held over the trip reads as up";
+}
+
+TEST_F(Keyboard, PortBAnswersAtOnceOnPressAndRelease) {
+    map8(0xA7C3, 0x04);
+    map8(0xA7C1, 0x40); // key number 0x20: Space
+    EXPECT_EQ(read8(0xA7C1), 0xC0);
+    scankey(0x39, true);
+    EXPECT_EQ(read8(0xA7C1), 0x40) << "pressed, without a new write";
+    map8(0xA7C1, 0x40);
+    EXPECT_EQ(read8(0xA7C1), 0x40) << "a write while held";
+    map8(0xA7C1, 0x0E); // another key: 6, up
+    EXPECT_EQ(read8(0xA7C1), 0x8E);
+    map8(0xA7C1, 0x40);
+    scankey(0x39, false);
+    EXPECT_EQ(read8(0xA7C1), 0xC0);
+    EXPECT_EQ(ORB, 0xC0);
+
+    // Enter plays two MO5 keys.
+    scankey(0x1C, true);
+    for (uint16_t number : {0x66, 0x68}) {
+        map8(0xA7C1, number);
+        EXPECT_EQ(read8(0xA7C1), number) << std::hex << number;
+    }
+}
+
+TEST_F(Keyboard, KeyEventLeavesTheDirectionCellAlone) {
+    map8(0xA7C3, 0x00);
+    map8(0xA7C1, 0x7F); // DDRB
+    scankey(0x39, true);
+    EXPECT_EQ(read8(0xA7C1), 0x7F);
+    EXPECT_EQ(DDRB, 0x7F);
+}
+
+TEST_F(Keyboard, JoystickContactsCloseWhileTheirKeysAreHeld) {
+    EXPECT_EQ(read8(0xA7CC), 0xFF) << "before the first key event";
+    EXPECT_EQ(read8(0xA7CD), 0xFF);
+    tap(0x1E);
+    EXPECT_EQ(read8(0xA7CC), 0xFF);
+    EXPECT_EQ(read8(0xA7CD), 0xC0);
+    struct Case {
+        const char* name;
+        uint8_t code;
+        uint16_t a2, b2;
+    };
+    const Case cases[] = {
+        {"1 up, keypad 5", 0x4C, 0xFE, 0xC0},        {"1 down, keypad 2", 0x50, 0xFD, 0xC0},
+        {"1 left, keypad 1", 0x4F, 0xFB, 0xC0},      {"1 right, keypad 3", 0x51, 0xF7, 0xC0},
+        {"1 fire, keypad Enter", 0x9C, 0xFF, 0x80},  {"2 up, keypad /", 0xB5, 0xEF, 0xC0},
+        {"2 down, keypad 8", 0x48, 0xDF, 0xC0},      {"2 left, keypad 7", 0x47, 0xBF, 0xC0},
+        {"2 right, keypad 9", 0x49, 0x7F, 0xC0},     {"2 fire, keypad +", 0x4E, 0xFF, 0x40},
+        {"main Enter is no fire", 0x1C, 0xFF, 0xC0},
+    };
+    for (const Case& c : cases) {
+        scankey(c.code, true);
+        EXPECT_EQ(read8(0xA7CC), c.a2) << c.name;
+        EXPECT_EQ(read8(0xA7CD), c.b2) << c.name;
+        scankey(c.code, false);
+    }
+    scankey(0x4C, true);
+    scankey(0x4E, true);
+    EXPECT_EQ(read8(0xA7CC), 0xFE);
+    EXPECT_EQ(read8(0xA7CD), 0x40);
+    EXPECT_EQ(ORA2, 0xFE);
+    EXPECT_EQ(ORB2, 0x40);
+}
+
+TEST_F(Keyboard, RemappedJoystickKeyTakesTheContact) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    const std::string map = "14 1C\n";
+    dir.write(REMAP_FILE, std::vector<unsigned char>(map.begin(), map.end()));
+    setup_fkey();
+    scankey(0x1C, true);
+    EXPECT_EQ(read8(0xA7CD), 0x80);
+    scankey(0x9C, true);
+    scankey(0x1C, false);
+    EXPECT_EQ(read8(0xA7CD), 0xC0) << "keypad Enter no longer fires";
+}
+
+} // namespace

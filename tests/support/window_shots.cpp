@@ -1,0 +1,36 @@
+#include "support/window_shots.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "hardware/graph.h"
+
+bool have_program(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png) {
+    const std::string raw = dir.file(png + ".rgb");
+    const std::string command =
+        "/usr/bin/convert '" + dir.file(png) + "' -depth 8 'rgb:" + raw + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    const std::vector<unsigned char> bytes = dir.read(png + ".rgb");
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+        pixels.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+    return pixels;
+}
+
+uint32_t shown_colour(int index) {
+    const Colour& c = MO5_PALETTE[index & 15];
+    auto eight = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };
+    return eight(c.red) << 16 | eight(c.green) << 8 | eight(c.blue);
+}

@@ -1,0 +1,19 @@
+// What the tests of a real window under Xvfb share: finding their tools,
+// reading what the program wrote, and reading screenshots back as pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+// True when a program of this name is on the PATH.
+bool have_program(const char* name);
+// A text file's whole contents ("" when it cannot be read).
+std::string read_text(const std::string& path);
+// A PNG of the directory as 0xRRGGBB pixels, row by row, read through
+// ImageMagick; empty when it cannot be read.
+std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png);
+// An MO5 palette entry as the window shows it: 6-bit intensities to 8 bits.
+uint32_t shown_colour(int index);
