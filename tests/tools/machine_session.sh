@@ -16,8 +16,9 @@ export SDL_AUDIODRIVER=dummy
 shoot_until_white picture.png 639 399 || { echo "the picture never completed" >>err; finish; }
 
 # N, Space, Enter, grey Up, each held over several frames.
-type_keys n space Return Up
-xdotool key Escape
+# Escape held too: the function keys are looked at once a frame, and a tap
+# shorter than that can fall between two looks.
+type_keys n space Return Up Escape
 for _ in $(seq 50); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
