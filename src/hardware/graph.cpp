@@ -2,6 +2,8 @@
 // pixels of the framebuffer, full repaints, and the mode switches.
 #include "hardware/graph.h"
 
+#include <cstring>
+
 #include "hardware/mapper.h"
 #include "platform/platform.h"
 
@@ -29,12 +31,28 @@ namespace {
 
 bool graphics = false;
 
+// For each form byte, its eight pixels as a byte mask (0xFF = foreground) in
+// framebuffer order: a group is then drawn with one 8-byte store.
+std::array<uint64_t, 256> make_expansion() {
+    std::array<uint64_t, 256> table{};
+    for (int form = 0; form < 256; ++form) {
+        uint8_t bytes[8];
+        for (int j = 0; j < 8; ++j) bytes[j] = (form & (0x80 >> j)) ? 0xFF : 0x00;
+        std::memcpy(&table[form], bytes, 8);
+    }
+    return table;
+}
+const std::array<uint64_t, 256> EXPANSION = make_expansion();
+
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101u;
+
 // Group n is row n / 40, pixels 8 (n mod 40) on: framebuffer bytes 8n to
 // 8n + 7. A set form bit takes the foreground (colour bits 4-7).
 inline void draw_group(uint16_t n, uint16_t form, uint16_t colour) {
-    uint8_t* pixel = platform::framebuffer() + 8 * n;
-    const uint8_t fore = (colour >> 4) & 0x0F, back = colour & 0x0F;
-    for (int bit = 0x80; bit; bit >>= 1) *pixel++ = (form & bit) ? fore : back;
+    const uint64_t mask = EXPANSION[form & 0xFF];
+    const uint64_t fore = ((colour >> 4) & 0x0F) * EVERY_BYTE, back = (colour & 0x0F) * EVERY_BYTE;
+    const uint64_t pixels = (fore & mask) | (back & ~mask);
+    std::memcpy(platform::framebuffer() + 8 * n, &pixels, 8);
 }
 
 } // namespace
