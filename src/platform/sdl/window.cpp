@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct Window {
     KeyCallback key_callback = nullptr;
     host::KeyQueue keys;
     std::array<bool, host::SCANCODE_COUNT> swallowed{}; // presses kept from everyone
+    // A release taken from the queue but kept for the next poll, see poll_events.
+    std::optional<SDL_Event> held_back;
 
     bool mouse_present = false;
     host::PointerCounter pointer;
@@ -201,9 +204,36 @@ void handle(const SDL_Event& event) {
     }
 }
 
+// The machine looks at its keys once per frame: a key pressed and released
+// between two polls would be up again before the ROM or the function keys saw
+// it. Its release, and every event after it, wait for the next poll, so that
+// a quick tap (or a burst the host delivers late) holds the key for one poll.
+bool release_of_key_pressed_in_this_poll(const SDL_Event& event,
+                                         const std::array<bool, host::SCANCODE_COUNT>& pressed) {
+    if (!view.key_callback || event.type != SDL_KEYUP) return false;
+    const int scancode = event.key.keysym.scancode;
+    return scancode >= 0 && scancode < host::SCANCODE_COUNT && pressed[scancode];
+}
+
 void poll_events() {
+    std::array<bool, host::SCANCODE_COUNT> pressed{};
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    for (;;) {
+        if (view.held_back) {
+            event = *view.held_back;
+            view.held_back.reset();
+        } else if (!SDL_PollEvent(&event)) {
+            break;
+        }
+        if (release_of_key_pressed_in_this_poll(event, pressed)) {
+            view.held_back = event;
+            break;
+        }
+        if (event.type == SDL_KEYDOWN && event.key.keysym.scancode >= 0 &&
+            event.key.keysym.scancode < host::SCANCODE_COUNT)
+            pressed[event.key.keysym.scancode] = true;
+        handle(event);
+    }
     view.last_poll = host::monotonic_ns();
 }
 

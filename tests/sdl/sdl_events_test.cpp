@@ -1,0 +1,72 @@
+// The SDL host's event pump, fed with synthetic SDL events on the dummy
+// video driver: what the machine's key callback receives, poll by poll.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+std::vector<std::pair<int, bool>> received;
+void record(uint8_t code, bool pressed) { received.emplace_back(code, pressed); }
+
+void push_key(Uint32 type, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// The host polls its queue at most once a millisecond.
+void next_poll() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    platform::pump_events();
+}
+
+class SdlEvents : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(platform::init());
+        next_poll();
+        received.clear();
+        platform::set_key_callback(record);
+    }
+    void TearDown() override { platform::shutdown(); }
+};
+
+} // namespace
+
+TEST_F(SdlEvents, TapWithinOnePollHoldsTheKeyUntilTheNextPoll) {
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    push_key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_A);
+    next_poll();
+    EXPECT_EQ(received, (std::vector<std::pair<int, bool>>{{0x01, true}}))
+        << "the release waits, and what follows it keeps its place";
+    next_poll();
+    EXPECT_EQ(received,
+              (std::vector<std::pair<int, bool>>{{0x01, true}, {0x01, false}, {0x1E, true}}));
+}
+
+TEST_F(SdlEvents, KeysPressedInEarlierPollsAreReleasedAtOnce) {
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    next_poll();
+    push_key(SDL_KEYUP, SDL_SCANCODE_UP);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_KP_5);
+    push_key(SDL_KEYUP, SDL_SCANCODE_KP_5);
+    next_poll();
+    EXPECT_EQ(received,
+              (std::vector<std::pair<int, bool>>{{0xC8, true}, {0xC8, false}, {0x4C, true}}));
+    next_poll();
+    EXPECT_EQ(received.back(), (std::pair<int, bool>{0x4C, false}));
+}
