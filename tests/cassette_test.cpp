@@ -3,6 +3,9 @@
 // menu's insert and rewind, with the files checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -261,6 +264,26 @@ TEST_F(Cassette, FailedCopyLeavesBothFilesAsTheyWere) {
         EXPECT_EQ(dir.read("TARGET.K7"), target) << c.name;
         EXPECT_FALSE(dir.exists("GONE.K7")) << c.name;
     }
+}
+
+// A disk that fills in the middle of a copy, played by a file-size limit.
+TEST_F(Cassette, CopyThatRunsOutOfSpaceKeepsTheOldDestination) {
+    const Bytes target = {0xAA, 0xBB};
+    const Bytes game(70000, 0x5A);
+    dir.write("GAME.K7", game);
+    dir.write("TARGET.K7", target);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const K7CopyStatus status = CopyK7("GAME.K7", "TARGET.K7");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(status, K7CopyStatus::DestinationUnwritable);
+    EXPECT_EQ(dir.read("TARGET.K7"), target);
+    EXPECT_EQ(dir.read("GAME.K7"), game);
+    EXPECT_FALSE(dir.exists("TARGET.K7.part")) << "no half copy left behind";
 }
 
 TEST_F(Cassette, InsertCopiesTheChosenFileAndStartsAtItsBeginning) {

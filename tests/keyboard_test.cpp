@@ -106,6 +106,14 @@ TEST_F(Keyboard, RemapFileAppliesOnlyWellFormedEntries) {
     }
 }
 
+TEST_F(Keyboard, RemapFileThatNeverEndsIsNotReadForEver) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    std::filesystem::create_symlink("/dev/zero", dir.file(REMAP_FILE));
+    setup_fkey();
+    EXPECT_EQ(ftable[0x40], 0x39);
+}
+
 TEST_F(Keyboard, RemapFileMissingOrADirectoryLeavesTheDefaults) {
     TempDir dir;
     ChangeDir here(dir.path());

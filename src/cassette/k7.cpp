@@ -2,6 +2,7 @@
 // the cassette files, their copying and the menu's tape actions.
 #include "cassette/k7.h"
 
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -145,12 +146,19 @@ K7CopyStatus CopyK7(const char* source, const char* destination) {
     // Opening a file for writing empties it: a copy onto itself would lose it.
     if (same_file(source, destination)) return K7CopyStatus::Copied;
 
-    FILE* out = std::fopen(destination, "wb");
+    // The copy is written beside the destination and replaces it only once
+    // whole: a disk that fills half-way leaves the old cassette as it was.
+    const std::string partial = std::string(destination) + ".part";
+    FILE* out = std::fopen(partial.c_str(), "wb");
     if (!out) return K7CopyStatus::DestinationUnwritable;
     const bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool closed = std::fclose(out) == 0;
-    return written && closed ? K7CopyStatus::Copied : K7CopyStatus::DestinationUnwritable;
+    if (!written || !closed || std::rename(partial.c_str(), destination) != 0) {
+        std::remove(partial.c_str());
+        return K7CopyStatus::DestinationUnwritable;
+    }
+    return K7CopyStatus::Copied;
 }
 
 K7CopyStatus insert_k7(const char* chosen) {

@@ -47,13 +47,21 @@ inline uint16_t open_bit(uint8_t code, int bit) { return KEYstate[code] ? 0 : (1
 
 // ---- "remap.key" ----
 
+// A whole key map is a few hundred bytes: past this, a "remap.key" that never
+// ends (a link to /dev/zero) is not read further.
+constexpr long KEY_MAP_LIMIT = 1 << 20;
+
 // A reader of the file as "%x %x\n" reads it, but with no undefined corner:
 // a number too large for 32 bits makes its entry malformed.
 class KeyMapReader {
   public:
     explicit KeyMapReader(FILE* file) : file_(file) {}
 
-    int next() { return std::fgetc(file_); }
+    int next() {
+        if (read_ >= KEY_MAP_LIMIT) return EOF;
+        ++read_;
+        return std::fgetc(file_);
+    }
 
     // Blanks and line ends first; false (with the byte that stopped it put
     // back) when no hexadecimal digit comes.
@@ -72,7 +80,10 @@ class KeyMapReader {
                 v &= 0xFFFFFFFFu;
             }
         }
-        if (c != EOF) std::ungetc(c, file_);
+        if (c != EOF) {
+            std::ungetc(c, file_);
+            --read_;
+        }
         value = static_cast<uint32_t>(v);
         return any;
     }
@@ -85,6 +96,7 @@ class KeyMapReader {
         return -1;
     }
     FILE* file_;
+    long read_ = 0;
 };
 
 } // namespace
