@@ -64,16 +64,15 @@ TEST(MachineWindow, TonePitchInTheRecordedSound) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir.file("err"));
 
-    // 16-bit mono at 48 kHz. Skip the first half second (start-up, the first
-    // frames' buffers), then take the spacing of the rising edges. Where a
-    // frame's swap and the device's 512-sample chunks fall apart a period is
-    // cut or stretched once a frame, so the pitch is the median spacing.
+    // 16-bit mono at 48 kHz. Skip the first 100 ms (start-up, the first
+    // frames' buffers, the sound's latency), then take the spacing of the
+    // rising edges.
     const std::vector<unsigned char> bytes = dir.read("sound.raw");
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    const size_t from = 24000;
-    ASSERT_GT(samples.size(), from + 48000) << "at least a second and a half of sound";
+    const size_t from = 4800;
+    ASSERT_GT(samples.size(), from + 48000) << "at least a second of sound after that";
     const auto [low, high] = std::minmax_element(samples.begin() + from, samples.end());
     ASSERT_GT(*high - *low, 1000) << "a square wave, not silence";
     const int middle = (*low + *high) / 2;
@@ -88,9 +87,14 @@ TEST(MachineWindow, TonePitchInTheRecordedSound) {
     // period of 47.87 samples.
     const size_t median = periods[periods.size() / 2];
     EXPECT_TRUE(median == 47 || median == 48) << "median period " << median << " samples";
+    // Each frame's buffer is played whole, in step with the next: a period
+    // cut or stretched at every frame's swap (one in twenty) is a 50 Hz buzz.
+    // The disk driver's own pace, a little off real time, costs a period now
+    // and then where the latency is brought back.
     size_t exact = 0;
     for (size_t p : periods) exact += (p == 47 || p == 48) ? 1 : 0;
-    EXPECT_GT(exact * 10, periods.size() * 8) << "most periods are whole";
+    EXPECT_GE(exact * 100, periods.size() * 98)
+        << exact << " of " << periods.size() << " periods of 47 or 48 samples";
 }
 
 } // namespace

@@ -199,11 +199,19 @@ TEST(SdlWindow, SoundIsTheSquareWaveOfTheSlots) {
 
     // Runs of full level between edges: 10 slots are 47.87 samples at 48 kHz,
     // so 47 or 48 whole samples and at most one sample in between at each edge.
+    // The sound starts after its latency (about 20 ms) from wherever the wave
+    // had got to: the runs are taken from 100 ms on.
+    const size_t from = 4800;
     const int16_t high = *std::max_element(samples.begin(), samples.end());
     EXPECT_GT(high, 1000);
+    // The disk driver paces itself by sleeping and never makes up for a late
+    // callback: should it fall far behind, the latency is brought back, once
+    // at most in so short a sound, and a run or two in that one place are cut.
+    std::vector<int> odd;
+    std::string odd_runs;
     int run = 0, runs = 0, between = 0;
-    int16_t level = samples[0];
-    for (size_t i = 1; i < samples.size(); ++i) {
+    int16_t level = samples[from];
+    for (size_t i = from + 1; i < samples.size(); ++i) {
         const int16_t v = samples[i];
         if (v != 0 && v != high) {
             ++between;
@@ -213,14 +221,17 @@ TEST(SdlWindow, SoundIsTheSquareWaveOfTheSlots) {
             ++run;
             continue;
         }
-        if (runs > 0 && i + 100 < samples.size()) { // whole runs only
-            EXPECT_TRUE(run >= 46 && run <= 48) << "run of " << run << " at sample " << i;
+        if (runs > 0 && i + 100 < samples.size() && (run < 46 || run > 48)) { // whole runs only
+            odd.push_back(runs);
+            odd_runs += " " + std::to_string(run) + " at sample " + std::to_string(i);
         }
         ++runs;
         run = 1;
         level = v;
     }
     EXPECT_GT(runs, 100) << "edges of a 501 Hz square";
+    EXPECT_LE(odd.size(), 2u) << "runs of" << odd_runs;
+    if (odd.size() == 2) { EXPECT_EQ(odd[1], odd[0] + 1) << "in one place: runs of" << odd_runs; }
     EXPECT_LE(between, runs + 1) << "one blended sample per edge at most";
 }
 

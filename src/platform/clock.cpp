@@ -1,5 +1,6 @@
 // The host side of the MO5's frame timer: slot periods counted from the
-// monotonic clock, and the speaker level resampled for an audio device.
+// monotonic clock, the thread that plays them in real time, and the speaker
+// level resampled for an audio device.
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -75,22 +76,39 @@ void BoxResampler::start(int device_rate) {
     level_ = 0;
 }
 
-void BoxResampler::fill(Source source, int16_t* out, int count, int16_t amplitude) {
-    for (int i = 0; i < count; ++i) {
-        uint64_t need = sample_length_, high = 0;
-        while (need > 0) {
-            if (left_in_slot_ == 0) {
-                level_ = source() ? 1 : 0;
-                left_in_slot_ = slot_length_;
+uint64_t batch_end(uint64_t due) {
+    if (due < SLOT_BATCH_PHASE) return 0;
+    return (due - SLOT_BATCH_PHASE) / SLOT_BATCH * SLOT_BATCH + SLOT_BATCH_PHASE;
+}
+
+uint64_t next_batch_end(uint64_t played) {
+    if (played < SLOT_BATCH_PHASE) return SLOT_BATCH_PHASE;
+    return batch_end(played) + SLOT_BATCH;
+}
+
+void SlotThread::start(SlotSource source, int64_t start_ns, std::mutex& lock, LevelRing& ring) {
+    stop();
+    stopping_.store(false, std::memory_order_relaxed);
+    thread_ = std::thread([this, source, start_ns, &lock, &ring] {
+        uint64_t played = 0;
+        while (!stopping_.load(std::memory_order_acquire)) {
+            const uint64_t due = batch_end(slots_in(monotonic_ns() - start_ns));
+            // After a stall of the whole host (a suspended laptop) the gap is
+            // not replayed slot by slot: a ring's worth says all there is.
+            if (due - played > LevelRing::CAPACITY) played = due - LevelRing::CAPACITY;
+            if (due > played) {
+                std::lock_guard<std::mutex> hold(lock);
+                for (; played < due; ++played) ring.push(source() ? 1 : 0);
             }
-            const uint64_t take = std::min(need, left_in_slot_);
-            if (level_) high += take;
-            need -= take;
-            left_in_slot_ -= take;
+            sleep_until_ns(start_ns + nanoseconds_for(next_batch_end(played)));
         }
-        out[i] = static_cast<int16_t>(static_cast<int64_t>(high) * amplitude /
-                                      static_cast<int64_t>(sample_length_));
-    }
+    });
+}
+
+void SlotThread::stop() {
+    if (!thread_.joinable()) return;
+    stopping_.store(true, std::memory_order_release);
+    thread_.join();
 }
 
 } // namespace platform::host

@@ -1,15 +1,21 @@
 // What the SDL and the headless hosts share: key translation tables, the
 // code page 437 font and text renderer, the palette, the slot clock's
-// arithmetic and the audio resampler. Plain C++, no toolkit: everything here
-// can be tested without a display.
+// arithmetic and its thread, and the speaker's way to an audio device (ring,
+// latency, resampler). Plain C++, no toolkit: everything here can be tested
+// without a display.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace platform::host {
 
@@ -156,15 +162,18 @@ class SlotClock {
     uint16_t base_tick_ = 0;
 };
 
+// ---- Sound ----
+
 // Box-filter resampler from the slot rate to an audio device rate: each
 // output sample is the mean speaker level over its own span of time, so the
 // square wave keeps its edges and nothing else is added. Exact rational steps.
 class BoxResampler {
   public:
-    using Source = int (*)();
     void start(int device_rate);
-    // Fills `count` samples, taking slots from the source as time passes them.
-    void fill(Source source, int16_t* out, int count, int16_t amplitude);
+    // Fills `count` samples, taking slots from the source (a callable giving
+    // the next slot's level, 0 or 1) as time passes them.
+    template <typename Source>
+    void fill(Source&& source, int16_t* out, int count, int16_t amplitude);
 
   private:
     uint64_t slot_length_ = 1;   // one slot, in units of 1 / (1 193 181 x device rate) s
@@ -172,6 +181,107 @@ class BoxResampler {
     uint64_t left_in_slot_ = 0;  // of the current slot
     int level_ = 0;
 };
+
+// Speaker levels on their way from the slot thread to the audio callback:
+// one producer and one consumer, each side never waiting for the other.
+class LevelRing {
+  public:
+    static constexpr size_t CAPACITY = 4096; // 0.4 s of slots
+    // Producer. False, the level dropped, when the ring is full.
+    bool push(uint8_t level);
+    // Consumer. False when the ring is empty.
+    bool pop(uint8_t& level);
+    // Consumer: discards up to `count` of the oldest levels; how many went.
+    size_t drop(size_t count);
+    // Levels waiting: on the consumer's side, at least that many can be popped.
+    size_t size() const;
+    // Only while neither side runs.
+    void clear();
+
+  private:
+    std::array<uint8_t, CAPACITY> levels_{};
+    std::atomic<size_t> written_{0}; // the producer's count
+    std::atomic<size_t> read_{0};    // the consumer's count
+};
+
+// The slot thread wakes when a batch of slots has come due and plays it at
+// once. Batches end on fixed slot numbers, half a batch off the ticks: the
+// frame's buffer swap comes shortly after a tick, so it falls between the
+// same two batches every frame and each buffer plays its 200 slots exactly
+// (as long as the swap comes within half a millisecond of its tick).
+inline constexpr int SLOT_BATCH = 10; // about a millisecond
+inline constexpr int SLOT_BATCH_PHASE = 5;
+static_assert(SLOTS_PER_TICK % SLOT_BATCH == 0, "a tick holds whole batches");
+// The slots played once `due` slot periods have passed: whole batches only.
+uint64_t batch_end(uint64_t due);
+// The end of the batch after the one ending at `played` (or the first one).
+uint64_t next_batch_end(uint64_t played);
+
+// Calls a slot source in real time on a thread of its own: at every batch
+// end, once for each slot period come due since `start_ns` on the monotonic
+// clock, under `lock`, each level pushed into the ring. Sleeps between
+// batches, never spins.
+class SlotThread {
+  public:
+    SlotThread() = default;
+    SlotThread(const SlotThread&) = delete;
+    SlotThread& operator=(const SlotThread&) = delete;
+    ~SlotThread() { stop(); }
+    void start(SlotSource source, int64_t start_ns, std::mutex& lock, LevelRing& ring);
+    // Returns once the thread has ended: the source is not called again.
+    void stop();
+    bool running() const { return thread_.joinable(); }
+
+  private:
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+};
+
+// The audio callback's side of the ring: plays the levels through the box
+// filter at a fixed latency. It starts once two callbacks' worth of slots
+// and a batch are waiting (the target); when the ring runs dry it holds the
+// last level, a hold rather than a drop to low; when the ring has grown three
+// callbacks' worth above the target (a device slower than the monotonic
+// clock, or one that fell behind), the surplus is skipped at once, back to
+// the target.
+class SlotPlayer {
+  public:
+    // The device's rate and the samples it asks for in one callback.
+    void start(int device_rate, int callback_samples);
+    void fill(LevelRing& ring, int16_t* out, int count, int16_t amplitude);
+
+    size_t target() const { return target_; }
+    size_t ceiling() const { return ceiling_; }
+    bool playing() const { return playing_; }
+    uint64_t held_slots() const { return held_; }       // played again for want of new ones
+    uint64_t skipped_slots() const { return skipped_; } // discarded to keep the latency
+
+  private:
+    BoxResampler resampler_;
+    size_t target_ = 0, ceiling_ = 0;
+    bool playing_ = false;
+    int level_ = 0;
+    uint64_t held_ = 0, skipped_ = 0;
+};
+
+template <typename Source>
+void BoxResampler::fill(Source&& source, int16_t* out, int count, int16_t amplitude) {
+    for (int i = 0; i < count; ++i) {
+        uint64_t need = sample_length_, high = 0;
+        while (need > 0) {
+            if (left_in_slot_ == 0) {
+                level_ = source() ? 1 : 0;
+                left_in_slot_ = slot_length_;
+            }
+            const uint64_t take = need < left_in_slot_ ? need : left_in_slot_;
+            if (level_) high += take;
+            need -= take;
+            left_in_slot_ -= take;
+        }
+        out[i] = static_cast<int16_t>(static_cast<int64_t>(high) * amplitude /
+                                      static_cast<int64_t>(sample_length_));
+    }
+}
 
 // ---- Files and console ----
 

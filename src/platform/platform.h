@@ -109,7 +109,8 @@ inline constexpr double SLOT_RATE = 1193181.0 / 119.0;
 inline constexpr int SLOTS_PER_TICK = 200;
 
 // Called once per slot period while the clock runs; returns the speaker level
-// (0 or 1) for that slot. Runs on the audio thread.
+// (0 or 1) for that slot. The SDL host calls it in real time from a thread of
+// its own; the headless host as its clock passes the slots.
 using SlotSource = int (*)();
 // Starts the slot clock: tick advances every 200 slot periods of host time,
 // and the audio output plays one slot per period. Without an audio device the
@@ -122,7 +123,8 @@ uint16_t tick();
 // Sleeps until tick differs from last (returns at once when it does already,
 // or when the clock is stopped, since tick would then never change).
 void wait_for_tick_change(uint16_t last);
-// The host's "interrupts off" around a change the audio thread must see whole.
+// The host's "interrupts off" around a change the SlotSource must see whole:
+// no call of it runs between the two.
 void lock_audio();
 void unlock_audio();
 

@@ -23,8 +23,11 @@ int count_slot() {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     if (!platform::init()) return 1;
-    platform::start_slot_clock(count_slot);
+    // Taken just before the clock's own start: a tick's wake-up is then never
+    // taken for one a whole tick late.
     const int64_t start = platform::host::monotonic_ns();
+    platform::start_slot_clock(count_slot);
+    const double start_ms = static_cast<double>(platform::host::monotonic_ns() - start) / 1e6;
     uint16_t last = platform::tick();
     uint64_t ticks = 0;
     double late_sum = 0, late_max = 0;
@@ -48,12 +51,12 @@ int main(int argc, char** argv) {
     }
     const double elapsed = static_cast<double>(now - start) / 1e9;
     platform::stop_slot_clock();
-    std::printf("%.3f s: %llu ticks, %.4f ticks/s (expected %.4f), wake-up %.3f ms late on "
-                "average, %.3f ms at most; audio took %.1f slots/s (tick = %.3f ms)\n",
-                elapsed, static_cast<unsigned long long>(ticks), ticks / elapsed,
-                platform::SLOT_RATE / platform::SLOTS_PER_TICK,
-                late_sum / std::max<uint64_t>(ticks, 1), late_max, slots_taken.load() / elapsed,
-                tick_ns / 1e6);
+    std::printf(
+        "%.3f s: %llu ticks, %.4f ticks/s (expected %.4f), wake-up %.3f ms late on "
+        "average, %.3f ms at most; audio took %.1f slots/s (tick = %.3f ms, start %.3f ms)\n",
+        elapsed, static_cast<unsigned long long>(ticks), ticks / elapsed,
+        platform::SLOT_RATE / platform::SLOTS_PER_TICK, late_sum / std::max<uint64_t>(ticks, 1),
+        late_max, slots_taken.load() / elapsed, tick_ns / 1e6, start_ms);
     platform::shutdown();
     return 0;
 }

@@ -1,6 +1,6 @@
-// The MO5's timer on the SDL host: tick from the monotonic clock, and the
-// speaker level played through the audio device at one slot per period,
-// resampled to the device's rate.
+// The MO5's timer on the SDL host: tick from the monotonic clock, the slots
+// played in real time by the slot thread, and their speaker levels taken by
+// the audio device at a fixed latency, resampled to the device's rate.
 #include "platform/sdl/audio.h"
 
 #include <SDL.h>
@@ -19,23 +19,23 @@ constexpr int16_t SPEAKER_AMPLITUDE = 6000;
 struct Audio {
     SDL_AudioDeviceID device = 0; // 0: muted
     int rate = 0;
-    host::BoxResampler resampler;
-    SlotSource source = nullptr; // read by the callback under the device lock
+    int callback_samples = 0;
+    host::LevelRing ring;
+    host::SlotPlayer player; // the callback's alone while the device plays
+    host::SlotThread slots;
     host::SlotClock clock;
 };
 
+// The host's "interrupts off": held by the slot thread around each batch of
+// SlotSource calls. Defined first, so that it outlives a thread still running
+// at exit.
+std::mutex slot_lock;
 Audio audio;
-// Stands in for the device lock when there is no device.
-std::recursive_mutex muted_lock;
 
 void SDLCALL play(void*, Uint8* stream, int length) {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     const int count = length / static_cast<int>(sizeof(int16_t));
-    if (!audio.source) {
-        SDL_memset(stream, 0, static_cast<size_t>(length));
-        return;
-    }
-    audio.resampler.fill(audio.source, out, count, SPEAKER_AMPLITUDE);
+    audio.player.fill(audio.ring, out, count, SPEAKER_AMPLITUDE);
 }
 
 } // namespace
@@ -49,7 +49,9 @@ void open_audio() {
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512; // about 10 ms: a frame's sound is heard a frame later
+    // 10 ms exactly: a driver that paces itself in whole milliseconds (SDL's
+    // disk driver) then keeps to real time.
+    want.samples = 480;
     want.callback = play;
     audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (audio.device == 0) {
@@ -57,6 +59,7 @@ void open_audio() {
         return;
     }
     audio.rate = have.freq;
+    audio.callback_samples = have.samples;
 }
 
 void close_audio() {
@@ -73,20 +76,25 @@ void close_audio() {
 
 void start_slot_clock(SlotSource source) {
     if (audio.clock.running()) stop_slot_clock();
-    lock_audio();
-    audio.source = source;
-    audio.resampler.start(audio.rate);
-    unlock_audio();
-    audio.clock.start(host::monotonic_ns());
-    if (audio.device) SDL_PauseAudioDevice(audio.device, 0);
+    // Without a device nothing would hear the slots: the clock alone runs.
+    const bool heard = audio.device && source;
+    if (heard) {
+        audio.ring.clear();
+        audio.player.start(audio.rate, audio.callback_samples);
+        // Silent until the slot thread has filled the ring to the target.
+        SDL_PauseAudioDevice(audio.device, 0);
+    }
+    // The slot thread counts from the clock's own start, so that its batches
+    // keep their place between the ticks.
+    const int64_t now = host::monotonic_ns();
+    audio.clock.start(now);
+    if (heard) audio.slots.start(source, now, slot_lock, audio.ring);
 }
 
 void stop_slot_clock() {
     // Pausing takes the device lock: once it returns the callback is done.
     if (audio.device) SDL_PauseAudioDevice(audio.device, 1);
-    lock_audio();
-    audio.source = nullptr;
-    unlock_audio();
+    audio.slots.stop();
     audio.clock.stop(host::monotonic_ns());
 }
 
@@ -100,18 +108,8 @@ void wait_for_tick_change(uint16_t last) {
     }
 }
 
-void lock_audio() {
-    if (audio.device)
-        SDL_LockAudioDevice(audio.device);
-    else
-        muted_lock.lock();
-}
+void lock_audio() { slot_lock.lock(); }
 
-void unlock_audio() {
-    if (audio.device)
-        SDL_UnlockAudioDevice(audio.device);
-    else
-        muted_lock.unlock();
-}
+void unlock_audio() { slot_lock.unlock(); }
 
 } // namespace platform
