@@ -1,20 +1,11 @@
 #include "support/window_shots.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "hardware/graph.h"
 
 bool have_program(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png) {

@@ -1,5 +1,6 @@
-// What the tests of a real window under Xvfb share: finding their tools,
-// reading what the program wrote, and reading screenshots back as pixels.
+// What the tests of a real window under Xvfb share: finding their tools and
+// reading screenshots back as pixels (what the program wrote comes through
+// read_text of temp_dir.h).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 
 // True when a program of this name is on the PATH.
 bool have_program(const char* name);
-// A text file's whole contents ("" when it cannot be read).
-std::string read_text(const std::string& path);
 // A PNG of the directory as 0xRRGGBB pixels, row by row, read through
 // ImageMagick; empty when it cannot be read.
 std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png);
