@@ -5,10 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,14 +42,10 @@ class Shot {
 };
 
 TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
-    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
-        GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
     TempDir dir;
     std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
-    const std::string command = std::string("timeout 90 xvfb-run -a -s '-screen 0 1400x900x24' ") +
-                                "bash '" KESTRANE_SOURCE_DIR "/tests/tools/demo_rom_session.sh' '" +
-                                KESTRANE_BINARY + "' '" + dir.path() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(run_window_session("demo_rom_session.sh", KESTRANE_BINARY, dir, 90), 0);
     SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
     EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
 

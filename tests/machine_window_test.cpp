@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,14 +20,10 @@
 namespace {
 
 TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
-    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
-        GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
     TempDir dir;
     std::filesystem::copy_file(MACHINE_SCREEN_KEYS_ROM, dir.file("mo5.rom"));
-    const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 1400x900x24' ") +
-                                "bash '" KESTRANE_SOURCE_DIR "/tests/tools/machine_session.sh' '" +
-                                KESTRANE_BINARY + "' '" + dir.path() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(run_window_session("machine_session.sh", KESTRANE_BINARY, dir, 60), 0);
     SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
     EXPECT_EQ(read_text(dir.file("err")), "") << "Escape ends the program by itself";
     EXPECT_EQ(read_text(dir.file("status")), "0\n");

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,13 +59,10 @@ void expect_same_picture(const std::vector<uint32_t>& shot, const std::vector<ui
 }
 
 TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
-    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
-        GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
     TempDir dir;
-    const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 1400x900x24' ") +
-                                "bash '" KESTRANE_SOURCE_DIR "/tests/tools/window_session.sh' '" +
-                                KESTRANE_PLATFORM_DEMO + "' '" + dir.path() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("err"));
+    ASSERT_EQ(run_window_session("window_session.sh", KESTRANE_PLATFORM_DEMO, dir, 60), 0)
+        << read_text(dir.file("err"));
     const std::vector<std::string> log = lines_of(dir.file("log"));
     SCOPED_TRACE("demo's stderr: " + read_text(dir.file("err")));
     SCOPED_TRACE("demo's reports: " + read_text(dir.file("log")));

@@ -8,6 +8,18 @@ bool have_program(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+bool have_window_tools() {
+    return have_program("xvfb-run") && have_program("xdotool") && have_program("import");
+}
+
+int run_window_session(const char* script, const std::string& program, const TempDir& dir,
+                       int seconds) {
+    const std::string command =
+        "timeout " + std::to_string(seconds) + " xvfb-run -a -s '-screen 0 1400x900x24' bash '" +
+        KESTRANE_SOURCE_DIR "/tests/tools/" + script + "' '" + program + "' '" + dir.path() + "'";
+    return std::system(command.c_str());
+}
+
 std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png) {
     const std::string raw = dir.file(png + ".rgb");
     const std::string command =

@@ -11,6 +11,16 @@
 
 // True when a program of this name is on the PATH.
 bool have_program(const char* name);
+// True when xvfb-run, xdotool and ImageMagick are all there; the skip message
+// for when they are not.
+bool have_window_tools();
+inline constexpr const char* WINDOW_TOOLS_MISSING =
+    "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+// Runs a session script of tests/tools under a fresh X server, for at most
+// this many seconds, with the program and the directory it works in; the
+// status std::system gives.
+int run_window_session(const char* script, const std::string& program, const TempDir& dir,
+                       int seconds);
 // A PNG of the directory as 0xRRGGBB pixels, row by row, read through
 // ImageMagick; empty when it cannot be read.
 std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png);
