@@ -122,7 +122,7 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
     std::array<uint32_t, 16> palette{};
     for (int i = 0; i < 16; ++i)
         palette[i] =
-            host::rgb_from_6bit(demo::PALETTE[i][0], demo::PALETTE[i][1], demo::PALETTE[i][2]);
+            host::rgb_from_6bit(MO5_PALETTE[i].red, MO5_PALETTE[i].green, MO5_PALETTE[i].blue);
     host::render_graphics(picture.data(), palette, want.data());
     expect_same_picture(screenshot_pixels(dir, "picture.png"), want, "picture");
     const std::vector<uint32_t> bars = screenshot_pixels(dir, "picture.png");
