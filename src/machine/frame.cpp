@@ -75,15 +75,21 @@ void suspend_emulation() {
     return_text();
 }
 
+// And back: the keys to scankey, the picture repainted, the clock and the
+// sound started again.
+void resume_emulation() {
+    KEYB_Scanmode();
+    graphmode();
+    redraw();
+    SYNC_Set();
+}
+
 } // namespace
 
 void enter_emulation() {
     setup_fkey();
-    graphmode();
-    KEYB_Scanmode();
-    redraw();
     cl = 0;
-    SYNC_Set();
+    resume_emulation();
     last_tick = platform::tick();
     exact = -1;
     leaving = false;
@@ -101,10 +107,7 @@ void clavier() {
     } else if (KEYstate[KEY_F3]) {
         suspend_emulation();
         debugger();
-        KEYB_Scanmode();
-        graphmode();
-        redraw();
-        SYNC_Set();
+        resume_emulation();
     }
     if (KEYstate[KEY_F5]) set_normal_k7();
     if (KEYstate[KEY_F6] && strictK7 != 1) {
