@@ -71,10 +71,10 @@ TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
 
     // The sound device received the clicks of the six echoed characters:
     // 16-bit samples at two levels, twelve changes a click.
-    const std::vector<unsigned char> audio = dir.read("audio.raw");
+    const std::vector<int16_t> audio = recorded_samples(dir, "audio.raw");
     int changes = 0;
-    for (size_t i = 2; i + 1 < audio.size(); i += 2)
-        if ((audio[i] | audio[i + 1] << 8) != (audio[i - 2] | audio[i - 1] << 8)) ++changes;
+    for (size_t i = 1; i < audio.size(); ++i)
+        if (audio[i] != audio[i - 1]) ++changes;
     EXPECT_GE(changes, 2 * 12) << "at least two clicks heard";
 }
 

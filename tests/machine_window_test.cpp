@@ -62,10 +62,7 @@ TEST(MachineWindow, TonePitchInTheRecordedSound) {
     // frames' buffers), then take the spacing of the rising edges. Where a
     // frame's swap and the device's 512-sample chunks fall apart a period is
     // cut or stretched once a frame, so the pitch is the median spacing.
-    const std::vector<unsigned char> bytes = dir.read("sound.raw");
-    std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    const std::vector<int16_t> samples = recorded_samples(dir, "sound.raw");
     const size_t from = 24000;
     ASSERT_GT(samples.size(), from + 48000) << "at least a second and a half of sound";
     const auto [low, high] = std::minmax_element(samples.begin() + from, samples.end());

@@ -187,10 +187,7 @@ TEST(SdlWindow, SoundIsTheSquareWaveOfTheSlots) {
                                 "ASAN_OPTIONS=detect_leaks=0 " KESTRANE_AUDIO_DEMO
                                 " 400 </dev/null >log 2>err";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("err"));
-    const std::vector<unsigned char> bytes = dir.read("sound.raw");
-    std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    const std::vector<int16_t> samples = recorded_samples(dir, "sound.raw");
     ASSERT_GT(samples.size(), 9600u) << "at least 0.2 s of sound";
 
     // Runs of full level between edges: 10 slots are 47.87 samples at 48 kHz,

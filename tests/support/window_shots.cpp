@@ -32,6 +32,14 @@ std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png) {
     return pixels;
 }
 
+std::vector<int16_t> recorded_samples(const TempDir& dir, const std::string& raw) {
+    const std::vector<unsigned char> bytes = dir.read(raw);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return samples;
+}
+
 uint32_t shown_colour(int index) {
     const Colour& c = MO5_PALETTE[index & 15];
     auto eight = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };

@@ -1,6 +1,6 @@
-// What the tests of a real window under Xvfb share: finding their tools and
-// reading screenshots back as pixels (what the program wrote comes through
-// read_text of temp_dir.h).
+// What the tests of a real window under Xvfb share: finding their tools,
+// reading screenshots back as pixels and recorded sound back as samples
+// (what the program wrote comes through read_text of temp_dir.h).
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,8 @@ int run_window_session(const char* script, const std::string& program, const Tem
 // A PNG of the directory as 0xRRGGBB pixels, row by row, read through
 // ImageMagick; empty when it cannot be read.
 std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png);
+// What SDL's disk audio driver wrote into a file of the directory: 16-bit
+// little-endian samples.
+std::vector<int16_t> recorded_samples(const TempDir& dir, const std::string& raw);
 // An MO5 palette entry as the window shows it: 6-bit intensities to 8 bits.
 uint32_t shown_colour(int index);
