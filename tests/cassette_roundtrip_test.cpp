@@ -54,10 +54,7 @@ class CassetteRoundTrip : public ::testing::Test {
     // the emulation entered.
     void start() {
         reset_machine();
-        testing::internal::CaptureStdout();
-        const int status = start_machine();
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(start_machine_quietly(), 0);
         enter_emulation();
     }
 

@@ -59,10 +59,7 @@ class DemoRom : public MachineTest {
         std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"),
                                    std::filesystem::copy_options::overwrite_existing);
         dir.write("IN.K7", tape);
-        testing::internal::CaptureStdout();
-        const int status = start_machine();
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(start_machine_quietly(), 0);
         enter_emulation();
         wait_for_prompt();
     }

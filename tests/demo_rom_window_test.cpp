@@ -5,10 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,14 +42,10 @@ class Shot {
 };
 
 TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
-    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
-        GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
     TempDir dir;
     std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
-    const std::string command = std::string("timeout 90 xvfb-run -a -s '-screen 0 1400x900x24' ") +
-                                "bash '" KESTRANE_SOURCE_DIR "/tests/tools/demo_rom_session.sh' '" +
-                                KESTRANE_BINARY + "' '" + dir.path() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(run_window_session("demo_rom_session.sh", KESTRANE_BINARY, dir, 90), 0);
     SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
     EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
 
@@ -78,10 +71,10 @@ TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
 
     // The sound device received the clicks of the six echoed characters:
     // 16-bit samples at two levels, twelve changes a click.
-    const std::vector<unsigned char> audio = dir.read("audio.raw");
+    const std::vector<int16_t> audio = recorded_samples(dir, "audio.raw");
     int changes = 0;
-    for (size_t i = 2; i + 1 < audio.size(); i += 2)
-        if ((audio[i] | audio[i + 1] << 8) != (audio[i - 2] | audio[i - 1] << 8)) ++changes;
+    for (size_t i = 1; i < audio.size(); ++i)
+        if (audio[i] != audio[i - 1]) ++changes;
     EXPECT_GE(changes, 2 * 12) << "at least two clicks heard";
 }
 

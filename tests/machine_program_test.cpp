@@ -23,10 +23,7 @@ class MachineProgram : public MachineTest {
   protected:
     void boot(const char* rom) {
         std::filesystem::copy_file(rom, dir.file("mo5.rom"));
-        testing::internal::CaptureStdout();
-        const int status = start_machine();
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(start_machine_quietly(), 0);
         enter_emulation();
     }
     void frames(int n) {

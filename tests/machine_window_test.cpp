@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,14 +20,10 @@
 namespace {
 
 TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
-    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
-        GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
     TempDir dir;
     std::filesystem::copy_file(MACHINE_SCREEN_KEYS_ROM, dir.file("mo5.rom"));
-    const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 1400x900x24' ") +
-                                "bash '" KESTRANE_SOURCE_DIR "/tests/tools/machine_session.sh' '" +
-                                KESTRANE_BINARY + "' '" + dir.path() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(run_window_session("machine_session.sh", KESTRANE_BINARY, dir, 60), 0);
     SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
     EXPECT_EQ(read_text(dir.file("err")), "") << "Escape ends the program by itself";
     EXPECT_EQ(read_text(dir.file("status")), "0\n");
@@ -67,10 +61,7 @@ TEST(MachineWindow, TonePitchInTheRecordedSound) {
     // 16-bit mono at 48 kHz. Skip the first 100 ms (start-up, the first
     // frames' buffers, the sound's latency), then take the spacing of the
     // rising edges.
-    const std::vector<unsigned char> bytes = dir.read("sound.raw");
-    std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    const std::vector<int16_t> samples = recorded_samples(dir, "sound.raw");
     const size_t from = 4800;
     ASSERT_GT(samples.size(), from + 48000) << "at least a second of sound after that";
     const auto [low, high] = std::minmax_element(samples.begin() + from, samples.end());

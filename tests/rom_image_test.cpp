@@ -2,20 +2,15 @@
 // what the emulator relies on at the MO5's fixed addresses.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace {
 
-std::vector<unsigned char> read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(DemoRomImage, CommittedImageIsTheAssembledSource) {
-    const auto assembled = read_file(DEMO_ROM_ASSEMBLED);
-    const auto committed = read_file(DEMO_ROM);
+    const auto assembled = read_bytes(DEMO_ROM_ASSEMBLED);
+    const auto committed = read_bytes(DEMO_ROM);
     ASSERT_EQ(assembled.size(), 16384u);
     ASSERT_EQ(committed.size(), 16384u) << "rom/kestrane.rom is missing or cut";
     for (size_t i = 0; i < assembled.size(); ++i)
@@ -25,7 +20,7 @@ TEST(DemoRomImage, CommittedImageIsTheAssembledSource) {
 }
 
 TEST(DemoRomImage, FixedAddressesHoldWhatTheEmulatorExpects) {
-    const auto rom = read_file(DEMO_ROM);
+    const auto rom = read_bytes(DEMO_ROM);
     ASSERT_EQ(rom.size(), 16384u);
     auto at = [&](unsigned address) { return rom[address - 0xC000]; };
     auto vector = [&](unsigned address) { return at(address) << 8 | at(address + 1); };

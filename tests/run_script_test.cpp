@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,11 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<unsigned char> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A copy of the script and the ROM image in a tree of their own, so that the
 // test's run/ is not the repository's.
@@ -40,7 +33,7 @@ TEST_F(RunScript, CopiesTheDemoRomWhenRunHasNone) {
     const ProcessResult result = run();
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("mo5.rom"), std::string::npos) << "the program runs in run/";
-    EXPECT_EQ(read_file(tree.file("run/mo5.rom")), read_file(DEMO_ROM));
+    EXPECT_EQ(read_bytes(tree.file("run/mo5.rom")), read_bytes(DEMO_ROM));
 }
 
 TEST_F(RunScript, LeavesTheUsersRomAlone) {
@@ -48,7 +41,7 @@ TEST_F(RunScript, LeavesTheUsersRomAlone) {
     tree.write("run/mo5.rom", {0x12, 0x34});
     const ProcessResult result = run();
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(read_file(tree.file("run/mo5.rom")), (std::vector<unsigned char>{0x12, 0x34}));
+    EXPECT_EQ(read_bytes(tree.file("run/mo5.rom")), (std::vector<unsigned char>{0x12, 0x34}));
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,13 +59,10 @@ void expect_same_picture(const std::vector<uint32_t>& shot, const std::vector<ui
 }
 
 TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
-    if (!have_program("xvfb-run") || !have_program("xdotool") || !have_program("import"))
-        GTEST_SKIP() << "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
     TempDir dir;
-    const std::string command = std::string("timeout 60 xvfb-run -a -s '-screen 0 1400x900x24' ") +
-                                "bash '" KESTRANE_SOURCE_DIR "/tests/tools/window_session.sh' '" +
-                                KESTRANE_PLATFORM_DEMO + "' '" + dir.path() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("err"));
+    ASSERT_EQ(run_window_session("window_session.sh", KESTRANE_PLATFORM_DEMO, dir, 60), 0)
+        << read_text(dir.file("err"));
     const std::vector<std::string> log = lines_of(dir.file("log"));
     SCOPED_TRACE("demo's stderr: " + read_text(dir.file("err")));
     SCOPED_TRACE("demo's reports: " + read_text(dir.file("log")));
@@ -126,7 +122,7 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
     std::array<uint32_t, 16> palette{};
     for (int i = 0; i < 16; ++i)
         palette[i] =
-            host::rgb_from_6bit(demo::PALETTE[i][0], demo::PALETTE[i][1], demo::PALETTE[i][2]);
+            host::rgb_from_6bit(MO5_PALETTE[i].red, MO5_PALETTE[i].green, MO5_PALETTE[i].blue);
     host::render_graphics(picture.data(), palette, want.data());
     expect_same_picture(screenshot_pixels(dir, "picture.png"), want, "picture");
     const std::vector<uint32_t> bars = screenshot_pixels(dir, "picture.png");
@@ -191,10 +187,7 @@ TEST(SdlWindow, SoundIsTheSquareWaveOfTheSlots) {
                                 "ASAN_OPTIONS=detect_leaks=0 " KESTRANE_AUDIO_DEMO
                                 " 400 </dev/null >log 2>err";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("err"));
-    const std::vector<unsigned char> bytes = dir.read("sound.raw");
-    std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    const std::vector<int16_t> samples = recorded_samples(dir, "sound.raw");
     ASSERT_GT(samples.size(), 9600u) << "at least 0.2 s of sound";
 
     // Runs of full level between edges: 10 slots are 47.87 samples at 48 kHz,

@@ -7,26 +7,6 @@
 #include "hardware/mapper.h"
 #include "platform/platform.h"
 
-// 0-63 per component, the scale of a VGA colour register.
-const std::array<Colour, 16> MO5_PALETTE = {{
-    {0, 0, 0},    // black
-    {63, 21, 21}, // red
-    {0, 63, 0},   // green
-    {63, 63, 0},  // yellow
-    {21, 21, 63}, // blue
-    {63, 0, 63},  // magenta
-    {21, 63, 63}, // cyan
-    {63, 63, 63}, // white
-    {42, 42, 42}, // grey
-    {63, 42, 42}, // pink
-    {42, 63, 42}, // light green
-    {63, 63, 42}, // light yellow
-    {21, 42, 63}, // light blue
-    {63, 42, 63}, // light magenta
-    {42, 63, 63}, // light cyan
-    {63, 42, 21}, // orange
-}};
-
 namespace {
 
 bool graphics = false;

@@ -21,7 +21,7 @@ uint16_t last_tick = 0;
 bool leaving = false;
 
 // Instruction steps until cl reaches the threshold, at least one.
-inline void run_until(uint16_t threshold) {
+inline void run_to_cycle(uint16_t threshold) {
     do instruction_step();
     while (cl < threshold);
 }
@@ -34,11 +34,11 @@ void set_ga3(uint16_t value) {
 // The display bit is set from cycle 4100 to cycle 17 200 of each frame.
 void normal_frame() {
     set_ga3(0x00);
-    run_until(FRAME_DISPLAY_START);
+    run_to_cycle(FRAME_DISPLAY_START);
     set_ga3(0x80);
-    run_until(FRAME_DISPLAY_END);
+    run_to_cycle(FRAME_DISPLAY_END);
     set_ga3(0x00);
-    run_until(FRAME_CYCLES);
+    run_to_cycle(FRAME_CYCLES);
     cl -= FRAME_CYCLES; // the last instruction's overshoot belongs to the next frame
     if (rtsound) SWAP_SOUND(cl);
 }
@@ -46,7 +46,7 @@ void normal_frame() {
 // Protected cassette: a half-bit of tape signal after every 416 cycles.
 void protected_frame() {
     for (int slice = 0; slice < K7_SLICES; ++slice) {
-        run_until(K7_SLICE_CYCLES);
+        run_to_cycle(K7_SLICE_CYCLES);
         cl -= K7_SLICE_CYCLES;
         readbitstrict();
     }
@@ -75,15 +75,21 @@ void suspend_emulation() {
     return_text();
 }
 
+// And back: the keys to scankey, the picture repainted, the clock and the
+// sound started again.
+void resume_emulation() {
+    KEYB_Scanmode();
+    graphmode();
+    redraw();
+    SYNC_Set();
+}
+
 } // namespace
 
 void enter_emulation() {
     setup_fkey();
-    graphmode();
-    KEYB_Scanmode();
-    redraw();
     cl = 0;
-    SYNC_Set();
+    resume_emulation();
     last_tick = platform::tick();
     exact = -1;
     leaving = false;
@@ -101,10 +107,7 @@ void clavier() {
     } else if (KEYstate[KEY_F3]) {
         suspend_emulation();
         debugger();
-        KEYB_Scanmode();
-        graphmode();
-        redraw();
-        SYNC_Set();
+        resume_emulation();
     }
     if (KEYstate[KEY_F5]) set_normal_k7();
     if (KEYstate[KEY_F6] && strictK7 != 1) {

@@ -1,7 +1,6 @@
 #include "support/demo_rom_font.h"
 
-#include <fstream>
-#include <iterator>
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -11,10 +10,7 @@ constexpr const char* ACCENTED = "\x82\x8A\x85\x88\x87\x97";
 
 } // namespace
 
-std::vector<uint8_t> demo_rom_image() {
-    std::ifstream in(DEMO_ROM, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<uint8_t> demo_rom_image() { return read_bytes(DEMO_ROM); }
 
 char demo_rom_char(const std::vector<uint8_t>& rom, const uint8_t lines[8]) {
     if (rom.size() < FONT + GLYPHS * 8) return '?';

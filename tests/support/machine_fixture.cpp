@@ -27,6 +27,13 @@ void reset_machine() {
     headless::reset();
 }
 
+int start_machine_quietly() {
+    testing::internal::CaptureStdout();
+    const int status = start_machine();
+    testing::internal::GetCapturedStdout();
+    return status;
+}
+
 void poke(uint16_t address, std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) {
         MAPPER[address >> 12][address & 0xFFF] = b;

@@ -13,6 +13,10 @@
 // Puts the whole core back to its start state (allocating memory once).
 void reset_machine();
 
+// The program's start-up (start_machine) in the working directory, its
+// console lines kept out of the test's output; returns its status.
+int start_machine_quietly();
+
 // Places bytes straight into the cells from an address on, ROM included.
 void poke(uint16_t address, std::initializer_list<uint8_t> bytes);
 

@@ -9,6 +9,16 @@
 
 namespace fs = std::filesystem;
 
+std::vector<unsigned char> read_bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "kestrane-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
@@ -27,8 +37,7 @@ void TempDir::write(const std::string& name, const std::vector<unsigned char>& b
 }
 
 std::vector<unsigned char> TempDir::read(const std::string& name) const {
-    std::ifstream f(file(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    return read_bytes(file(name));
 }
 
 bool TempDir::exists(const std::string& name) const { return fs::exists(file(name)); }
@@ -42,11 +51,6 @@ ChangeDir::~ChangeDir() {
     fs::current_path(saved_, ec);
 }
 
-static std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 ProcessResult run_in(const std::string& dir, const std::string& command) {
     const std::string out = dir + "/.stdout", err = dir + "/.stderr";
     const std::string line = "cd '" + dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
@@ -54,8 +58,8 @@ ProcessResult run_in(const std::string& dir, const std::string& command) {
     const int raw = std::system(line.c_str());
     ProcessResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
+    r.out = read_text(out);
+    r.err = read_text(err);
     fs::remove(out);
     fs::remove(err);
     return r;

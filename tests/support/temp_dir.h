@@ -1,9 +1,14 @@
-// A fresh directory for a test that touches files, removed afterwards, and a
-// way to run the program there as a separate process.
+// A fresh directory for a test that touches files, removed afterwards, a
+// way to run the program there as a separate process, and whole files read
+// back.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// A file's whole contents, as bytes or as text; empty when it cannot be read.
+std::vector<unsigned char> read_bytes(const std::string& path);
+std::string read_text(const std::string& path);
 
 class TempDir {
   public:

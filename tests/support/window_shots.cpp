@@ -1,8 +1,6 @@
 #include "support/window_shots.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "hardware/graph.h"
 
@@ -10,11 +8,16 @@ bool have_program(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+bool have_window_tools() {
+    return have_program("xvfb-run") && have_program("xdotool") && have_program("import");
+}
+
+int run_window_session(const char* script, const std::string& program, const TempDir& dir,
+                       int seconds) {
+    const std::string command =
+        "timeout " + std::to_string(seconds) + " xvfb-run -a -s '-screen 0 1400x900x24' bash '" +
+        KESTRANE_SOURCE_DIR "/tests/tools/" + script + "' '" + program + "' '" + dir.path() + "'";
+    return std::system(command.c_str());
 }
 
 std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png) {
@@ -27,6 +30,14 @@ std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png) {
     for (size_t i = 0; i + 2 < bytes.size(); i += 3)
         pixels.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
     return pixels;
+}
+
+std::vector<int16_t> recorded_samples(const TempDir& dir, const std::string& raw) {
+    const std::vector<unsigned char> bytes = dir.read(raw);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return samples;
 }
 
 uint32_t shown_colour(int index) {

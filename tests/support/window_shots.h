@@ -1,5 +1,6 @@
 // What the tests of a real window under Xvfb share: finding their tools,
-// reading what the program wrote, and reading screenshots back as pixels.
+// reading screenshots back as pixels and recorded sound back as samples
+// (what the program wrote comes through read_text of temp_dir.h).
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,21 @@
 
 // True when a program of this name is on the PATH.
 bool have_program(const char* name);
-// A text file's whole contents ("" when it cannot be read).
-std::string read_text(const std::string& path);
+// True when xvfb-run, xdotool and ImageMagick are all there; the skip message
+// for when they are not.
+bool have_window_tools();
+inline constexpr const char* WINDOW_TOOLS_MISSING =
+    "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+// Runs a session script of tests/tools under a fresh X server, for at most
+// this many seconds, with the program and the directory it works in; the
+// status std::system gives.
+int run_window_session(const char* script, const std::string& program, const TempDir& dir,
+                       int seconds);
 // A PNG of the directory as 0xRRGGBB pixels, row by row, read through
 // ImageMagick; empty when it cannot be read.
 std::vector<uint32_t> screenshot(const TempDir& dir, const std::string& png);
+// What SDL's disk audio driver wrote into a file of the directory: 16-bit
+// little-endian samples.
+std::vector<int16_t> recorded_samples(const TempDir& dir, const std::string& raw);
 // An MO5 palette entry as the window shows it: 6-bit intensities to 8 bits.
 uint32_t shown_colour(int index);

@@ -1,21 +1,16 @@
 // The known text screen and picture that the window demo shows and the window
-// test expects: frames, colours and accents; colour bars and a diagonal.
+// test expects: frames, colours and accents; colour bars and a diagonal, in
+// the MO5's colours (MO5_PALETTE).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "hardware/graph.h"
 #include "platform/platform.h"
 
 namespace demo {
-
-// The MO5's sixteen colours as 6-bit intensities.
-inline constexpr int PALETTE[16][3] = {
-    {0, 0, 0},    {63, 21, 21}, {0, 63, 0},   {63, 63, 0},  {21, 21, 63}, {63, 0, 63},
-    {21, 63, 63}, {63, 63, 63}, {42, 42, 42}, {63, 42, 42}, {42, 63, 42}, {63, 63, 42},
-    {21, 42, 63}, {63, 42, 63}, {42, 63, 63}, {63, 42, 21},
-};
 
 inline void put(uint8_t* cells, int column, int row, const char* text, uint8_t attribute) {
     for (int i = 0; text[i] && column + i <= platform::TEXT_COLUMNS; ++i) {

@@ -42,8 +42,8 @@ void text_phase() {
 
 void picture_phase() {
     for (int i = 0; i < 16; ++i)
-        platform::set_palette_entry(i, demo::PALETTE[i][0], demo::PALETTE[i][1],
-                                    demo::PALETTE[i][2]);
+        platform::set_palette_entry(i, MO5_PALETTE[i].red, MO5_PALETTE[i].green,
+                                    MO5_PALETTE[i].blue);
     demo::fill_picture(platform::framebuffer());
     platform::show(platform::Surface::Graphics);
     platform::set_key_callback(on_key);

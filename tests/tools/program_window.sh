@@ -1,7 +1,9 @@
 # Sourced by the session scripts that run the program in a window under
 # xvfb-run: starts it, finds its window, takes screenshots and ends it. The
-# caller has set program, dir and SDL_AUDIODRIVER, and is in dir.
+# caller has set program and SDL_AUDIODRIVER, and is in the directory that
+# receives log, err, status and the screenshots.
 
+# X libraries keep memory to the end; a leak report would only hide the result.
 export ASAN_OPTIONS=detect_leaks=0
 unset SDL_VIDEODRIVER
 
@@ -18,7 +20,7 @@ finish() {
 
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kestrane$' | head -1)
 [ -n "$wid" ] || { echo "no window" >>err; finish; }
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+timeout 5 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
 # Screenshots into PNG until its pixel X, Y is white: up to 20 s.
 shoot_until_white() { # png x y

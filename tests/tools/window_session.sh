@@ -5,41 +5,29 @@
 # demo's exit).
 # Every wait is bounded; the checks themselves are the test's.
 set -u
-demo=$1 out=$2
-# X libraries keep memory to the end; a leak report would only hide the result.
-export ASAN_OPTIONS=detect_leaks=0
-unset SDL_VIDEODRIVER
+program=$1 out=$2
+tools=$(cd "$(dirname "$0")" && pwd)
+cd "$out" || exit 1
 export SDL_AUDIODRIVER=dummy
-
-"$demo" >"$out/log" 2>"$out/err" &
-pid=$!
+. "$tools/program_window.sh"
 
 wait_for() { # pattern [tenths of a second, 100 unless given]
     for _ in $(seq $((${2:-100} * 2))); do
-        grep -q "$1" "$out/log" && return 0
+        grep -q "$1" log && return 0
         kill -0 $pid 2>/dev/null || return 1
         sleep 0.05
     done
-    echo "timed out waiting for: $1" >>"$out/err"
+    echo "timed out waiting for: $1" >>err
     return 1
-}
-finish() {
-    kill -TERM $pid 2>/dev/null
-    wait $pid
-    echo $? >"$out/status"
-    exit 0
 }
 
 wait_for '^ready text' || finish
-wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kestrane$' | head -1)
-[ -n "$wid" ] || { echo "no window" >>"$out/err"; finish; }
-timeout 5 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
 # The pointer onto cell (13, 3): pixels 100, 40 of the 640 x 400 view.
 xdotool mousemove --window "$wid" 100 40
 wait_for '^pointer 13 3$' || finish
 sleep 0.3 # one presentation at least
-import -window "$wid" "$out/text.png"
+import -window "$wid" text.png
 xdotool click 1
 wait_for '^click 13 3 1$' || finish
 # DOS keys: grey Up (0 then 72), a letter, then Tab to the picture.
@@ -62,7 +50,7 @@ type_char 'ç' '^dos 135$' || finish
 xdotool key Tab
 wait_for '^ready picture' || finish
 sleep 0.3
-import -window "$wid" "$out/picture.png"
+import -window "$wid" picture.png
 
 # Set-1 codes: F1, keypad 5 (X keycode 84: by name it would toggle Num Lock),
 # grey Up, right Shift (keycode 62: by name the left one comes too), a letter.
@@ -79,5 +67,5 @@ wait_for '^key 10 0$' || finish
 xdotool windowmove "$wid" 0 0
 xdotool windowsize "$wid" 1300 850
 sleep 0.4
-import -window "$wid" "$out/scaled.png"
+import -window "$wid" scaled.png
 finish
