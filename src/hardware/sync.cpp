@@ -16,7 +16,7 @@ uint16_t rtclock = 0;
 
 namespace {
 
-// The PC speaker's level between two events; the audio thread's alone.
+// The PC speaker's level between two events; the host's slot clock's alone.
 int speaker = 0;
 
 void clear_slots(uint8_t* buffer, int count) { std::fill(buffer, buffer + count, SAMPLE_NONE); }
@@ -28,7 +28,7 @@ void store_sound_sample(uint16_t orb) {
 }
 
 void SYNC_Set() {
-    // The clock is stopped here: the audio thread reads none of this yet.
+    // The clock is stopped here: the slot clock reads none of this yet.
     clear_slots(B2.data(), FRAME_SLOTS);
     BSTORE = B1.data();
     instore = 1;
@@ -45,7 +45,7 @@ void SYNC_Unset() {
 
 void SWAP_SOUND(uint16_t) {
     if (!rtsound) return;
-    // The audio thread must never see the new buffer with the old position.
+    // The slot clock must never see the new buffer with the old position.
     platform::lock_audio();
     rtclock = 0;
     BPLAY = BSTORE;

@@ -44,7 +44,7 @@ void SYNC_Unset();
 // At the end of a frame: the frame just stored is played from its first slot,
 // and the other buffer is emptied for storing. The argument is not used.
 void SWAP_SOUND(uint16_t cycles);
-// One slot of playback, on the audio thread: the speaker level (0 or 1).
+// One slot of playback, on the host's slot-clock thread: the speaker level (0 or 1).
 int echant();
 // The speaker level echant last set.
 int speaker_level();
