@@ -11,12 +11,12 @@ TEST_F(CpuMemory, WordAccessIsBigEndianAndWraps) {
     POINT[0] = 0xCD;
     EXPECT_EQ(read16(0xFFFF), 0xABCD);
 
-    // High byte to the ROM (dropped), low byte through the drawing path, which
-    // picks the bank by ORA bit 0: the colour bank while ORA is 0.
+    // High byte to the ROM (dropped), low byte through the drawing path, into
+    // the form bank that the page table shows at start.
     write16(0xFFFF, 0x1234);
     EXPECT_EQ(read8(0xFFFF), 0xAB);
-    EXPECT_EQ(COULEUR[0], 0x34);
-    EXPECT_EQ(POINT[0], 0xCD);
+    EXPECT_EQ(read16(0xFFFF), 0xAB34);
+    EXPECT_EQ(COULEUR[0], 0);
 
     write16(0x3000, 0xBEEF);
     EXPECT_EQ(read8(0x3000), 0xBE);

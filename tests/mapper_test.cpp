@@ -12,7 +12,8 @@ class Mapper : public MachineTest {};
 TEST_F(Mapper, StartState) {
     EXPECT_EQ(DDRA, 0x5F);
     EXPECT_EQ(DDRB, 0x7F);
-    EXPECT_EQ(CRA | CRB | ORA | ORB | GA3, 0);
+    EXPECT_EQ(CRA | CRB | ORB | GA3, 0);
+    EXPECT_EQ(ORA, 0x01) << "the drawing's bank is the page table's: the form bank";
     for (uint16_t a = 0xA7C0; a <= 0xA7C3; ++a) EXPECT_EQ(read8(a), 0) << std::hex << a;
     for (uint16_t a = 0xA7CC; a <= 0xA7CF; ++a) EXPECT_EQ(read8(a), 0xFF) << std::hex << a;
     EXPECT_EQ(read8(0xA7E7), 0);
@@ -41,15 +42,53 @@ TEST_F(Mapper, PortAWriteSwitchesVideoBankOnlyThroughOutputRegister) {
     EXPECT_EQ(ORA, 0x01);
 }
 
+TEST_F(Mapper, ReadSeesWhatTheProcessorStoredInVideoMemory) {
+    struct Case {
+        const char* name;
+        void (*prepare)();
+    };
+    const Case cases[] = {
+        {"start state, before any port A write", [] {}},
+        {"port A selects the colour bank",
+         [] {
+             map8(0xA7C2, 0x04);
+             map8(0xA7C0, 0x00);
+         }},
+        {"port A selects the form bank",
+         [] {
+             map8(0xA7C2, 0x04);
+             map8(0xA7C0, 0x01);
+         }},
+        {"colour bank, then the start state again",
+         [] {
+             map8(0xA7C2, 0x04);
+             map8(0xA7C0, 0x00);
+             reset_mem();
+         }},
+    };
+    for (const Case& c : cases) {
+        reset_mem();
+        c.prepare();
+        // LDA #$5A; STA $1000; LDA $1000
+        poke(0x3000, {0x86, 0x5A, 0xB7, 0x10, 0x00, 0xB6, 0x10, 0x00});
+        PC = 0x3000;
+        for (int i = 0; i < 3; ++i) instruction_step();
+        EXPECT_EQ(A, 0x5A) << c.name;
+        const std::vector<uint16_t>& shown = MAPPER[1] == POINT.data() + 4096 ? POINT : COULEUR;
+        EXPECT_EQ(shown[0x1000], 0x5A) << c.name << ": stored in the bank the page table shows";
+    }
+}
+
 TEST_F(Mapper, BankFollowsWrittenBitEvenWhenDirectionMasksIt) {
     map8(0xA7C0, 0x00); // DDRA = 0: no output bit
     map8(0xA7C2, 0x04);
     map8(0xA7C0, 0x00);
     EXPECT_EQ(MAPPER[0], COULEUR.data());
-    EXPECT_EQ(ORA, 0) << "ORA keeps its bits where DDRA is 0";
+    EXPECT_EQ(ORA, 0x01) << "ORA keeps its bits where DDRA is 0";
     map8(0xA7C0, 0x01);
     EXPECT_EQ(MAPPER[0], POINT.data());
-    EXPECT_EQ(ORA, 0);
+    map8(0xA7C0, 0x00);
+    EXPECT_EQ(ORA, 0x01);
 }
 
 TEST_F(Mapper, ControlRegistersKeepBits6And7) {

@@ -81,7 +81,12 @@ void reset_mem() {
     MAPPER[10] = HARD.data();
     MAPPER[11] = EMPTY.data();
 
-    ORA = ORB = CRA = CRB = 0;
+    ORB = CRA = CRB = 0;
+    // Pages 0-1 start on the form bank, and the drawing follows ORA bit 0:
+    // with bit 0 at 1 a read sees what a write stored before the program
+    // first writes port A. The form bank is the one a real MO5 shows then:
+    // its PIA's port A lines idle high (pull-ups) until the ROM drives them.
+    ORA = 0x01;
     DDRA = 0x5F;
     DDRB = 0x7F;
     ORA2 = ORB2 = DDRA2 = DDRB2 = CRA2 = CRB2 = 0;
