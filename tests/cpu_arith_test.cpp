@@ -103,9 +103,10 @@ TEST(CpuArith, MultiplySignExtendDecimalAdjustAbx) {
     // clang-format off
     run_step_cases({
         {"MUL 0x0C x 0x0B: C is bit 7 of B", {0x3D}, {{R::A, 0x0C}, {R::B, 0x0B}}, {{R::A, 0x00}, {R::B, 0x84}, {R::CC, C}}, 11},
-        {"MUL by 0 sets Z, clears N", {0x3D}, {{R::A, 0x00}, {R::CC, N | V | H}}, {{R::A, 0}, {R::B, 0}, {R::CC, Z | V | H}}, 11},
+        {"MUL by 0 sets Z, keeps N, V and H", {0x3D}, {{R::A, 0x00}, {R::CC, N | V | H}}, {{R::A, 0}, {R::B, 0}, {R::CC, N | Z | V | H}}, 11},
+        {"MUL 0x02 x 0x40: N kept, C from B", {0x3D}, {{R::A, 0x02}, {R::B, 0x40}, {R::CC, N | Z}}, {{R::A, 0x00}, {R::B, 0x80}, {R::CC, N | C}}, 11},
         {"MUL 0x10 x 0x10: Z from the whole product", {0x3D}, {{R::A, 0x10}, {R::B, 0x10}, {R::CC, Z | C}}, {{R::A, 0x01}, {R::B, 0x00}, {R::CC, 0}}, 11},
-        {"MUL 0xFF x 0xFF", {0x3D}, {{R::A, 0xFF}, {R::B, 0xFF}, {R::CC, C}}, {{R::A, 0xFE}, {R::B, 0x01}, {R::CC, 0}}, 11},
+        {"MUL 0xFF x 0xFF: N not set from bit 15", {0x3D}, {{R::A, 0xFF}, {R::B, 0xFF}, {R::CC, C}}, {{R::A, 0xFE}, {R::B, 0x01}, {R::CC, 0}}, 11},
         {"SEX of 0x80, V kept", {0x1D}, {{R::B, 0x80}, {R::CC, V}}, {{R::A, 0xFF}, {R::CC, N | V}}, 2},
         {"SEX of 0", {0x1D}, {{R::B, 0x00}, {R::CC, N}}, {{R::A, 0x00}, {R::CC, Z}}, 2},
         {"SEX of 0x7F", {0x1D}, {{R::B, 0x7F}, {R::CC, C}}, {{R::A, 0x00}, {R::CC, C}}, 2},

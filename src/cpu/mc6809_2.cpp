@@ -204,9 +204,11 @@ void ABXi() {
     cl += 3;
 }
 
+// The MC6809 changes only Z (from the whole product) and C (bit 7 of B, for
+// rounding A): N, V and H keep their values.
 void MUL() {
     D = static_cast<uint16_t>(A * B);
-    CC = (CC & 0xF2) | (D == 0 ? CC_Z : 0);
+    CC = (CC & ~(CC_Z | CC_C)) | (D == 0 ? CC_Z : 0);
     A = D >> 8;
     B = D & 0xFF;
     if (B & 0x80) CC |= CC_C;
