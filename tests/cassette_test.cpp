@@ -196,6 +196,48 @@ TEST_F(Cassette, ProtectedSignalOfTheByte0x80) {
     EXPECT_EQ(signal(4), (std::vector<int>{1, 0, 1, 0})) << "past the end: 1-bits";
 }
 
+TEST_F(Cassette, PortAWritesLeaveTheTapeLevelOnBit7) {
+    struct Case {
+        const char* name;
+        bool protected_mode;
+        uint16_t direction; // DDRA
+        uint16_t control;   // CRA: bit 2 picks the output register
+        uint16_t written;
+        int steps;     // half-bit steps of a tape of zeros before the write
+        uint16_t cell; // what 0xA7C0 then reads
+    };
+    const Case cases[] = {
+        {"bank switch while the level is high", true, 0x5F, 0x04, 0x01, 1, 0x81},
+        {"bit 7 an output, written 0, level high", true, 0xFF, 0x04, 0x1E, 1, 0x9E},
+        {"bit 7 an output, written 1, level low", true, 0xFF, 0x04, 0x81, 3, 0x01},
+        {"direction register written while high", true, 0x5F, 0x00, 0x5F, 1, 0xDF},
+        {"normal mode: bit 7 is the port's own", false, 0xFF, 0x04, 0x81, 0, 0x81},
+    };
+    for (const Case& c : cases) {
+        reset_machine();
+        insert({0x00, 0x00});
+        map8(0xA7C2, 0x00);
+        map8(0xA7C0, c.direction);
+        map8(0xA7C2, c.control);
+        if (c.protected_mode) set_protected_k7();
+        for (int i = 0; i < c.steps; ++i) readbitstrict();
+        map8(0xA7C0, c.written);
+        EXPECT_EQ(read8(0xA7C0), c.cell) << c.name;
+        close_cassettes();
+    }
+}
+
+TEST_F(Cassette, ProtectedModeAgainStartsTheSignalLow) {
+    insert({0x00, 0x00});
+    set_protected_k7();
+    EXPECT_EQ(signal(1), std::vector<int>{1});
+    set_normal_k7(); // F5 while the level is high
+    EXPECT_EQ(hard_cell(0xA7C0) >> 7, 1) << "normal mode leaves the cell alone";
+    set_protected_k7(); // then F6
+    EXPECT_EQ(hard_cell(0xA7C0) >> 7, 0) << "the signal starts low";
+    EXPECT_EQ(signal(1), std::vector<int>{1}) << "so the first step is an edge";
+}
+
 TEST_F(Cassette, ModeSwitchGoesOnWithTheNextBitOfTheByte) {
     insert({0xA5});
     poke(0x2045, {0x00});

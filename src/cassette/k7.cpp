@@ -126,6 +126,9 @@ void set_normal_k7() {
 
 void set_protected_k7() {
     phaseK7 = bitK7 = valK7 = 0;
+    // The cell shows the low level too, so the first step is an edge even
+    // when the last protected run left the signal high.
+    hard_cell(PORT_A) &= 0x7F;
     strictK7 = 1;
     // LDA ,U: the first instruction of the ROM's own bit reader.
     set_rom(0xF168, 0xA6);

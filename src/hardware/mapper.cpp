@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
@@ -104,11 +105,17 @@ void map8(uint16_t address, uint16_t value) {
 
 void hardware(uint16_t address, uint16_t v) {
     switch (address) {
-    case 0xA7C0:
+    case 0xA7C0: {
         // The bank follows the written bit itself, not the resulting ORA.
         if (CRA & 0x04) select_video_bank((v & 1) ? POINT : COULEUR);
-        hard_cell(address) = data_write(ORA, DDRA, CRA, v);
+        uint16_t cell = data_write(ORA, DDRA, CRA, v);
+        // In protected mode bit 7 is the tape head's level whatever the program
+        // writes: a loader that switches banks while it times the tape must
+        // not see a false edge.
+        if (strictK7 == 1) cell = (cell & 0x7F) | (bitK7 & 0x80);
+        hard_cell(address) = cell;
         break;
+    }
     case 0xA7C1:
         if (CRB & 0x04) {
             ORB = port_output(ORB, DDRB, v);
