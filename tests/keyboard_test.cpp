@@ -228,6 +228,38 @@ TEST_F(Keyboard, JoystickContactsCloseWhileTheirKeysAreHeld) {
     EXPECT_EQ(ORB2, 0x40);
 }
 
+TEST_F(Keyboard, KeysHeldOverATripAreLetGoInTheAnswers) {
+    struct Case {
+        const char* name;
+        uint8_t code;       // 0: no key held
+        uint16_t b, a2, b2; // 0xA7C1, 0xA7CC, 0xA7CD while it is held
+        uint16_t after_a2, after_b2;
+    };
+    const Case cases[] = {
+        {"Space, on port B", 0x39, 0x40, 0xFF, 0xC0, 0xFF, 0xC0},
+        {"joystick 1 up, keypad 5", 0x4C, 0xC0, 0xFE, 0xC0, 0xFF, 0xC0},
+        {"joystick 2 down, keypad 8", 0x48, 0xC0, 0xDF, 0xC0, 0xFF, 0xC0},
+        {"joystick 2 fire, keypad +", 0x4E, 0xC0, 0xFF, 0x40, 0xFF, 0xC0},
+        {"none: the start state stays", 0, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF},
+    };
+    for (const Case& c : cases) {
+        reset_machine();
+        map8(0xA7C3, 0x04);
+        map8(0xA7C1, 0x40); // key number 0x20: Space
+        KEYB_Scanmode();
+        if (c.code) scankey(c.code, true);
+        EXPECT_EQ(read8(0xA7C1), c.b) << c.name;
+        EXPECT_EQ(read8(0xA7CC), c.a2) << c.name;
+        EXPECT_EQ(read8(0xA7CD), c.b2) << c.name;
+        KEYB_Restore();  // to the debugger or the menu, the key still held
+        KEYB_Scanmode(); // and back
+        EXPECT_EQ(read8(0xA7C1), 0xC0) << c.name << ": back from the trip";
+        EXPECT_EQ(read8(0xA7CC), c.after_a2) << c.name << ": back from the trip";
+        EXPECT_EQ(read8(0xA7CD), c.after_b2) << c.name << ": back from the trip";
+        EXPECT_EQ(ORB, 0xC0) << c.name;
+    }
+}
+
 TEST_F(Keyboard, RemappedJoystickKeyTakesTheContact) {
     TempDir dir;
     ChangeDir here(dir.path());

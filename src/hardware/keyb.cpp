@@ -2,6 +2,7 @@
 // the MO5 reads from its two PIAs.
 #include "hardware/keyb.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "hardware/mapper.h"
@@ -128,16 +129,10 @@ void setup_fkey() {
     apply_key_map(REMAP_FILE);
 }
 
-void KEYB_Scanmode() {
-    KEYstate.fill(0);
-    platform::set_key_callback(scankey);
-}
+namespace {
 
-void KEYB_Restore() { platform::set_key_callback(nullptr); }
-
-void scankey(uint8_t code, bool pressed) {
-    KEYstate[code] = pressed ? 0xFFFF : 0;
-
+// The answers of both PIAs computed again from KEYstate.
+void refresh_answers() {
     // A key number already in port B answers at once, without a new write.
     ORB = keyboard_answer(ORB);
     if (CRB & 0x04) hard_cell(0xA7C1) = ORB;
@@ -149,6 +144,27 @@ void scankey(uint8_t code, bool pressed) {
     ORB2 = open_bit(joy1[4], 6) | open_bit(joy2[4], 7);
     hard_cell(0xA7CC) = ORA2;
     hard_cell(0xA7CD) = ORB2;
+}
+
+} // namespace
+
+void KEYB_Scanmode() {
+    // Keys held when the emulation left are let go: the answers change as
+    // their releases would change them, so a direction held into the debugger
+    // does not stay closed. With none held, the cells stay as they are (at
+    // start, the second PIA's all ones until the first key event).
+    const bool any_held =
+        std::any_of(KEYstate.begin(), KEYstate.end(), [](uint16_t k) { return k != 0; });
+    KEYstate.fill(0);
+    if (any_held) refresh_answers();
+    platform::set_key_callback(scankey);
+}
+
+void KEYB_Restore() { platform::set_key_callback(nullptr); }
+
+void scankey(uint8_t code, bool pressed) {
+    KEYstate[code] = pressed ? 0xFFFF : 0;
+    refresh_answers();
 }
 
 void reset_keyboard() {

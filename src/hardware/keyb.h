@@ -29,7 +29,8 @@ void setup_fkey();
 // opened (the map is then left as it is).
 bool apply_key_map(const char* path);
 
-// Every key up, and the key events of the host delivered to scankey.
+// Every key up, the answers of both PIAs let go of the keys that were held,
+// and the key events of the host delivered to scankey.
 void KEYB_Scanmode();
 // The host's keys back to the text screen; KEYstate stays as it is.
 void KEYB_Restore();
