@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,17 @@ std::vector<unsigned char> with_traps(std::vector<unsigned char> rom) {
         rom[site + 1 - 0xC000] = 0x39;
     }
     return rom;
+}
+
+struct Register {
+    const char* name;
+    uint16_t value, expected;
+};
+
+// Each register on its own, so that two swapped values are seen.
+void expect_registers(const char* when, std::initializer_list<Register> registers) {
+    for (const Register& r : registers)
+        EXPECT_EQ(r.value, r.expected) << when << ": register " << r.name;
 }
 
 // The emulation runs until asked to quit: SIGTERM after two seconds is that
@@ -104,7 +116,9 @@ TEST(Program, OutputCassetteNotCreatable) {
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
 
-class Startup : public ::testing::Test {
+// The start-up on a machine as clean as a fresh process's: registers and
+// memory left by earlier tests are not there to mask what it does.
+class Startup : public MachineTest {
   protected:
     void start(const std::vector<unsigned char>& rom) {
         dir.write("mo5.rom", rom);
@@ -125,9 +139,15 @@ TEST_F(Startup, LoadsRomPatchesTrapsAndResets) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(out, kAllocationLines);
     EXPECT_EQ(rom_contents(), with_traps(rom));
-    EXPECT_EQ(PC, 0xE123);
-    EXPECT_EQ(S, 0x8000);
-    EXPECT_EQ(DP | CC | A | B | X | Y | U, 0);
+    expect_registers("after start-up", {{"PC", PC, 0xE123},
+                                        {"S", S, 0x8000},
+                                        {"DP", DP, 0},
+                                        {"CC", CC, 0},
+                                        {"A", A, 0},
+                                        {"B", B, 0},
+                                        {"X", X, 0},
+                                        {"Y", Y, 0},
+                                        {"U", U, 0}});
     EXPECT_EQ(read8(0x2200), 0);
     EXPECT_EQ(K7bit, 0);
     EXPECT_NE(K7in, nullptr);
@@ -161,10 +181,20 @@ TEST_F(Startup, WarmResetChangesOnlyPcColdResetAlsoClearsColdStartByte) {
     warm_reset();
     EXPECT_EQ(PC, 0xE123);
     EXPECT_EQ(read8(0x2200), 0x55);
-    EXPECT_EQ(A + B + X + Y + U + S + DP + CC, 36);
+    const auto kept = [](const char* when) {
+        expect_registers(when, {{"A", A, 1},
+                                {"B", B, 2},
+                                {"X", X, 3},
+                                {"Y", Y, 4},
+                                {"U", U, 5},
+                                {"S", S, 6},
+                                {"DP", DP, 7},
+                                {"CC", CC, 8}});
+    };
+    kept("warm reset");
     PC = 0x3000;
     cold_reset();
     EXPECT_EQ(PC, 0xE123);
     EXPECT_EQ(read8(0x2200), 0);
-    EXPECT_EQ(S, 6);
+    kept("cold reset");
 }
