@@ -126,21 +126,52 @@ TEST_F(Keyboard, RemapFileMissingOrADirectoryLeavesTheDefaults) {
     EXPECT_EQ(joy1[4], 0x9C);
 }
 
+// A megabyte of pseudo-random bytes, none of them in except.
+std::vector<unsigned char> noise(const std::string& except) {
+    std::vector<unsigned char> bytes;
+    uint32_t seed = 12345;
+    while (bytes.size() < (1u << 20)) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned char b = static_cast<unsigned char>(seed >> 16);
+        if (except.find(static_cast<char>(b)) == std::string::npos) bytes.push_back(b);
+    }
+    return bytes;
+}
+
+TEST_F(Keyboard, RemapEntryInAMegabyteOfFreeText) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    // Free text is every byte but the three letters that start an entry.
+    std::vector<unsigned char> file = noise("K12");
+    const std::string entry = "\nK40 3B\n";
+    file.insert(file.begin() + file.size() / 2, entry.begin(), entry.end());
+    dir.write(REMAP_FILE, file);
+    reset_keyboard();
+    auto expected = ftable;
+    expected[0x40] = 0x3B;
+    const auto joy1_defaults = joy1, joy2_defaults = joy2;
+    setup_fkey();
+    EXPECT_EQ(ftable, expected) << "the entry applied, nothing else changed";
+    EXPECT_EQ(joy1, joy1_defaults);
+    EXPECT_EQ(joy2, joy2_defaults);
+}
+
+// A fuzz case, for the sanitizer run: a megabyte of any bytes reads nothing
+// out of bounds. Whatever map it leaves, no key is down, so no key number and
+// no joystick contact may answer "pressed".
 TEST_F(Keyboard, RemapFileOfOneMegabyteOfNoise) {
     TempDir dir;
     ChangeDir here(dir.path());
-    std::vector<unsigned char> noise(1 << 20);
-    uint32_t seed = 12345;
-    for (unsigned char& b : noise) {
-        seed = seed * 1103515245u + 12345u;
-        b = static_cast<unsigned char>(seed >> 16);
-    }
-    dir.write(REMAP_FILE, noise);
-    setup_fkey(); // whatever it applies, it stays inside the tables
-    for (uint16_t code : ftable) EXPECT_LE(code, 0xFF);
-    // Every answer is still a lookup inside KEYstate.
+    dir.write(REMAP_FILE, noise(""));
+    setup_fkey();
     map8(0xA7C3, 0x04);
-    for (int v = 0; v < 256; ++v) map8(0xA7C1, static_cast<uint16_t>(v));
+    for (uint16_t v = 0; v < 0x80; v += 2) {
+        map8(0xA7C1, v);
+        EXPECT_EQ(read8(0xA7C1), v | 0x80) << "key number " << v / 2;
+    }
+    scankey(0x39, false);
+    EXPECT_EQ(read8(0xA7CC), 0xFF);
+    EXPECT_EQ(read8(0xA7CD), 0xC0);
 }
 
 // ---- Key events, the port B answer and the joysticks ----
