@@ -3,8 +3,11 @@
 // resampler, the file search and the debugger console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -531,14 +534,85 @@ TEST(Files, ListsOrdinaryFilesSorted) {
     EXPECT_EQ(platform::list_files("", "NOTES.*"), std::vector<std::string>{"notes.txt"});
 }
 
-TEST(Terminal, FreeMemoryAndDate) {
-    EXPECT_GT(platform::free_memory_bytes(), 0);
-    const platform::DateTime now = platform::local_time();
-    EXPECT_GE(now.year, 2024);
-    EXPECT_GE(now.month, 1);
-    EXPECT_LE(now.month, 12);
-    EXPECT_GE(now.day, 1);
-    EXPECT_LE(now.day, 31);
+// The system's own figure of available memory, in kB; -1 without one.
+long long mem_available_kb() {
+    FILE* f = std::fopen("/proc/meminfo", "r");
+    if (!f) return -1;
+    long long kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
+TEST(Terminal, FreeMemoryIsTheSystemsAvailableMemoryInBytes) {
+    const long long before = mem_available_kb();
+    if (before < 0) GTEST_SKIP() << "no MemAvailable in /proc/meminfo";
+    const int64_t bytes = platform::free_memory_bytes();
+    const long long after = mem_available_kb();
+    // The two reads bracket the figure; other processes can still swing it
+    // and back between them, so a sixty-fourth either way is allowed: less
+    // than the gap between a kilobyte of 1000 bytes and one of 1024.
+    const int64_t low = std::min(before, after) * 1024, high = std::max(before, after) * 1024;
+    EXPECT_GE(bytes, low - low / 64);
+    EXPECT_LE(bytes, high + high / 64);
+}
+
+// The civil date and time of a count of seconds since 1970 in UTC, worked out
+// by days (H. Hinnant's algorithm), independently of the C library.
+platform::DateTime civil(int64_t t) {
+    const int64_t days = t >= 0 ? t / 86400 : (t - 86399) / 86400;
+    const int64_t secs = t - days * 86400;
+    const int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    return {year,
+            month,
+            day,
+            static_cast<int>(secs / 3600),
+            static_cast<int>(secs / 60 % 60),
+            static_cast<int>(secs % 60)};
+}
+
+TEST(Terminal, LocalTimeIsTheClockInTheLocalZone) {
+    struct Case {
+        const char* zone; // a POSIX TZ value: no zone files needed
+        int64_t offset;   // seconds east of UTC
+    };
+    const Case cases[] = {{"UTC0", 0}, {"EST5", -5 * 3600}, {"ABC-13:45", 13 * 3600 + 45 * 60}};
+    const char* saved = std::getenv("TZ");
+    const std::string saved_zone = saved ? saved : "";
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        // Read the clock on both sides, until both fall in the same second.
+        std::time_t before, after;
+        platform::DateTime now;
+        do {
+            before = std::time(nullptr);
+            now = platform::local_time();
+            after = std::time(nullptr);
+        } while (before != after);
+        const platform::DateTime expected = civil(static_cast<int64_t>(before) + c.offset);
+        EXPECT_EQ(now.year, expected.year) << c.zone;
+        EXPECT_EQ(now.month, expected.month) << c.zone;
+        EXPECT_EQ(now.day, expected.day) << c.zone;
+        EXPECT_EQ(now.hour, expected.hour) << c.zone;
+        EXPECT_EQ(now.minute, expected.minute) << c.zone;
+        EXPECT_EQ(now.second, expected.second) << c.zone;
+    }
+    if (saved)
+        setenv("TZ", saved_zone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 class Console : public ::testing::Test {
