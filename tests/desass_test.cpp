@@ -23,7 +23,8 @@ struct TextCase {
 
 TEST_F(Desass, PrintsEachFormExactly) {
     const TextCase cases[] = {
-        // The worked examples.
+        // Immediate byte and prefixed word, a negative 5-bit offset, a long
+        // branch, a push list and the byte SWI shows.
         {"immediate byte", 0xF000, {0x86, 0x1F}, "F000 86    LDA  #1F", 2},
         {"prefixed immediate word", 0x2000, {0x10, 0x8E, 0x12, 0x34}, "2000 10 8E LDY  #1234", 4},
         {"five-bit -1 on X", 0x3000, {0xA6, 0x1F}, "3000 A6    LDA  ff,X", 2},
