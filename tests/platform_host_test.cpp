@@ -1,12 +1,17 @@
 // What both hosts share: key tables, code page 437 text, the palette, the font
 // and text renderer, the pointer cell, the slot clock arithmetic, the
-// resampler, the file search and the debugger console.
+// resampler, the file search, the banner's key wait and the debugger console.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -539,6 +544,84 @@ TEST(Terminal, FreeMemoryAndDate) {
     EXPECT_LE(now.month, 12);
     EXPECT_GE(now.day, 1);
     EXPECT_LE(now.day, 31);
+}
+
+// The program started in a directory with its standard input on `input`,
+// its output in the files out and err there.
+pid_t start_program(const TempDir& dir, int input) {
+    const std::string out = dir.file("out"), err = dir.file("err");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out_fd < 0 || err_fd < 0 || dup2(input, STDIN_FILENO) < 0 ||
+            dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_fd, STDERR_FILENO) < 0 ||
+            chdir(dir.path().c_str()) != 0)
+            _exit(126);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(KESTRANE_BINARY, KESTRANE_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+bool still_running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// The program's exit status once it ends, waited for at most `seconds`; -1,
+// the program killed, when it has not ended by then.
+int exit_status_within(pid_t pid, int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// Without mo5.rom the program stops right after the key wait: 255.
+constexpr const char* PROMPT_THEN_ALLOCATION = "Hit any key to start!\nAllocated 8kw VRAM\n";
+
+TEST(Terminal, PipeThatNeverWritesDoesNotHoldTheStart) {
+    TempDir dir;
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+    const pid_t pid = start_program(dir, pipe_fds[0]);
+    ASSERT_GT(pid, 0);
+    // The writing end stays open and silent for the whole run, as `sleep 60 |` keeps it.
+    const int status = exit_status_within(pid, 20);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    EXPECT_EQ(status, 255) << "-1: still waiting for a key after 20 s";
+    const std::string out = read_text(dir.file("out"));
+    EXPECT_NE(out.find(PROMPT_THEN_ALLOCATION), std::string::npos) << out;
+}
+
+TEST(Terminal, TerminalWaitsForOneKeyThenEndsThePromptLine) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    TempDir dir;
+    const pid_t pid = start_program(dir, terminal);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 2000 && read_text(dir.file("out")).find("start!") == std::string::npos; ++i)
+        usleep(10000);
+    usleep(300000);
+    EXPECT_TRUE(still_running(pid)) << "no key typed yet";
+    EXPECT_EQ(read_text(dir.file("out")).find("Allocated"), std::string::npos)
+        << "the start waits at the prompt";
+    ASSERT_EQ(write(master, "k", 1), 1);
+    EXPECT_EQ(exit_status_within(pid, 20), 255);
+    close(terminal);
+    close(master);
+    const std::string out = read_text(dir.file("out"));
+    EXPECT_NE(out.find(PROMPT_THEN_ALLOCATION), std::string::npos) << out;
 }
 
 class Console : public ::testing::Test {
