@@ -159,6 +159,40 @@ TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {
     EXPECT_EQ(read_text(dir.file("err")), "");
 }
 
+TEST(SdlWindow, NoDisplayIsRefusedUnlessADriverWasAskedFor) {
+    // Without a display SDL falls back on its offscreen driver: a program
+    // nobody can see, running until killed.
+    struct Case {
+        const char* name;
+        const char* driver; // SDL_VIDEODRIVER, or nullptr for none
+        int status;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no driver asked for", nullptr, 1, true},
+        {"offscreen asked for", "offscreen", 0, false},
+        {"dummy asked for", "dummy", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+        const std::string driver = c.driver ? std::string("SDL_VIDEODRIVER=") + c.driver + " " : "";
+        const std::string command =
+            "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+            driver +
+            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+            "timeout --preserve-status -s TERM 2 " KESTRANE_BINARY " </dev/null >log 2>err";
+        const int status = std::system(command.c_str());
+        const std::string err = read_text(dir.file("err"));
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << err;
+        const bool refused = err.find("no display") != std::string::npos &&
+                             err.find("SDL_VIDEODRIVER=dummy") != std::string::npos;
+        EXPECT_EQ(refused, c.refused) << err;
+    }
+}
+
 TEST(SdlWindow, MissingFontIsAClearMessage) {
     // The font's folder hidden behind an empty one, in a mount namespace of
     // the test's own.

@@ -237,6 +237,14 @@ void poll_events() {
     view.last_poll = host::monotonic_ns();
 }
 
+// With no display SDL picks its offscreen driver by itself: the program would
+// run where nobody sees it until killed. A driver the user named is theirs.
+bool fell_back_to_offscreen() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return (!asked || !*asked) && driver && std::strcmp(driver, "offscreen") == 0;
+}
+
 bool no_display(const char* driver) {
     return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
 }
@@ -261,6 +269,15 @@ bool init() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fflush(stdout);
         std::fprintf(stderr, "Kestrane cannot open its window: %s\n", SDL_GetError());
+        return false;
+    }
+    if (fell_back_to_offscreen()) {
+        SDL_Quit();
+        std::fflush(stdout);
+        std::fputs("Kestrane finds no display to open its window on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY leads to one). To run it without a window, start it with "
+                   "SDL_VIDEODRIVER=dummy.\n",
+                   stderr);
         return false;
     }
     view.window = SDL_CreateWindow("Kestrane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
