@@ -1,7 +1,8 @@
 // The SDL host in a real window under Xvfb: the screenshots must be the
 // known text screen and picture pixel for pixel, keys must arrive as their
-// set-1 and DOS codes, a click at its cell; and without a display the host
-// still runs and a polite kill ends it cleanly.
+// set-1 and DOS codes, a click at its cell, and the window manager must know
+// the smallest size; without a display the host runs on the driver asked for
+// (a polite kill ends it cleanly) and refuses the one SDL falls back on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +144,17 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
                 ADD_FAILURE() << "scaled picture: first wrong pixel at " << x << "," << y;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(SdlWindow, WindowManagerKeepsTheWindowAtLeast640By400) {
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
+    TempDir dir;
+    ASSERT_EQ(run_window_session("window_size_session.sh", KESTRANE_PLATFORM_DEMO, dir, 60), 0)
+        << read_text(dir.file("err"));
+    const std::string hints = read_text(dir.file("hints"));
+    // A smaller window would crop the picture: whole-number scaling stops at 1.
+    EXPECT_NE(hints.find("program specified minimum size: 640 by 400"), std::string::npos) << hints;
+    EXPECT_EQ(read_text(dir.file("status")), "0\n");
 }
 
 TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {

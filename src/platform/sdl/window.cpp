@@ -288,8 +288,6 @@ bool init() {
         SDL_Quit();
         return false;
     }
-    // Integer scaling never goes below 1: a smaller window would crop the screen.
-    SDL_SetWindowMinimumSize(view.window, host::VIEW_WIDTH, host::VIEW_HEIGHT);
     view.renderer = SDL_CreateRenderer(view.window, -1, 0);
     if (!view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
     if (view.renderer) {
@@ -303,6 +301,10 @@ bool init() {
         SDL_DestroyRenderer(view.renderer);
         view.renderer = nullptr; // runs on, unseen, like the headless host
     }
+    // Whole-number scaling never goes below 1: a smaller window would crop the
+    // screen. Set once the renderer exists, since creating one may replace the
+    // X window and with it the hints the window manager was given.
+    SDL_SetWindowMinimumSize(view.window, host::VIEW_WIDTH, host::VIEW_HEIGHT);
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(view.window), &mode) == 0 &&
         mode.refresh_rate > 0)
