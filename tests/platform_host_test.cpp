@@ -1,6 +1,7 @@
 // What both hosts share: key tables, code page 437 text, the palette, the font
-// and text renderer, the pointer cell, the slot clock arithmetic, the
-// resampler, the file search, the banner's key wait and the debugger console.
+// and text renderer, the surfaces' place in a window, the pointer cell, the
+// slot clock arithmetic, the resampler, the file search, the banner's key
+// wait and the debugger console.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -362,6 +363,43 @@ TEST(Graphics, PictureDoubledThroughThePalette) {
     EXPECT_EQ(at(2, 0), palette[0]);
     EXPECT_EQ(at(639, 1), palette[15]);
     EXPECT_EQ(at(11, 399), palette[10]);
+
+    // One pixel for each, for a window that scales the picture itself.
+    std::vector<uint32_t> picture(320 * 200);
+    host::render_picture(fb.data(), palette, picture.data());
+    for (size_t i = 0; i < fb.size(); ++i)
+        ASSERT_EQ(picture[i], palette[fb[i] & 15]) << "pixel " << i % 320 << "," << i / 320;
+}
+
+TEST(Placement, LargestWholeScaleThatFitsCentred) {
+    struct Case {
+        const char* name;
+        int output_width, output_height, width, height;
+        int scale, x, y;
+    } cases[] = {
+        {"picture, the window's first size", 640, 400, 320, 200, 2, 0, 0},
+        {"text, the window's first size", 640, 400, 640, 400, 1, 0, 0},
+        {"picture in 960 x 600: 3, not 2 with borders", 960, 600, 320, 200, 3, 0, 0},
+        {"text in 960 x 600", 960, 600, 640, 400, 1, 160, 100},
+        {"picture full screen on 1920 x 1080: 5, not 4", 1920, 1080, 320, 200, 5, 160, 40},
+        {"text full screen on 1920 x 1080", 1920, 1080, 640, 400, 2, 320, 140},
+        {"picture in 1300 x 850", 1300, 850, 320, 200, 4, 10, 25},
+        {"wide window: the height decides", 1000, 420, 320, 200, 2, 180, 10},
+        {"tall window: the width decides", 700, 1000, 320, 200, 2, 30, 300},
+        {"an odd pixel left over goes right and below", 641, 401, 320, 200, 2, 0, 0},
+        {"one short of the next scale", 959, 599, 320, 200, 2, 159, 99},
+        {"smaller than the surface: 1, centred", 600, 300, 640, 400, 1, -20, -50},
+        {"no output at all", 0, 0, 320, 200, 1, -160, -100},
+    };
+    for (const Case& c : cases) {
+        const host::Placement at =
+            host::place_scaled(c.output_width, c.output_height, c.width, c.height);
+        EXPECT_EQ(at.scale, c.scale) << c.name;
+        EXPECT_EQ(at.x, c.x) << c.name;
+        EXPECT_EQ(at.y, c.y) << c.name;
+        EXPECT_EQ(at.width, c.width * c.scale) << c.name;
+        EXPECT_EQ(at.height, c.height * c.scale) << c.name;
+    }
 }
 
 TEST(Pointer, CellUnderThePoint) {
@@ -376,6 +414,29 @@ TEST(Pointer, CellUnderThePoint) {
         host::pointer_cell(c.x, c.y, column, row);
         EXPECT_EQ(column, c.column) << c.x << "," << c.y;
         EXPECT_EQ(row, c.row) << c.x << "," << c.y;
+    }
+}
+
+TEST(Pointer, CellUnderThePointOfAScaledScreen) {
+    struct Case {
+        const char* name;
+        int output_width, output_height, x, y, column, row;
+    } cases[] = {
+        {"960 x 600: first pixel of the screen", 960, 600, 160, 100, 1, 1},
+        {"960 x 600: the border keeps the edge", 959, 599, 159, 99, 1, 1},
+        {"960 x 600: cell 13, 3", 960, 600, 160 + 100, 100 + 40, 13, 3},
+        {"960 x 600: right border", 960, 600, 959, 300, 80, 13},
+        {"1920 x 1080 at 2: cell 13, 3", 1920, 1080, 320 + 200, 140 + 80, 13, 3},
+        {"1920 x 1080 at 2: last pixel of cell 1, 1", 1920, 1080, 320 + 15, 140 + 31, 1, 1},
+        {"1920 x 1080 at 2: corner", 1920, 1080, 1919, 1079, 80, 25},
+        {"left of a scaled screen by less than a pixel of it", 1920, 1080, 319, 139, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const host::Placement text = host::place_scaled(c.output_width, c.output_height, 640, 400);
+        int column = 0, row = 0;
+        host::pointer_cell(text, c.x, c.y, column, row);
+        EXPECT_EQ(column, c.column) << c.name;
+        EXPECT_EQ(row, c.row) << c.name;
     }
 }
 

@@ -61,8 +61,8 @@ class KeyQueue {
 
 inline constexpr int CELL_WIDTH = 8;
 inline constexpr int CELL_HEIGHT = 16;
-inline constexpr int VIEW_WIDTH = 640; // both surfaces are shown at 640 x 400
-inline constexpr int VIEW_HEIGHT = 400;
+inline constexpr int VIEW_WIDTH = 640;  // the text screen's pixels; the picture is shown
+inline constexpr int VIEW_HEIGHT = 400; // doubled to this size in a window of this size
 
 inline constexpr const char* FONT_PATH = "/usr/share/consolefonts/default8x16.psf.gz";
 
@@ -95,8 +95,23 @@ void render_text(const uint8_t* cells, const Font& font, const TextOverlay& over
 // Draws the 320 x 200 picture doubled into a 640 x 400 one.
 void render_graphics(const uint8_t* framebuffer, const std::array<uint32_t, 16>& palette,
                      uint32_t* pixels);
+// Draws the 320 x 200 picture through the palette, one pixel for each.
+void render_picture(const uint8_t* framebuffer, const std::array<uint32_t, 16>& palette,
+                    uint32_t* pixels);
 // The text cell under a point of the 640 x 400 view, kept on the screen.
 void pointer_cell(int x, int y, int& column, int& row);
+
+// Where a surface of width x height pixels goes in an output (a window or a
+// full screen): scaled by the largest whole number that fits, never below 1,
+// and centred, so that every pixel is a square block of the same size.
+struct Placement {
+    int scale = 1;
+    int x = 0, y = 0; // top left corner in the output; negative when it does not fit
+    int width = 0, height = 0;
+};
+Placement place_scaled(int output_width, int output_height, int width, int height);
+// The text cell under a point of an output that shows the text screen at `text`.
+void pointer_cell(const Placement& text, int x, int y, int& column, int& row);
 
 // ---- Mouse pointer ----
 

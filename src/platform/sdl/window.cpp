@@ -1,6 +1,7 @@
 // The SDL host's window: the MO5 picture and the 80 x 25 text screen shown in
-// turn at 640 x 400 (integer scaling, Alt+Enter for full screen), the keys by
-// position and as DOS codes, the mouse in text cells, and the window's close.
+// turn, each scaled by the largest whole number the window allows (Alt+Enter
+// for full screen), the keys by position and as DOS codes, the mouse in text
+// cells, and the window's close.
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +32,8 @@ struct Window {
     bool open = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* picture_texture = nullptr; // 320 x 200
+    SDL_Texture* text_texture = nullptr;    // 640 x 400
     int64_t refresh_ns = 1000000000 / 60;
     int64_t last_present = 0;
     int64_t last_poll = 0;
@@ -44,7 +46,7 @@ struct Window {
     std::array<uint8_t, TEXT_COLUMNS * TEXT_ROWS * 2> cells{};
     host::TextOverlay overlay;
     Surface shown = Surface::Text;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> picture_pixels, text_pixels;
 
     // What the last picture was drawn from: nothing is drawn twice.
     std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> shown_framebuffer{};
@@ -82,6 +84,13 @@ bool same_overlay(const host::TextOverlay& a, const host::TextOverlay& b) {
            a.pointer_row == b.pointer_row;
 }
 
+void destroy_textures() {
+    if (view.picture_texture) SDL_DestroyTexture(view.picture_texture);
+    if (view.text_texture) SDL_DestroyTexture(view.text_texture);
+    view.picture_texture = nullptr;
+    view.text_texture = nullptr;
+}
+
 // Draws and presents the shown surface if it changed, at most once per
 // display refresh; never waits for the display.
 void present_if_due() {
@@ -100,23 +109,37 @@ void present_if_due() {
             changed || view.cells != view.shown_cells || !same_overlay(overlay, view.shown_overlay);
     }
     if (!changed) return;
+    SDL_Texture* texture;
+    int width, height;
     if (view.shown == Surface::Graphics) {
-        host::render_graphics(view.framebuffer.data(), view.palette, view.pixels.data());
+        host::render_picture(view.framebuffer.data(), view.palette, view.picture_pixels.data());
         view.shown_framebuffer = view.framebuffer;
         view.shown_palette = view.palette;
+        texture = view.picture_texture;
+        width = SCREEN_WIDTH;
+        height = SCREEN_HEIGHT;
+        SDL_UpdateTexture(texture, nullptr, view.picture_pixels.data(),
+                          width * static_cast<int>(sizeof(uint32_t)));
     } else {
-        host::render_text(view.cells.data(), view.font, overlay, view.pixels.data());
+        host::render_text(view.cells.data(), view.font, overlay, view.text_pixels.data());
         view.shown_cells = view.cells;
         view.shown_overlay = overlay;
+        texture = view.text_texture;
+        width = host::VIEW_WIDTH;
+        height = host::VIEW_HEIGHT;
+        SDL_UpdateTexture(texture, nullptr, view.text_pixels.data(),
+                          width * static_cast<int>(sizeof(uint32_t)));
     }
     view.shown_surface = view.shown;
     view.force_present = false;
     view.last_present = now;
-    SDL_UpdateTexture(view.texture, nullptr, view.pixels.data(),
-                      host::VIEW_WIDTH * static_cast<int>(sizeof(uint32_t)));
+    int output_width = width, output_height = height;
+    SDL_GetRendererOutputSize(view.renderer, &output_width, &output_height);
+    const host::Placement at = host::place_scaled(output_width, output_height, width, height);
+    const SDL_Rect target{at.x, at.y, at.width, at.height};
     SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
     SDL_RenderClear(view.renderer);
-    SDL_RenderCopy(view.renderer, view.texture, nullptr, nullptr);
+    SDL_RenderCopy(view.renderer, texture, nullptr, &target);
     SDL_RenderPresent(view.renderer);
 }
 
@@ -168,8 +191,20 @@ void on_text(const SDL_TextInputEvent& text) {
     for (uint8_t code : host::utf8_to_cp437(text.text)) view.keys.push(code);
 }
 
+// The pointer's cell wherever the text screen sits in the window. Events give
+// window points, which a high-density display maps to several pixels each.
 void on_pointer(int x, int y) {
-    host::pointer_cell(x, y, view.overlay.pointer_column, view.overlay.pointer_row);
+    int window_width = 0, window_height = 0;
+    SDL_GetWindowSize(view.window, &window_width, &window_height);
+    int output_width = window_width, output_height = window_height;
+    if (view.renderer) SDL_GetRendererOutputSize(view.renderer, &output_width, &output_height);
+    if (window_width > 0 && window_height > 0) {
+        x = static_cast<int>(static_cast<int64_t>(x) * output_width / window_width);
+        y = static_cast<int>(static_cast<int64_t>(y) * output_height / window_height);
+    }
+    const host::Placement text =
+        host::place_scaled(output_width, output_height, host::VIEW_WIDTH, host::VIEW_HEIGHT);
+    host::pointer_cell(text, x, y, view.overlay.pointer_column, view.overlay.pointer_row);
 }
 
 int button_bit(Uint8 button) {
@@ -291,13 +326,17 @@ bool init() {
     view.renderer = SDL_CreateRenderer(view.window, -1, 0);
     if (!view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
     if (view.renderer) {
-        SDL_RenderSetLogicalSize(view.renderer, host::VIEW_WIDTH, host::VIEW_HEIGHT);
-        SDL_RenderSetIntegerScale(view.renderer, SDL_TRUE);
-        view.texture =
+        // Each surface at its own size: the picture then scales by 3 or 5 as
+        // well as by 2 or 4.
+        view.picture_texture =
+            SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              SCREEN_WIDTH, SCREEN_HEIGHT);
+        view.text_texture =
             SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                               host::VIEW_WIDTH, host::VIEW_HEIGHT);
     }
-    if (!view.texture && view.renderer) {
+    if (view.renderer && (!view.picture_texture || !view.text_texture)) {
+        destroy_textures();
         SDL_DestroyRenderer(view.renderer);
         view.renderer = nullptr; // runs on, unseen, like the headless host
     }
@@ -309,7 +348,8 @@ bool init() {
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(view.window), &mode) == 0 &&
         mode.refresh_rate > 0)
         view.refresh_ns = 1000000000 / mode.refresh_rate;
-    view.pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0xFF000000u);
+    view.picture_pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF000000u);
+    view.text_pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0xFF000000u);
     view.mouse_present = !no_display(SDL_GetCurrentVideoDriver());
     SDL_ShowCursor(SDL_DISABLE); // the text screen draws its own pointer
     SDL_StartTextInput();
@@ -324,10 +364,9 @@ bool init() {
 void shutdown() {
     if (!view.open) return;
     sdl::close_audio();
-    if (view.texture) SDL_DestroyTexture(view.texture);
+    destroy_textures();
     if (view.renderer) SDL_DestroyRenderer(view.renderer);
     if (view.window) SDL_DestroyWindow(view.window);
-    view.texture = nullptr;
     view.renderer = nullptr;
     SDL_Quit();
     view = Window{};
