@@ -1,7 +1,7 @@
-// What both hosts share: key tables, code page 437 text, the palette, the font
-// and text renderer, the surfaces' place in a window, the pointer cell, the
-// slot clock arithmetic, the resampler, the file search, the banner's key
-// wait and the debugger console.
+// What both hosts share: key tables and routing, code page 437 text, the
+// palette, the font and text renderer, the surfaces' place in a window, the
+// pointer cell, the slot clock arithmetic, the resampler, the file search,
+// the banner's key wait and the debugger console.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -200,6 +201,119 @@ TEST(DosKeys, HostTextArrivesInCodePage437) {
         {"\xC3(", {'('}}, // a lead byte without its continuation
     };
     for (const Case& c : cases) EXPECT_EQ(host::utf8_to_cp437(c.text), c.codes) << c.text;
+}
+
+std::vector<std::pair<int, bool>> routed;
+void record_routed(uint8_t code, bool pressed) { routed.emplace_back(code, pressed); }
+
+TEST(KeyRouting, CallbackOrQueueHostKeysAndTheHeldTap) {
+    using host::KeyRoute;
+    enum Op { POLL, KEY, TEXT, DOS };
+    struct Step {
+        Op op;
+        uint8_t code = 0;
+        bool pressed = false, repeat = false;
+        unsigned modifiers = 0;
+        int dos = host::NO_DOS_KEY; // KEY: the press's DOS code; DOS: the code
+        const char* text = "";
+        KeyRoute route = KeyRoute::Taken;
+    };
+    const int UP = host::DOS_EXTENDED | 72;
+    struct Case {
+        const char* name;
+        bool callback;
+        std::vector<Step> steps;
+        std::vector<std::pair<int, bool>> received;
+        std::vector<int> queued;
+    } cases[] = {
+        {"the callback alone gets presses and releases, never repeats",
+         true,
+         {{KEY, 0x1E, true, false, 0, 'a'},
+          {POLL},
+          {KEY, 0x1E, true, true, 0, 'a'},
+          {KEY, 0x1E, false},
+          {TEXT, 0, false, false, 0, host::NO_DOS_KEY, "é"},
+          {DOS, 0, false, false, 0, 13}},
+         {{0x1E, true}, {0x1E, false}},
+         {}},
+        {"no callback: DOS codes of presses, repeats too, and text",
+         false,
+         {{KEY, 0xC8, true, false, 0, UP},
+          {KEY, 0xC8, true, true, 0, UP},
+          {KEY, 0xC8, false},
+          {KEY, 0x2A, true}, // Shift: no DOS code
+          {TEXT, 0, false, false, 0, host::NO_DOS_KEY, "é"},
+          {TEXT, 0, false, false, host::MOD_CTRL, host::NO_DOS_KEY, "a"},      // came as code 1
+          {TEXT, 0, false, false, host::MOD_ALT, host::NO_DOS_KEY, "a"},       // came as Alt+A
+          {TEXT, 0, false, false, host::MOD_RIGHT_ALT, host::NO_DOS_KEY, "@"}, // AltGr types
+          {DOS, 0, false, false, 0, 13}},
+         {},
+         {0, 72, 0, 72, 0x82, '@', 13}},
+        {"a tap within one poll: the release waits for the next",
+         true,
+         {{KEY, 0x01, true},
+          {KEY, 0x01, false, false, 0, host::NO_DOS_KEY, "", KeyRoute::NextPoll},
+          {POLL},
+          {KEY, 0x01, false}},
+         {{0x01, true}, {0x01, false}},
+         {}},
+        {"a key pressed in an earlier poll is released at once",
+         true,
+         {{KEY, 0x4C, true}, {POLL}, {KEY, 0x4C, false}},
+         {{0x4C, true}, {0x4C, false}},
+         {}},
+        {"the text screen holds no tap",
+         false,
+         {{KEY, 0x1E, true, false, 0, 'a'}, {KEY, 0x1E, false}},
+         {},
+         {'a'}},
+        {"Alt+Enter is the host's, press, repeat and release",
+         true,
+         {{KEY, 0x1C, true, false, host::MOD_ALT, 13, "", KeyRoute::FullScreen},
+          {KEY, 0x1C, true, true, host::MOD_ALT, 13},
+          {KEY, 0x1C, false}, // Alt let go first: the release is still the host's
+          {POLL},
+          {KEY, 0x1C, true},
+          {KEY, 0x9C, true, false, host::MOD_RIGHT_ALT, 13, "", KeyRoute::FullScreen},
+          {KEY, 0x9C, false, false, host::MOD_RIGHT_ALT}},
+         {{0x1C, true}},
+         {}},
+        {"Alt+Enter on the text screen",
+         false,
+         {{KEY, 0x1C, true, false, host::MOD_ALT, 13, "", KeyRoute::FullScreen},
+          {KEY, 0x1C, false}},
+         {},
+         {}},
+        {"a key the PC lacks reaches no one", true, {{KEY, 0, true}, {KEY, 0, false}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        host::KeyRouter router;
+        routed.clear();
+        router.set_callback(c.callback ? record_routed : nullptr);
+        router.begin_poll();
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            switch (step.op) {
+            case POLL: router.begin_poll(); break;
+            case KEY: {
+                host::KeyEvent event;
+                event.code = step.code;
+                event.pressed = step.pressed;
+                event.repeat = step.repeat;
+                event.modifiers = step.modifiers;
+                event.dos = step.dos;
+                EXPECT_EQ(router.route(event), step.route) << c.name << ", step " << i;
+                break;
+            }
+            case TEXT: router.text(step.text, step.modifiers); break;
+            case DOS: router.dos_code(step.dos); break;
+            }
+        }
+        EXPECT_EQ(routed, c.received) << c.name;
+        std::vector<int> queued;
+        while (!router.queue().empty()) queued.push_back(router.queue().pop());
+        EXPECT_EQ(queued, c.queued) << c.name;
+    }
 }
 
 TEST(Palette, SixBitIntensitiesToEightBits) {

@@ -32,6 +32,7 @@ enum KeyModifier : unsigned {
     MOD_CTRL = 2,
     MOD_ALT = 4, // the left Alt; the right one is AltGr on European layouts
     MOD_NUM_LOCK = 8,
+    MOD_RIGHT_ALT = 16, // no DOS meaning; Alt+Enter takes either Alt
 };
 inline constexpr int NO_DOS_KEY = -1;
 inline constexpr int DOS_EXTENDED = 0x100; // flag on an extended key's scan code
@@ -55,6 +56,49 @@ class KeyQueue {
 
   private:
     std::deque<int> keys_;
+};
+
+// One key press or release as the host saw it.
+struct KeyEvent {
+    uint8_t code = 0; // set-1 key code; 0 for a key the PC keyboard lacks
+    bool pressed = false;
+    bool repeat = false;    // the host's auto-repeat
+    unsigned modifiers = 0; // KeyModifier bits held with it
+    int dos = NO_DOS_KEY;   // what the text screen reads for the press (dos_key)
+};
+
+enum class KeyRoute {
+    Taken,      // delivered, or dropped by the rules
+    NextPoll,   // held: the host offers it again, and every event after it, next poll
+    FullScreen, // the host's own key: full screen on or off
+};
+
+// Where keys go, the same in both hosts. While the emulated keyboard's
+// callback is installed every press and release goes to it alone (host
+// repeats never) and the DOS queue gets nothing, typed text included;
+// otherwise presses with a DOS code and typed text fill the queue. Alt+Enter
+// is the host's: neither its press nor its release reaches anyone. The
+// machine looks at its keys once a frame, so the release of a key pressed in
+// the same poll is held to the next poll: a quick tap is seen down.
+class KeyRouter {
+  public:
+    void set_callback(KeyCallback callback) { callback_ = callback; }
+    KeyCallback callback() const { return callback_; }
+    KeyQueue& queue() { return queue_; }
+    // A poll of the host's events begins: what it holds was pressed before.
+    void begin_poll() { pressed_in_poll_.fill(false); }
+    KeyRoute route(const KeyEvent& event);
+    // Text typed on the host (UTF-8), with the modifiers held: the queue's,
+    // in code page 437, unless Ctrl or the left Alt made it a key code already.
+    void text(const std::string& utf8, unsigned modifiers);
+    // One DOS code straight for the queue (0x100 + scan code: extended).
+    void dos_code(int code);
+
+  private:
+    KeyCallback callback_ = nullptr;
+    KeyQueue queue_;
+    std::array<bool, 256> pressed_in_poll_{};
+    std::array<bool, 256> kept_{}; // presses the host took: their releases go nowhere
 };
 
 // ---- Text screen ----

@@ -55,10 +55,8 @@ struct Window {
     host::TextOverlay shown_overlay;
     Surface shown_surface = Surface::Text;
 
-    KeyCallback key_callback = nullptr;
-    host::KeyQueue keys;
-    std::array<bool, host::SCANCODE_COUNT> swallowed{}; // presses kept from everyone
-    // A release taken from the queue but kept for the next poll, see poll_events.
+    host::KeyRouter keys;
+    // An event taken from SDL's queue but held for the next poll (KeyRoute::NextPoll).
     std::optional<SDL_Event> held_back;
 
     bool mouse_present = false;
@@ -148,6 +146,7 @@ unsigned dos_modifiers(Uint16 mod) {
     if (mod & KMOD_SHIFT) out |= host::MOD_SHIFT;
     if (mod & KMOD_CTRL) out |= host::MOD_CTRL;
     if (mod & KMOD_LALT) out |= host::MOD_ALT;
+    if (mod & KMOD_RALT) out |= host::MOD_RIGHT_ALT;
     if (mod & KMOD_NUM) out |= host::MOD_NUM_LOCK;
     return out;
 }
@@ -159,36 +158,17 @@ void toggle_full_screen() {
     view.force_present = true;
 }
 
-void on_key(const SDL_KeyboardEvent& key) {
+host::KeyRoute on_key(const SDL_KeyboardEvent& key) {
     const int scancode = key.keysym.scancode;
-    if (scancode < 0 || scancode >= host::SCANCODE_COUNT) return;
-    const bool pressed = key.type == SDL_KEYDOWN;
-    if (!pressed && view.swallowed[scancode]) {
-        view.swallowed[scancode] = false;
-        return;
-    }
-    if (pressed && (key.keysym.mod & KMOD_ALT) &&
-        (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
-        if (!key.repeat) toggle_full_screen();
-        view.swallowed[scancode] = true;
-        return;
-    }
-    if (view.key_callback) {
-        // The emulated keyboard sees presses and releases, never host repeats.
-        const uint8_t code = host::set1_code(scancode);
-        if (code && !key.repeat) view.key_callback(code, pressed);
-        return;
-    }
-    if (!pressed) return;
-    const int dos = host::dos_key(scancode, dos_modifiers(key.keysym.mod));
-    if (dos != host::NO_DOS_KEY) view.keys.push(dos);
-}
-
-void on_text(const SDL_TextInputEvent& text) {
-    if (view.key_callback) return;
-    // Alt+letter and Ctrl+letter came as key codes already.
-    if (SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) return;
-    for (uint8_t code : host::utf8_to_cp437(text.text)) view.keys.push(code);
+    host::KeyEvent event;
+    event.code = host::set1_code(scancode);
+    event.pressed = key.type == SDL_KEYDOWN;
+    event.repeat = key.repeat != 0;
+    event.modifiers = dos_modifiers(key.keysym.mod);
+    if (event.pressed) event.dos = host::dos_key(scancode, event.modifiers);
+    const host::KeyRoute route = view.keys.route(event);
+    if (route == host::KeyRoute::FullScreen) toggle_full_screen();
+    return route;
 }
 
 // The pointer's cell wherever the text screen sits in the window. Events give
@@ -216,12 +196,15 @@ int button_bit(Uint8 button) {
     }
 }
 
-void handle(const SDL_Event& event) {
+host::KeyRoute handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: view.quit = true; break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: on_key(event.key); break;
-    case SDL_TEXTINPUT: on_text(event.text); break;
+    case SDL_KEYUP: return on_key(event.key);
+    case SDL_TEXTINPUT:
+        // Alt+letter and Ctrl+letter came as key codes already.
+        view.keys.text(event.text.text, dos_modifiers(SDL_GetModState()));
+        break;
     case SDL_MOUSEMOTION: on_pointer(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
         on_pointer(event.button.x, event.button.y);
@@ -237,21 +220,13 @@ void handle(const SDL_Event& event) {
         break;
     default: break;
     }
+    return host::KeyRoute::Taken;
 }
 
-// The machine looks at its keys once per frame: a key pressed and released
-// between two polls would be up again before the ROM or the function keys saw
-// it. Its release, and every event after it, wait for the next poll, so that
-// a quick tap (or a burst the host delivers late) holds the key for one poll.
-bool release_of_key_pressed_in_this_poll(const SDL_Event& event,
-                                         const std::array<bool, host::SCANCODE_COUNT>& pressed) {
-    if (!view.key_callback || event.type != SDL_KEYUP) return false;
-    const int scancode = event.key.keysym.scancode;
-    return scancode >= 0 && scancode < host::SCANCODE_COUNT && pressed[scancode];
-}
-
+// A held event, and every event after it (still in SDL's queue), wait for
+// the next poll: see KeyRouter.
 void poll_events() {
-    std::array<bool, host::SCANCODE_COUNT> pressed{};
+    view.keys.begin_poll();
     SDL_Event event;
     for (;;) {
         if (view.held_back) {
@@ -260,14 +235,10 @@ void poll_events() {
         } else if (!SDL_PollEvent(&event)) {
             break;
         }
-        if (release_of_key_pressed_in_this_poll(event, pressed)) {
+        if (handle(event) == host::KeyRoute::NextPoll) {
             view.held_back = event;
             break;
         }
-        if (event.type == SDL_KEYDOWN && event.key.keysym.scancode >= 0 &&
-            event.key.keysym.scancode < host::SCANCODE_COUNT)
-            pressed[event.key.keysym.scancode] = true;
-        handle(event);
     }
     view.last_poll = host::monotonic_ns();
 }
@@ -381,8 +352,12 @@ void pump_events() {
 void wait_for_input(int max_milliseconds) {
     if (!view.open) return;
     present_if_due();
+    // The event waited for opens the poll, where a key's tap can be held over;
+    // an event held already is something to do at once.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::clamp(max_milliseconds, 0, WAIT_SLICE_MS))) handle(event);
+    if (!view.held_back &&
+        SDL_WaitEventTimeout(&event, std::clamp(max_milliseconds, 0, WAIT_SLICE_MS)))
+        view.held_back = event;
     poll_events();
     present_if_due();
 }
@@ -421,17 +396,17 @@ void show(Surface surface) {
 
 Surface shown() { return view.shown; }
 
-void set_key_callback(KeyCallback callback) { view.key_callback = callback; }
+void set_key_callback(KeyCallback callback) { view.keys.set_callback(callback); }
 
 bool key_waiting() {
-    if (!view.keys.empty() || quit_requested()) return true;
+    if (!view.keys.queue().empty() || quit_requested()) return true;
     pump_events();
-    return !view.keys.empty() || quit_requested();
+    return !view.keys.queue().empty() || quit_requested();
 }
 
 int read_key() {
     for (;;) {
-        if (!view.keys.empty()) return view.keys.pop();
+        if (!view.keys.queue().empty()) return view.keys.queue().pop();
         if (quit_requested() || !view.open) return 27;
         wait_for_input(WAIT_SLICE_MS);
     }
