@@ -105,8 +105,10 @@ class KeyRouter {
 
 inline constexpr int CELL_WIDTH = 8;
 inline constexpr int CELL_HEIGHT = 16;
-inline constexpr int VIEW_WIDTH = 640;  // the text screen's pixels; the picture is shown
-inline constexpr int VIEW_HEIGHT = 400; // doubled to this size in a window of this size
+// The text screen's size in pixels, and the window's first and smallest size
+// (where the picture shows doubled).
+inline constexpr int VIEW_WIDTH = 640;
+inline constexpr int VIEW_HEIGHT = 400;
 
 inline constexpr const char* FONT_PATH = "/usr/share/consolefonts/default8x16.psf.gz";
 
