@@ -777,7 +777,7 @@ TEST(Terminal, PipeThatNeverWritesDoesNotHoldTheStart) {
 
 TEST(Terminal, TerminalWaitsForOneKeyThenEndsThePromptLine) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
+    if (master < 0) GTEST_SKIP() << "needs a pseudo-terminal (/dev/ptmx)";
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
