@@ -257,9 +257,15 @@ TEST_F(Frame, QuitRequestEndsTheRun) {
 TEST_F(Frame, F3RunsTheDebuggerOnTheTextScreenAndResumes) {
     poke(PROGRAM, {0x12, 0x20, 0xFD}); // NOP, BRA back
     enter_emulation();
-    key(KEY_F3, true, 1);
-    headless::queue_text_key('q', 1);
+    // F3 reaches the machine's keys at the frame's pump; the monitor's q is
+    // typed once the text screen has the keys again, at the pump of its first
+    // key read.
+    const uint64_t frame_pump = headless::pumps() + 1;
+    key(KEY_F3, true, frame_pump);
+    headless::queue_text_key('q', frame_pump + 1);
     frames(1);
+    EXPECT_FALSE(platform::quit_requested()) << "the monitor ended by its q, not by a quit";
+    EXPECT_FALSE(headless::script_pending()) << "the q was read";
     EXPECT_TRUE(graphics_shown()) << "back to the picture";
     EXPECT_TRUE(headless::clock_running());
     EXPECT_EQ(KEYstate[KEY_F3], 0) << "the key table starts clean after the trip";

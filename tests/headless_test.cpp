@@ -34,7 +34,7 @@ class Headless : public ::testing::Test {
 TEST_F(Headless, KeyEventsArriveAtTheirPumpInOrder) {
     platform::set_key_callback(record_key);
     headless::queue_key_event(0x1E, true, 2);
-    headless::queue_key_event(0x1E, false, 2);
+    headless::queue_key_event(0xC8, false, 2);
     headless::queue_key_event(0xC8, true, 1);
     headless::queue_key_event(0x36, true); // the next pump
     EXPECT_TRUE(received.empty()) << "nothing before a pump";
@@ -43,7 +43,7 @@ TEST_F(Headless, KeyEventsArriveAtTheirPumpInOrder) {
     platform::pump_events();
     EXPECT_EQ(received.size(), 4u);
     EXPECT_EQ(received[2], std::make_pair(0x1E, true));
-    EXPECT_EQ(received[3], std::make_pair(0x1E, false));
+    EXPECT_EQ(received[3], std::make_pair(0xC8, false));
     EXPECT_EQ(headless::pumps(), 2u);
     // A pump number already passed means the next pump.
     headless::queue_key_event(0x3B, true, 1);
@@ -60,6 +60,70 @@ TEST_F(Headless, KeyEventsWithoutCallbackAreDropped) {
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(platform::key_waiting() && !platform::quit_requested())
         << "the key queue gets nothing from key events";
+}
+
+TEST_F(Headless, TapWithinOnePumpHoldsTheKeyUntilTheNextPump) {
+    // The machine looks at its keys once a frame: a tap in one pump would be
+    // up again before anyone saw it down.
+    platform::set_key_callback(record_key);
+    headless::queue_key_event(0x01, true, 1);
+    headless::queue_key_event(0x01, false, 1);
+    headless::queue_text_key('x', 1); // dropped in its turn: the callback listens
+    headless::queue_key_event(0x1E, true, 1);
+    headless::queue_key_event(0x1E, false, 3);
+    platform::pump_events();
+    EXPECT_EQ(received, (std::vector<std::pair<int, bool>>{{0x01, true}}))
+        << "the release waits, and what follows it keeps its place";
+    platform::pump_events();
+    EXPECT_EQ(received,
+              (std::vector<std::pair<int, bool>>{{0x01, true}, {0x01, false}, {0x1E, true}}));
+    platform::pump_events();
+    EXPECT_EQ(received.back(), std::make_pair(0x1E, false)) << "pressed in an earlier pump";
+    EXPECT_FALSE(headless::script_pending());
+    platform::set_key_callback(nullptr);
+    EXPECT_FALSE(platform::key_waiting() && !platform::quit_requested());
+}
+
+TEST_F(Headless, TextKeysAreDroppedWhileTheCallbackListens) {
+    // Both ways a script gives a text key: at once, and at a pump.
+    platform::set_key_callback(record_key);
+    headless::queue_text_key('a');
+    headless::queue_extended_key(72);
+    headless::queue_text("é", 1);
+    platform::pump_events();
+    platform::set_key_callback(nullptr);
+    headless::queue_text_key('b', 2);
+    EXPECT_TRUE(platform::key_waiting());
+    EXPECT_EQ(platform::read_key(), 'b') << "nothing typed while the callback listened";
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(Headless, AltEnterIsTheHostsAndReachesNoOne) {
+    struct Case {
+        const char* name;
+        uint8_t code;
+        unsigned modifiers;
+        bool toggles;
+    } cases[] = {
+        {"left Alt + Enter", 0x1C, platform::host::MOD_ALT, true},
+        {"right Alt + keypad Enter", 0x9C, platform::host::MOD_RIGHT_ALT, true},
+        {"Ctrl + Enter", 0x1C, platform::host::MOD_CTRL, false},
+        {"Alt + A", 0x1E, platform::host::MOD_ALT, false},
+    };
+    for (const Case& c : cases) {
+        headless::reset();
+        received.clear();
+        platform::set_key_callback(record_key);
+        headless::queue_key_event(c.code, true, 1, c.modifiers);
+        headless::queue_key_event(c.code, false, 2, c.modifiers);
+        platform::pump_events();
+        platform::pump_events();
+        EXPECT_EQ(headless::full_screen(), c.toggles) << c.name;
+        const std::vector<std::pair<int, bool>> reached =
+            c.toggles ? std::vector<std::pair<int, bool>>{}
+                      : std::vector<std::pair<int, bool>>{{c.code, true}, {c.code, false}};
+        EXPECT_EQ(received, reached) << c.name;
+    }
 }
 
 TEST_F(Headless, TextKeysComeThroughTheQueue) {

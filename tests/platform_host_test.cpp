@@ -1,15 +1,21 @@
-// What both hosts share: key tables, code page 437 text, the palette, the font
-// and text renderer, the pointer cell, the slot clock arithmetic, the
-// resampler, the file search and the debugger console.
+// What both hosts share: key tables and routing, code page 437 text, the
+// palette, the font and text renderer, the surfaces' place in a window, the
+// pointer cell, the slot clock arithmetic, the resampler, the file search,
+// the banner's key wait and the debugger console.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -199,6 +205,119 @@ TEST(DosKeys, HostTextArrivesInCodePage437) {
     for (const Case& c : cases) EXPECT_EQ(host::utf8_to_cp437(c.text), c.codes) << c.text;
 }
 
+std::vector<std::pair<int, bool>> routed;
+void record_routed(uint8_t code, bool pressed) { routed.emplace_back(code, pressed); }
+
+TEST(KeyRouting, CallbackOrQueueHostKeysAndTheHeldTap) {
+    using host::KeyRoute;
+    enum Op { POLL, KEY, TEXT, DOS };
+    struct Step {
+        Op op;
+        uint8_t code = 0;
+        bool pressed = false, repeat = false;
+        unsigned modifiers = 0;
+        int dos = host::NO_DOS_KEY; // KEY: the press's DOS code; DOS: the code
+        const char* text = "";
+        KeyRoute route = KeyRoute::Taken;
+    };
+    const int UP = host::DOS_EXTENDED | 72;
+    struct Case {
+        const char* name;
+        bool callback;
+        std::vector<Step> steps;
+        std::vector<std::pair<int, bool>> received;
+        std::vector<int> queued;
+    } cases[] = {
+        {"the callback alone gets presses and releases, never repeats",
+         true,
+         {{KEY, 0x1E, true, false, 0, 'a'},
+          {POLL},
+          {KEY, 0x1E, true, true, 0, 'a'},
+          {KEY, 0x1E, false},
+          {TEXT, 0, false, false, 0, host::NO_DOS_KEY, "é"},
+          {DOS, 0, false, false, 0, 13}},
+         {{0x1E, true}, {0x1E, false}},
+         {}},
+        {"no callback: DOS codes of presses, repeats too, and text",
+         false,
+         {{KEY, 0xC8, true, false, 0, UP},
+          {KEY, 0xC8, true, true, 0, UP},
+          {KEY, 0xC8, false},
+          {KEY, 0x2A, true}, // Shift: no DOS code
+          {TEXT, 0, false, false, 0, host::NO_DOS_KEY, "é"},
+          {TEXT, 0, false, false, host::MOD_CTRL, host::NO_DOS_KEY, "a"},      // came as code 1
+          {TEXT, 0, false, false, host::MOD_ALT, host::NO_DOS_KEY, "a"},       // came as Alt+A
+          {TEXT, 0, false, false, host::MOD_RIGHT_ALT, host::NO_DOS_KEY, "@"}, // AltGr types
+          {DOS, 0, false, false, 0, 13}},
+         {},
+         {0, 72, 0, 72, 0x82, '@', 13}},
+        {"a tap within one poll: the release waits for the next",
+         true,
+         {{KEY, 0x01, true},
+          {KEY, 0x01, false, false, 0, host::NO_DOS_KEY, "", KeyRoute::NextPoll},
+          {POLL},
+          {KEY, 0x01, false}},
+         {{0x01, true}, {0x01, false}},
+         {}},
+        {"a key pressed in an earlier poll is released at once",
+         true,
+         {{KEY, 0x4C, true}, {POLL}, {KEY, 0x4C, false}},
+         {{0x4C, true}, {0x4C, false}},
+         {}},
+        {"the text screen holds no tap",
+         false,
+         {{KEY, 0x1E, true, false, 0, 'a'}, {KEY, 0x1E, false}},
+         {},
+         {'a'}},
+        {"Alt+Enter is the host's, press, repeat and release",
+         true,
+         {{KEY, 0x1C, true, false, host::MOD_ALT, 13, "", KeyRoute::FullScreen},
+          {KEY, 0x1C, true, true, host::MOD_ALT, 13},
+          {KEY, 0x1C, false}, // Alt let go first: the release is still the host's
+          {POLL},
+          {KEY, 0x1C, true},
+          {KEY, 0x9C, true, false, host::MOD_RIGHT_ALT, 13, "", KeyRoute::FullScreen},
+          {KEY, 0x9C, false, false, host::MOD_RIGHT_ALT}},
+         {{0x1C, true}},
+         {}},
+        {"Alt+Enter on the text screen",
+         false,
+         {{KEY, 0x1C, true, false, host::MOD_ALT, 13, "", KeyRoute::FullScreen},
+          {KEY, 0x1C, false}},
+         {},
+         {}},
+        {"a key the PC lacks reaches no one", true, {{KEY, 0, true}, {KEY, 0, false}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        host::KeyRouter router;
+        routed.clear();
+        router.set_callback(c.callback ? record_routed : nullptr);
+        router.begin_poll();
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            switch (step.op) {
+            case POLL: router.begin_poll(); break;
+            case KEY: {
+                host::KeyEvent event;
+                event.code = step.code;
+                event.pressed = step.pressed;
+                event.repeat = step.repeat;
+                event.modifiers = step.modifiers;
+                event.dos = step.dos;
+                EXPECT_EQ(router.route(event), step.route) << c.name << ", step " << i;
+                break;
+            }
+            case TEXT: router.text(step.text, step.modifiers); break;
+            case DOS: router.dos_code(step.dos); break;
+            }
+        }
+        EXPECT_EQ(routed, c.received) << c.name;
+        std::vector<int> queued;
+        while (!router.queue().empty()) queued.push_back(router.queue().pop());
+        EXPECT_EQ(queued, c.queued) << c.name;
+    }
+}
+
 TEST(Palette, SixBitIntensitiesToEightBits) {
     struct Case {
         int r, g, b;
@@ -360,6 +479,43 @@ TEST(Graphics, PictureDoubledThroughThePalette) {
     EXPECT_EQ(at(2, 0), palette[0]);
     EXPECT_EQ(at(639, 1), palette[15]);
     EXPECT_EQ(at(11, 399), palette[10]);
+
+    // One pixel for each, for a window that scales the picture itself.
+    std::vector<uint32_t> picture(320 * 200);
+    host::render_picture(fb.data(), palette, picture.data());
+    for (size_t i = 0; i < fb.size(); ++i)
+        ASSERT_EQ(picture[i], palette[fb[i] & 15]) << "pixel " << i % 320 << "," << i / 320;
+}
+
+TEST(Placement, LargestWholeScaleThatFitsCentred) {
+    struct Case {
+        const char* name;
+        int output_width, output_height, width, height;
+        int scale, x, y;
+    } cases[] = {
+        {"picture, the window's first size", 640, 400, 320, 200, 2, 0, 0},
+        {"text, the window's first size", 640, 400, 640, 400, 1, 0, 0},
+        {"picture in 960 x 600: 3, not 2 with borders", 960, 600, 320, 200, 3, 0, 0},
+        {"text in 960 x 600", 960, 600, 640, 400, 1, 160, 100},
+        {"picture full screen on 1920 x 1080: 5, not 4", 1920, 1080, 320, 200, 5, 160, 40},
+        {"text full screen on 1920 x 1080", 1920, 1080, 640, 400, 2, 320, 140},
+        {"picture in 1300 x 850", 1300, 850, 320, 200, 4, 10, 25},
+        {"wide window: the height decides", 1000, 420, 320, 200, 2, 180, 10},
+        {"tall window: the width decides", 700, 1000, 320, 200, 2, 30, 300},
+        {"an odd pixel left over goes right and below", 641, 401, 320, 200, 2, 0, 0},
+        {"one short of the next scale", 959, 599, 320, 200, 2, 159, 99},
+        {"smaller than the surface: 1, centred", 600, 300, 640, 400, 1, -20, -50},
+        {"no output at all", 0, 0, 320, 200, 1, -160, -100},
+    };
+    for (const Case& c : cases) {
+        const host::Placement at =
+            host::place_scaled(c.output_width, c.output_height, c.width, c.height);
+        EXPECT_EQ(at.scale, c.scale) << c.name;
+        EXPECT_EQ(at.x, c.x) << c.name;
+        EXPECT_EQ(at.y, c.y) << c.name;
+        EXPECT_EQ(at.width, c.width * c.scale) << c.name;
+        EXPECT_EQ(at.height, c.height * c.scale) << c.name;
+    }
 }
 
 TEST(Pointer, CellUnderThePoint) {
@@ -374,6 +530,29 @@ TEST(Pointer, CellUnderThePoint) {
         host::pointer_cell(c.x, c.y, column, row);
         EXPECT_EQ(column, c.column) << c.x << "," << c.y;
         EXPECT_EQ(row, c.row) << c.x << "," << c.y;
+    }
+}
+
+TEST(Pointer, CellUnderThePointOfAScaledScreen) {
+    struct Case {
+        const char* name;
+        int output_width, output_height, x, y, column, row;
+    } cases[] = {
+        {"960 x 600: first pixel of the screen", 960, 600, 160, 100, 1, 1},
+        {"960 x 600: the border keeps the edge", 959, 599, 159, 99, 1, 1},
+        {"960 x 600: cell 13, 3", 960, 600, 160 + 100, 100 + 40, 13, 3},
+        {"960 x 600: right border", 960, 600, 959, 300, 80, 13},
+        {"1920 x 1080 at 2: cell 13, 3", 1920, 1080, 320 + 200, 140 + 80, 13, 3},
+        {"1920 x 1080 at 2: last pixel of cell 1, 1", 1920, 1080, 320 + 15, 140 + 31, 1, 1},
+        {"1920 x 1080 at 2: corner", 1920, 1080, 1919, 1079, 80, 25},
+        {"left of a scaled screen by less than a pixel of it", 1920, 1080, 319, 139, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const host::Placement text = host::place_scaled(c.output_width, c.output_height, 640, 400);
+        int column = 0, row = 0;
+        host::pointer_cell(text, c.x, c.y, column, row);
+        EXPECT_EQ(column, c.column) << c.name;
+        EXPECT_EQ(row, c.row) << c.name;
     }
 }
 
@@ -613,6 +792,84 @@ TEST(Terminal, LocalTimeIsTheClockInTheLocalZone) {
     else
         unsetenv("TZ");
     tzset();
+}
+
+// The program started in a directory with its standard input on `input`,
+// its output in the files out and err there.
+pid_t start_program(const TempDir& dir, int input) {
+    const std::string out = dir.file("out"), err = dir.file("err");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out_fd < 0 || err_fd < 0 || dup2(input, STDIN_FILENO) < 0 ||
+            dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_fd, STDERR_FILENO) < 0 ||
+            chdir(dir.path().c_str()) != 0)
+            _exit(126);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(KESTRANE_BINARY, KESTRANE_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+bool still_running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// The program's exit status once it ends, waited for at most `seconds`; -1,
+// the program killed, when it has not ended by then.
+int exit_status_within(pid_t pid, int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// Without mo5.rom the program stops right after the key wait: 255.
+constexpr const char* PROMPT_THEN_ALLOCATION = "Hit any key to start!\nAllocated 8kw VRAM\n";
+
+TEST(Terminal, PipeThatNeverWritesDoesNotHoldTheStart) {
+    TempDir dir;
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+    const pid_t pid = start_program(dir, pipe_fds[0]);
+    ASSERT_GT(pid, 0);
+    // The writing end stays open and silent for the whole run, as `sleep 60 |` keeps it.
+    const int status = exit_status_within(pid, 20);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    EXPECT_EQ(status, 255) << "-1: still waiting for a key after 20 s";
+    const std::string out = read_text(dir.file("out"));
+    EXPECT_NE(out.find(PROMPT_THEN_ALLOCATION), std::string::npos) << out;
+}
+
+TEST(Terminal, TerminalWaitsForOneKeyThenEndsThePromptLine) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) GTEST_SKIP() << "needs a pseudo-terminal (/dev/ptmx)";
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    TempDir dir;
+    const pid_t pid = start_program(dir, terminal);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 2000 && read_text(dir.file("out")).find("start!") == std::string::npos; ++i)
+        usleep(10000);
+    usleep(300000);
+    EXPECT_TRUE(still_running(pid)) << "no key typed yet";
+    EXPECT_EQ(read_text(dir.file("out")).find("Allocated"), std::string::npos)
+        << "the start waits at the prompt";
+    ASSERT_EQ(write(master, "k", 1), 1);
+    EXPECT_EQ(exit_status_within(pid, 20), 255);
+    close(terminal);
+    close(master);
+    const std::string out = read_text(dir.file("out"));
+    EXPECT_NE(out.find(PROMPT_THEN_ALLOCATION), std::string::npos) << out;
 }
 
 class Console : public ::testing::Test {

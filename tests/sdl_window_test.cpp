@@ -1,7 +1,8 @@
 // The SDL host in a real window under Xvfb: the screenshots must be the
 // known text screen and picture pixel for pixel, keys must arrive as their
-// set-1 and DOS codes, a click at its cell; and without a display the host
-// still runs and a polite kill ends it cleanly.
+// set-1 and DOS codes, a click at its cell, and the window manager must know
+// the smallest size; without a display the host runs on the driver asked for
+// (a polite kill ends it cleanly) and refuses the one SDL falls back on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,6 +146,61 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST(SdlWindow, KeepsItsMinimumSizeAndScalesByWholeNumbers) {
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
+    TempDir dir;
+    ASSERT_EQ(run_window_session("window_size_session.sh", KESTRANE_PLATFORM_DEMO, dir, 60), 0)
+        << read_text(dir.file("err"));
+    SCOPED_TRACE("demo's stderr: " + read_text(dir.file("err")));
+    SCOPED_TRACE("demo's reports: " + read_text(dir.file("log")));
+    const std::string hints = read_text(dir.file("hints"));
+    // A smaller window would crop the picture: whole-number scaling stops at 1.
+    EXPECT_NE(hints.find("program specified minimum size: 640 by 400"), std::string::npos) << hints;
+    EXPECT_EQ(read_text(dir.file("status")), "0\n");
+
+    // In 960 x 600 the text screen is shown once, centred, and the picture
+    // three times its size, filling the window.
+    host::Font font;
+    std::string error;
+    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
+    std::vector<uint8_t> cells(4000);
+    demo::fill_text(cells.data());
+    host::TextOverlay overlay;
+    overlay.cursor_start = 0x20;
+    overlay.pointer_shown = true;
+    overlay.pointer_column = 21;
+    overlay.pointer_row = 10;
+    std::vector<uint32_t> text(640 * 400);
+    host::render_text(cells.data(), font, overlay, text.data());
+    std::vector<uint8_t> picture(320 * 200);
+    demo::fill_picture(picture.data());
+
+    struct Case {
+        const char* png;
+        int scale, x, y;
+    } cases[] = {{"text.png", 1, 160, 100}, {"picture.png", 3, 0, 0}};
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> shot = screenshot_pixels(dir, c.png);
+        ASSERT_EQ(shot.size(), 960u * 600u) << c.png;
+        const bool is_text = c.scale == 1;
+        const int width = is_text ? 640 : 320, height = is_text ? 400 : 200;
+        int wrong = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 960; ++x) {
+                const int sx = (x - c.x) / c.scale, sy = (y - c.y) / c.scale;
+                const bool inside = x >= c.x && y >= c.y && sx < width && sy < height;
+                uint32_t want = 0xFF000000u;
+                if (inside)
+                    want = is_text ? text[sy * 640 + sx]
+                                   : 0xFF000000u | shown_colour(picture[sy * 320 + sx]);
+                if (shot[y * 960 + x] != want && wrong++ == 0)
+                    ADD_FAILURE() << c.png << ": first wrong pixel at " << x << "," << y << ": "
+                                  << std::hex << shot[y * 960 + x] << " instead of " << want;
+            }
+        EXPECT_EQ(wrong, 0) << c.png;
+    }
+}
+
 TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {
     TempDir dir;
     const std::string command =
@@ -157,6 +213,40 @@ TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {
     // No pointing device without a display; the run ended through the quit path.
     EXPECT_EQ(lines_of(dir.file("log")), (std::vector<std::string>{"ready text 0", "quit 0"}));
     EXPECT_EQ(read_text(dir.file("err")), "");
+}
+
+TEST(SdlWindow, NoDisplayIsRefusedUnlessADriverWasAskedFor) {
+    // Without a display SDL falls back on its offscreen driver: a program
+    // nobody can see, running until killed.
+    struct Case {
+        const char* name;
+        const char* driver; // SDL_VIDEODRIVER, or nullptr for none
+        int status;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no driver asked for", nullptr, 1, true},
+        {"offscreen asked for", "offscreen", 0, false},
+        {"dummy asked for", "dummy", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+        const std::string driver = c.driver ? std::string("SDL_VIDEODRIVER=") + c.driver + " " : "";
+        const std::string command =
+            "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+            driver +
+            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+            "timeout --preserve-status -s TERM 2 " KESTRANE_BINARY " </dev/null >log 2>err";
+        const int status = std::system(command.c_str());
+        const std::string err = read_text(dir.file("err"));
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << err;
+        const bool refused = err.find("no display") != std::string::npos &&
+                             err.find("SDL_VIDEODRIVER=dummy") != std::string::npos;
+        EXPECT_EQ(refused, c.refused) << err;
+    }
 }
 
 TEST(SdlWindow, MissingFontIsAClearMessage) {

@@ -80,7 +80,7 @@ TEST(Program, WithoutRomPrintsBannerAndStopsWith255) {
           "\n           [F1] Full Emulator Speed",
           "\n           [F8] Cold reset\n\nHit any key to start!"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
-    const std::string tail = std::string("Hit any key to start!") + kAllocationLines;
+    const std::string tail = std::string("Hit any key to start!\n") + kAllocationLines;
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << "plenty of memory here";
 }

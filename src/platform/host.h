@@ -32,6 +32,7 @@ enum KeyModifier : unsigned {
     MOD_CTRL = 2,
     MOD_ALT = 4, // the left Alt; the right one is AltGr on European layouts
     MOD_NUM_LOCK = 8,
+    MOD_RIGHT_ALT = 16, // no DOS meaning; Alt+Enter takes either Alt
 };
 inline constexpr int NO_DOS_KEY = -1;
 inline constexpr int DOS_EXTENDED = 0x100; // flag on an extended key's scan code
@@ -57,11 +58,56 @@ class KeyQueue {
     std::deque<int> keys_;
 };
 
+// One key press or release as the host saw it.
+struct KeyEvent {
+    uint8_t code = 0; // set-1 key code; 0 for a key the PC keyboard lacks
+    bool pressed = false;
+    bool repeat = false;    // the host's auto-repeat
+    unsigned modifiers = 0; // KeyModifier bits held with it
+    int dos = NO_DOS_KEY;   // what the text screen reads for the press (dos_key)
+};
+
+enum class KeyRoute {
+    Taken,      // delivered, or dropped by the rules
+    NextPoll,   // held: the host offers it again, and every event after it, next poll
+    FullScreen, // the host's own key: full screen on or off
+};
+
+// Where keys go, the same in both hosts. While the emulated keyboard's
+// callback is installed every press and release goes to it alone (host
+// repeats never) and the DOS queue gets nothing, typed text included;
+// otherwise presses with a DOS code and typed text fill the queue. Alt+Enter
+// is the host's: neither its press nor its release reaches anyone. The
+// machine looks at its keys once a frame, so the release of a key pressed in
+// the same poll is held to the next poll: a quick tap is seen down.
+class KeyRouter {
+  public:
+    void set_callback(KeyCallback callback) { callback_ = callback; }
+    KeyCallback callback() const { return callback_; }
+    KeyQueue& queue() { return queue_; }
+    // A poll of the host's events begins: what it holds was pressed before.
+    void begin_poll() { pressed_in_poll_.fill(false); }
+    KeyRoute route(const KeyEvent& event);
+    // Text typed on the host (UTF-8), with the modifiers held: the queue's,
+    // in code page 437, unless Ctrl or the left Alt made it a key code already.
+    void text(const std::string& utf8, unsigned modifiers);
+    // One DOS code straight for the queue (0x100 + scan code: extended).
+    void dos_code(int code);
+
+  private:
+    KeyCallback callback_ = nullptr;
+    KeyQueue queue_;
+    std::array<bool, 256> pressed_in_poll_{};
+    std::array<bool, 256> kept_{}; // presses the host took: their releases go nowhere
+};
+
 // ---- Text screen ----
 
 inline constexpr int CELL_WIDTH = 8;
 inline constexpr int CELL_HEIGHT = 16;
-inline constexpr int VIEW_WIDTH = 640; // both surfaces are shown at 640 x 400
+// The text screen's size in pixels, and the window's first and smallest size
+// (where the picture shows doubled).
+inline constexpr int VIEW_WIDTH = 640;
 inline constexpr int VIEW_HEIGHT = 400;
 
 inline constexpr const char* FONT_PATH = "/usr/share/consolefonts/default8x16.psf.gz";
@@ -95,8 +141,23 @@ void render_text(const uint8_t* cells, const Font& font, const TextOverlay& over
 // Draws the 320 x 200 picture doubled into a 640 x 400 one.
 void render_graphics(const uint8_t* framebuffer, const std::array<uint32_t, 16>& palette,
                      uint32_t* pixels);
+// Draws the 320 x 200 picture through the palette, one pixel for each.
+void render_picture(const uint8_t* framebuffer, const std::array<uint32_t, 16>& palette,
+                    uint32_t* pixels);
 // The text cell under a point of the 640 x 400 view, kept on the screen.
 void pointer_cell(int x, int y, int& column, int& row);
+
+// Where a surface of width x height pixels goes in an output (a window or a
+// full screen): scaled by the largest whole number that fits, never below 1,
+// and centred, so that every pixel is a square block of the same size.
+struct Placement {
+    int scale = 1;
+    int x = 0, y = 0; // top left corner in the output; negative when it does not fit
+    int width = 0, height = 0;
+};
+Placement place_scaled(int output_width, int output_height, int width, int height);
+// The text cell under a point of an output that shows the text screen at `text`.
+void pointer_cell(const Placement& text, int x, int y, int& column, int& row);
 
 // ---- Mouse pointer ----
 

@@ -142,8 +142,9 @@ bool console_read_hex(uint16_t& value);
 
 // ---- Terminal (the console banner before any window) ----
 
-// Waits for one key: read raw, without echo, when stdin is a terminal;
-// otherwise takes one byte or end of file and goes on.
+// Waits for one key, read raw and without echo, when stdin is a terminal;
+// goes on at once when it is not (a pipe that never writes holds nothing).
+// Then ends the prompt's line on standard output.
 void wait_for_key();
 
 // Bytes of memory available to the program (MemAvailable of /proc/meminfo);

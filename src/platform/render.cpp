@@ -1,5 +1,5 @@
 // The two surfaces as pixels: the 80 x 25 text cells drawn with the font, and
-// the MO5 picture through its palette, both at 640 x 400.
+// the MO5 picture through its palette; and where each goes in a window.
 #include <algorithm>
 
 #include "platform/host.h"
@@ -83,9 +83,31 @@ void render_graphics(const uint8_t* framebuffer, const std::array<uint32_t, 16>&
     }
 }
 
+void render_picture(const uint8_t* framebuffer, const std::array<uint32_t, 16>& palette,
+                    uint32_t* pixels) {
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i)
+        pixels[i] = palette[framebuffer[i] & 0x0F];
+}
+
 void pointer_cell(int x, int y, int& column, int& row) {
     column = std::clamp(x, 0, VIEW_WIDTH - 1) / CELL_WIDTH + 1;
     row = std::clamp(y, 0, VIEW_HEIGHT - 1) / CELL_HEIGHT + 1;
+}
+
+Placement place_scaled(int output_width, int output_height, int width, int height) {
+    Placement at;
+    if (width > 0 && height > 0)
+        at.scale = std::max(1, std::min(output_width / width, output_height / height));
+    at.width = width * at.scale;
+    at.height = height * at.scale;
+    at.x = (output_width - at.width) / 2;
+    at.y = (output_height - at.height) / 2;
+    return at;
+}
+
+void pointer_cell(const Placement& text, int x, int y, int& column, int& row) {
+    // A point in the border around the screen is kept on the screen's edge.
+    pointer_cell((x - text.x) / text.scale, (y - text.y) / text.scale, column, row);
 }
 
 } // namespace platform::host

@@ -12,21 +12,24 @@ namespace platform {
 
 void wait_for_key() {
     std::fflush(stdout);
-    unsigned char byte;
-    if (!isatty(STDIN_FILENO)) {
-        // A pipe or a file: take one byte if there is one and never wait longer.
-        [[maybe_unused]] ssize_t n = read(STDIN_FILENO, &byte, 1);
-        return;
+    // Only someone at a terminal can press a key: a pipe or a file, even one
+    // that never writes, must not hold the start.
+    if (isatty(STDIN_FILENO)) {
+        termios saved{};
+        if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios raw = saved;
+            raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+            raw.c_cc[VMIN] = 1;
+            raw.c_cc[VTIME] = 0;
+            tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+            unsigned char byte;
+            [[maybe_unused]] ssize_t n = read(STDIN_FILENO, &byte, 1);
+            tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        }
     }
-    termios saved{};
-    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    [[maybe_unused]] ssize_t n = read(STDIN_FILENO, &byte, 1);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    // The key is not echoed: what follows the prompt starts on a line of its own.
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 int64_t free_memory_bytes() {

@@ -1,10 +1,12 @@
 // The SDL host's event pump, fed with synthetic SDL events on the dummy
-// video driver: what the machine's key callback receives, poll by poll.
+// video driver: what the machine's key callback and the text screen's queue
+// receive, poll by poll.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -69,4 +71,29 @@ TEST_F(SdlEvents, KeysPressedInEarlierPollsAreReleasedAtOnce) {
               (std::vector<std::pair<int, bool>>{{0xC8, true}, {0xC8, false}, {0x4C, true}}));
     next_poll();
     EXPECT_EQ(received.back(), (std::pair<int, bool>{0x4C, false}));
+}
+
+TEST_F(SdlEvents, TapTakenByAWaitIsHeldToo) {
+    // A loop that waits for input takes the press in the wait, and the
+    // release then comes in the same poll.
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_F3);
+    push_key(SDL_KEYUP, SDL_SCANCODE_F3);
+    platform::wait_for_input(10);
+    EXPECT_EQ(received, (std::vector<std::pair<int, bool>>{{0x3D, true}}));
+    next_poll();
+    EXPECT_EQ(received, (std::vector<std::pair<int, bool>>{{0x3D, true}, {0x3D, false}}));
+}
+
+TEST_F(SdlEvents, TextTypedWhileTheCallbackListensIsDropped) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.type = SDL_TEXTINPUT;
+    std::strcpy(event.text.text, "q");
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    next_poll();
+    platform::set_key_callback(nullptr);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    next_poll();
+    ASSERT_TRUE(platform::key_waiting());
+    EXPECT_EQ(platform::read_key(), 13) << "no q before the Enter";
 }

@@ -9,7 +9,8 @@ bool have_program(const char* name) {
 }
 
 bool have_window_tools() {
-    return have_program("xvfb-run") && have_program("xdotool") && have_program("import");
+    return have_program("xvfb-run") && have_program("xdotool") && have_program("import") &&
+           have_program("xprop");
 }
 
 int run_window_session(const char* script, const std::string& program, const TempDir& dir,

@@ -11,11 +11,11 @@
 
 // True when a program of this name is on the PATH.
 bool have_program(const char* name);
-// True when xvfb-run, xdotool and ImageMagick are all there; the skip message
-// for when they are not.
+// True when xvfb-run, xdotool, ImageMagick and xprop are all there; the skip
+// message for when they are not.
 bool have_window_tools();
 inline constexpr const char* WINDOW_TOOLS_MISSING =
-    "needs xvfb, xdotool and imagemagick (scripts/bootstrap)";
+    "needs xvfb, xdotool, imagemagick and x11-utils (scripts/bootstrap)";
 // Runs a session script of tests/tools under a fresh X server, for at most
 // this many seconds, with the program and the directory it works in; the
 // status std::system gives.

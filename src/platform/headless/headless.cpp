@@ -18,7 +18,7 @@ enum class EventKind { Key, TextKey, Mouse, Quit };
 struct Event {
     uint64_t at_pump;
     EventKind kind;
-    int a, b, c;
+    int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
 };
 
 struct State {
@@ -33,8 +33,8 @@ struct State {
     uint8_t cursor_start = 0x0D, cursor_end = 0x0E;
     platform::Surface shown = platform::Surface::Text;
 
-    platform::KeyCallback key_callback = nullptr;
-    host::KeyQueue keys;
+    host::KeyRouter keys;
+    bool full_screen = false;
     std::vector<Event> script; // in the order queued
     uint64_t pumps = 0;
     int idle_polls = 0;
@@ -70,12 +70,19 @@ State state;
 // Outside State: a mutex can be neither copied nor reset by assignment.
 std::recursive_mutex audio_mutex;
 
-void apply(const Event& event) {
+// What the script's event does, as the SDL host would do it with a real one.
+host::KeyRoute apply(const Event& event) {
     switch (event.kind) {
-    case EventKind::Key:
-        if (state.key_callback) state.key_callback(static_cast<uint8_t>(event.a), event.b != 0);
-        break;
-    case EventKind::TextKey: state.keys.push(event.a); break;
+    case EventKind::Key: {
+        host::KeyEvent key;
+        key.code = static_cast<uint8_t>(event.a);
+        key.pressed = event.b != 0;
+        key.modifiers = static_cast<unsigned>(event.c);
+        const host::KeyRoute route = state.keys.route(key);
+        if (route == host::KeyRoute::FullScreen) state.full_screen = !state.full_screen;
+        return route;
+    }
+    case EventKind::TextKey: state.keys.dos_code(event.a); break;
     case EventKind::Mouse:
         platform::host::pointer_cell((event.a - 1) * host::CELL_WIDTH,
                                      (event.b - 1) * host::CELL_HEIGHT, state.mouse_column,
@@ -84,6 +91,7 @@ void apply(const Event& event) {
         break;
     case EventKind::Quit: state.quit = true; break;
     }
+    return host::KeyRoute::Taken;
 }
 
 void schedule(uint64_t at_pump, EventKind kind, int a, int b = 0, int c = 0) {
@@ -155,20 +163,30 @@ void shutdown() {
     state.initialised = false;
 }
 
+// The events due, in the order queued; one the router holds, and every due
+// event after it, stay in the script for the next pump.
 void pump_events() {
     ++state.pumps;
-    std::vector<Event> later;
-    std::vector<Event> now;
-    for (const Event& event : state.script)
-        (event.at_pump <= state.pumps ? now : later).push_back(event);
-    state.script = std::move(later);
-    if (!now.empty()) state.idle_polls = 0;
-    for (const Event& event : now) apply(event);
+    state.keys.begin_poll();
+    std::vector<Event> script;
+    script.swap(state.script);
+    bool holding = false;
+    for (const Event& event : script) {
+        if (holding || event.at_pump > state.pumps) {
+            state.script.push_back(event);
+            continue;
+        }
+        state.idle_polls = 0;
+        if (apply(event) == host::KeyRoute::NextPoll) {
+            holding = true;
+            state.script.push_back(event);
+        }
+    }
 }
 
 void wait_for_input(int) {
     pump_events();
-    if (state.keys.empty()) idle_poll();
+    if (state.keys.queue().empty()) idle_poll();
 }
 
 bool quit_requested() { return quitting(); }
@@ -200,19 +218,19 @@ void set_cursor_shape(uint8_t start_line, uint8_t end_line) {
 void show(Surface surface) { state.shown = surface; }
 Surface shown() { return state.shown; }
 
-void set_key_callback(KeyCallback callback) { state.key_callback = callback; }
+void set_key_callback(KeyCallback callback) { state.keys.set_callback(callback); }
 
 bool key_waiting() {
-    if (!state.keys.empty() || quitting()) return true;
+    if (!state.keys.queue().empty() || quitting()) return true;
     pump_events();
-    if (!state.keys.empty()) return true;
+    if (!state.keys.queue().empty()) return true;
     idle_poll();
     return quitting();
 }
 
 int read_key() {
     for (;;) {
-        if (!state.keys.empty()) return state.keys.pop();
+        if (!state.keys.queue().empty()) return state.keys.queue().pop();
         if (quitting()) return 27;
         if (state.script.empty()) {
             // Nothing will ever come: end the wait as a closed window would.
@@ -294,8 +312,8 @@ void reset() {
     host::reset_console();
 }
 
-void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump) {
-    schedule(at_pump, EventKind::Key, code, pressed ? 1 : 0);
+void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump, unsigned modifiers) {
+    schedule(at_pump, EventKind::Key, code, pressed ? 1 : 0, static_cast<int>(modifiers));
 }
 
 void queue_text_key(int code, uint64_t at_pump) {
@@ -326,6 +344,7 @@ void fail_init(const std::string& message) {
 }
 
 bool initialised() { return state.initialised; }
+bool full_screen() { return state.full_screen; }
 
 void set_mouse_present(bool present) { state.mouse_present = present; }
 int mouse_level() { return state.pointer.level; }

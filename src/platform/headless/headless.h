@@ -5,6 +5,10 @@
 // Pumps are counted from 1: the first pump_events() call (key_waiting,
 // read_key and wait_for_input pump too) is number 1. An event queued "at pump
 // N" is delivered by pump N, or by the next pump if N has passed already.
+// Keys are routed as the SDL host routes them (platform::host::KeyRouter):
+// the release of a key pressed in the same pump, and the events queued after
+// it, come one pump later; text keys are dropped while a key callback is
+// installed; Alt+Enter turns full screen on or off and reaches nobody.
 #pragma once
 
 #include <array>
@@ -22,10 +26,12 @@ void reset();
 // ---- Script ----
 
 // A press or release for the key callback, delivered by pump at_pump (0: the
-// next pump). Dropped if no callback is installed when it comes.
-void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump = 0);
+// next pump), with the modifiers held (KeyModifier bits of host.h). Dropped if
+// no callback is installed when it comes.
+void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump = 0, unsigned modifiers = 0);
 // One DOS key code for the key queue: a code page 437 character, 13, 27, 9, 8;
-// at_pump 0 puts it in the queue at once.
+// at_pump 0 puts it in the queue at once. Dropped if a key callback is
+// installed when it comes.
 void queue_text_key(int code, uint64_t at_pump = 0);
 // An extended key (0 then the scan code: 72 Up, 80 Down, ...).
 void queue_extended_key(int scan_code, uint64_t at_pump = 0);
@@ -49,6 +55,8 @@ inline constexpr int IDLE_POLL_LIMIT = 10000;
 // error and fail, as a host with no font or no display would.
 void fail_init(const std::string& message);
 bool initialised();
+// Whether Alt+Enter has left the (imagined) window full screen.
+bool full_screen();
 
 void set_mouse_present(bool present);
 // The driver's show level (-1 hidden at start, 0 shown).

@@ -1,6 +1,7 @@
 // The SDL host's window: the MO5 picture and the 80 x 25 text screen shown in
-// turn at 640 x 400 (integer scaling, Alt+Enter for full screen), the keys by
-// position and as DOS codes, the mouse in text cells, and the window's close.
+// turn, each scaled by the largest whole number the window allows (Alt+Enter
+// for full screen), the keys by position and as DOS codes, the mouse in text
+// cells, and the window's close.
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +32,8 @@ struct Window {
     bool open = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* picture_texture = nullptr; // 320 x 200
+    SDL_Texture* text_texture = nullptr;    // 640 x 400
     int64_t refresh_ns = 1000000000 / 60;
     int64_t last_present = 0;
     int64_t last_poll = 0;
@@ -44,7 +46,7 @@ struct Window {
     std::array<uint8_t, TEXT_COLUMNS * TEXT_ROWS * 2> cells{};
     host::TextOverlay overlay;
     Surface shown = Surface::Text;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> picture_pixels, text_pixels;
 
     // What the last picture was drawn from: nothing is drawn twice.
     std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> shown_framebuffer{};
@@ -53,10 +55,8 @@ struct Window {
     host::TextOverlay shown_overlay;
     Surface shown_surface = Surface::Text;
 
-    KeyCallback key_callback = nullptr;
-    host::KeyQueue keys;
-    std::array<bool, host::SCANCODE_COUNT> swallowed{}; // presses kept from everyone
-    // A release taken from the queue but kept for the next poll, see poll_events.
+    host::KeyRouter keys;
+    // An event taken from SDL's queue but held for the next poll (KeyRoute::NextPoll).
     std::optional<SDL_Event> held_back;
 
     bool mouse_present = false;
@@ -82,6 +82,13 @@ bool same_overlay(const host::TextOverlay& a, const host::TextOverlay& b) {
            a.pointer_row == b.pointer_row;
 }
 
+void destroy_textures() {
+    if (view.picture_texture) SDL_DestroyTexture(view.picture_texture);
+    if (view.text_texture) SDL_DestroyTexture(view.text_texture);
+    view.picture_texture = nullptr;
+    view.text_texture = nullptr;
+}
+
 // Draws and presents the shown surface if it changed, at most once per
 // display refresh; never waits for the display.
 void present_if_due() {
@@ -100,23 +107,37 @@ void present_if_due() {
             changed || view.cells != view.shown_cells || !same_overlay(overlay, view.shown_overlay);
     }
     if (!changed) return;
+    SDL_Texture* texture;
+    int width, height;
     if (view.shown == Surface::Graphics) {
-        host::render_graphics(view.framebuffer.data(), view.palette, view.pixels.data());
+        host::render_picture(view.framebuffer.data(), view.palette, view.picture_pixels.data());
         view.shown_framebuffer = view.framebuffer;
         view.shown_palette = view.palette;
+        texture = view.picture_texture;
+        width = SCREEN_WIDTH;
+        height = SCREEN_HEIGHT;
+        SDL_UpdateTexture(texture, nullptr, view.picture_pixels.data(),
+                          width * static_cast<int>(sizeof(uint32_t)));
     } else {
-        host::render_text(view.cells.data(), view.font, overlay, view.pixels.data());
+        host::render_text(view.cells.data(), view.font, overlay, view.text_pixels.data());
         view.shown_cells = view.cells;
         view.shown_overlay = overlay;
+        texture = view.text_texture;
+        width = host::VIEW_WIDTH;
+        height = host::VIEW_HEIGHT;
+        SDL_UpdateTexture(texture, nullptr, view.text_pixels.data(),
+                          width * static_cast<int>(sizeof(uint32_t)));
     }
     view.shown_surface = view.shown;
     view.force_present = false;
     view.last_present = now;
-    SDL_UpdateTexture(view.texture, nullptr, view.pixels.data(),
-                      host::VIEW_WIDTH * static_cast<int>(sizeof(uint32_t)));
+    int output_width = width, output_height = height;
+    SDL_GetRendererOutputSize(view.renderer, &output_width, &output_height);
+    const host::Placement at = host::place_scaled(output_width, output_height, width, height);
+    const SDL_Rect target{at.x, at.y, at.width, at.height};
     SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
     SDL_RenderClear(view.renderer);
-    SDL_RenderCopy(view.renderer, view.texture, nullptr, nullptr);
+    SDL_RenderCopy(view.renderer, texture, nullptr, &target);
     SDL_RenderPresent(view.renderer);
 }
 
@@ -125,6 +146,7 @@ unsigned dos_modifiers(Uint16 mod) {
     if (mod & KMOD_SHIFT) out |= host::MOD_SHIFT;
     if (mod & KMOD_CTRL) out |= host::MOD_CTRL;
     if (mod & KMOD_LALT) out |= host::MOD_ALT;
+    if (mod & KMOD_RALT) out |= host::MOD_RIGHT_ALT;
     if (mod & KMOD_NUM) out |= host::MOD_NUM_LOCK;
     return out;
 }
@@ -136,40 +158,33 @@ void toggle_full_screen() {
     view.force_present = true;
 }
 
-void on_key(const SDL_KeyboardEvent& key) {
+host::KeyRoute on_key(const SDL_KeyboardEvent& key) {
     const int scancode = key.keysym.scancode;
-    if (scancode < 0 || scancode >= host::SCANCODE_COUNT) return;
-    const bool pressed = key.type == SDL_KEYDOWN;
-    if (!pressed && view.swallowed[scancode]) {
-        view.swallowed[scancode] = false;
-        return;
-    }
-    if (pressed && (key.keysym.mod & KMOD_ALT) &&
-        (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
-        if (!key.repeat) toggle_full_screen();
-        view.swallowed[scancode] = true;
-        return;
-    }
-    if (view.key_callback) {
-        // The emulated keyboard sees presses and releases, never host repeats.
-        const uint8_t code = host::set1_code(scancode);
-        if (code && !key.repeat) view.key_callback(code, pressed);
-        return;
-    }
-    if (!pressed) return;
-    const int dos = host::dos_key(scancode, dos_modifiers(key.keysym.mod));
-    if (dos != host::NO_DOS_KEY) view.keys.push(dos);
+    host::KeyEvent event;
+    event.code = host::set1_code(scancode);
+    event.pressed = key.type == SDL_KEYDOWN;
+    event.repeat = key.repeat != 0;
+    event.modifiers = dos_modifiers(key.keysym.mod);
+    if (event.pressed) event.dos = host::dos_key(scancode, event.modifiers);
+    const host::KeyRoute route = view.keys.route(event);
+    if (route == host::KeyRoute::FullScreen) toggle_full_screen();
+    return route;
 }
 
-void on_text(const SDL_TextInputEvent& text) {
-    if (view.key_callback) return;
-    // Alt+letter and Ctrl+letter came as key codes already.
-    if (SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) return;
-    for (uint8_t code : host::utf8_to_cp437(text.text)) view.keys.push(code);
-}
-
+// The pointer's cell wherever the text screen sits in the window. Events give
+// window points, which a high-density display maps to several pixels each.
 void on_pointer(int x, int y) {
-    host::pointer_cell(x, y, view.overlay.pointer_column, view.overlay.pointer_row);
+    int window_width = 0, window_height = 0;
+    SDL_GetWindowSize(view.window, &window_width, &window_height);
+    int output_width = window_width, output_height = window_height;
+    if (view.renderer) SDL_GetRendererOutputSize(view.renderer, &output_width, &output_height);
+    if (window_width > 0 && window_height > 0) {
+        x = static_cast<int>(static_cast<int64_t>(x) * output_width / window_width);
+        y = static_cast<int>(static_cast<int64_t>(y) * output_height / window_height);
+    }
+    const host::Placement text =
+        host::place_scaled(output_width, output_height, host::VIEW_WIDTH, host::VIEW_HEIGHT);
+    host::pointer_cell(text, x, y, view.overlay.pointer_column, view.overlay.pointer_row);
 }
 
 int button_bit(Uint8 button) {
@@ -181,12 +196,15 @@ int button_bit(Uint8 button) {
     }
 }
 
-void handle(const SDL_Event& event) {
+host::KeyRoute handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: view.quit = true; break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: on_key(event.key); break;
-    case SDL_TEXTINPUT: on_text(event.text); break;
+    case SDL_KEYUP: return on_key(event.key);
+    case SDL_TEXTINPUT:
+        // Alt+letter and Ctrl+letter came as key codes already.
+        view.keys.text(event.text.text, dos_modifiers(SDL_GetModState()));
+        break;
     case SDL_MOUSEMOTION: on_pointer(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
         on_pointer(event.button.x, event.button.y);
@@ -202,21 +220,13 @@ void handle(const SDL_Event& event) {
         break;
     default: break;
     }
+    return host::KeyRoute::Taken;
 }
 
-// The machine looks at its keys once per frame: a key pressed and released
-// between two polls would be up again before the ROM or the function keys saw
-// it. Its release, and every event after it, wait for the next poll, so that
-// a quick tap (or a burst the host delivers late) holds the key for one poll.
-bool release_of_key_pressed_in_this_poll(const SDL_Event& event,
-                                         const std::array<bool, host::SCANCODE_COUNT>& pressed) {
-    if (!view.key_callback || event.type != SDL_KEYUP) return false;
-    const int scancode = event.key.keysym.scancode;
-    return scancode >= 0 && scancode < host::SCANCODE_COUNT && pressed[scancode];
-}
-
+// A held event, and every event after it (still in SDL's queue), wait for
+// the next poll: see KeyRouter.
 void poll_events() {
-    std::array<bool, host::SCANCODE_COUNT> pressed{};
+    view.keys.begin_poll();
     SDL_Event event;
     for (;;) {
         if (view.held_back) {
@@ -225,16 +235,20 @@ void poll_events() {
         } else if (!SDL_PollEvent(&event)) {
             break;
         }
-        if (release_of_key_pressed_in_this_poll(event, pressed)) {
+        if (handle(event) == host::KeyRoute::NextPoll) {
             view.held_back = event;
             break;
         }
-        if (event.type == SDL_KEYDOWN && event.key.keysym.scancode >= 0 &&
-            event.key.keysym.scancode < host::SCANCODE_COUNT)
-            pressed[event.key.keysym.scancode] = true;
-        handle(event);
     }
     view.last_poll = host::monotonic_ns();
+}
+
+// With no display SDL picks its offscreen driver by itself: the program would
+// run where nobody sees it until killed. A driver the user named is theirs.
+bool fell_back_to_offscreen() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return (!asked || !*asked) && driver && std::strcmp(driver, "offscreen") == 0;
 }
 
 bool no_display(const char* driver) {
@@ -263,6 +277,15 @@ bool init() {
         std::fprintf(stderr, "Kestrane cannot open its window: %s\n", SDL_GetError());
         return false;
     }
+    if (fell_back_to_offscreen()) {
+        SDL_Quit();
+        std::fflush(stdout);
+        std::fputs("Kestrane finds no display to open its window on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY leads to one). To run it without a window, start it with "
+                   "SDL_VIDEODRIVER=dummy.\n",
+                   stderr);
+        return false;
+    }
     view.window = SDL_CreateWindow("Kestrane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    host::VIEW_WIDTH, host::VIEW_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (!view.window) {
@@ -271,26 +294,33 @@ bool init() {
         SDL_Quit();
         return false;
     }
-    // Integer scaling never goes below 1: a smaller window would crop the screen.
-    SDL_SetWindowMinimumSize(view.window, host::VIEW_WIDTH, host::VIEW_HEIGHT);
     view.renderer = SDL_CreateRenderer(view.window, -1, 0);
     if (!view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
     if (view.renderer) {
-        SDL_RenderSetLogicalSize(view.renderer, host::VIEW_WIDTH, host::VIEW_HEIGHT);
-        SDL_RenderSetIntegerScale(view.renderer, SDL_TRUE);
-        view.texture =
+        // Each surface at its own size: the picture then scales by 3 or 5 as
+        // well as by 2 or 4.
+        view.picture_texture =
+            SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              SCREEN_WIDTH, SCREEN_HEIGHT);
+        view.text_texture =
             SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                               host::VIEW_WIDTH, host::VIEW_HEIGHT);
     }
-    if (!view.texture && view.renderer) {
+    if (view.renderer && (!view.picture_texture || !view.text_texture)) {
+        destroy_textures();
         SDL_DestroyRenderer(view.renderer);
         view.renderer = nullptr; // runs on, unseen, like the headless host
     }
+    // Whole-number scaling never goes below 1: a smaller window would crop the
+    // screen. Set once the renderer exists, since creating one may replace the
+    // X window and with it the hints the window manager was given.
+    SDL_SetWindowMinimumSize(view.window, host::VIEW_WIDTH, host::VIEW_HEIGHT);
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(view.window), &mode) == 0 &&
         mode.refresh_rate > 0)
         view.refresh_ns = 1000000000 / mode.refresh_rate;
-    view.pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0xFF000000u);
+    view.picture_pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF000000u);
+    view.text_pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0xFF000000u);
     view.mouse_present = !no_display(SDL_GetCurrentVideoDriver());
     SDL_ShowCursor(SDL_DISABLE); // the text screen draws its own pointer
     SDL_StartTextInput();
@@ -305,10 +335,9 @@ bool init() {
 void shutdown() {
     if (!view.open) return;
     sdl::close_audio();
-    if (view.texture) SDL_DestroyTexture(view.texture);
+    destroy_textures();
     if (view.renderer) SDL_DestroyRenderer(view.renderer);
     if (view.window) SDL_DestroyWindow(view.window);
-    view.texture = nullptr;
     view.renderer = nullptr;
     SDL_Quit();
     view = Window{};
@@ -323,8 +352,12 @@ void pump_events() {
 void wait_for_input(int max_milliseconds) {
     if (!view.open) return;
     present_if_due();
+    // The event waited for opens the poll, where a key's tap can be held over;
+    // an event held already is something to do at once.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::clamp(max_milliseconds, 0, WAIT_SLICE_MS))) handle(event);
+    if (!view.held_back &&
+        SDL_WaitEventTimeout(&event, std::clamp(max_milliseconds, 0, WAIT_SLICE_MS)))
+        view.held_back = event;
     poll_events();
     present_if_due();
 }
@@ -363,17 +396,17 @@ void show(Surface surface) {
 
 Surface shown() { return view.shown; }
 
-void set_key_callback(KeyCallback callback) { view.key_callback = callback; }
+void set_key_callback(KeyCallback callback) { view.keys.set_callback(callback); }
 
 bool key_waiting() {
-    if (!view.keys.empty() || quit_requested()) return true;
+    if (!view.keys.queue().empty() || quit_requested()) return true;
     pump_events();
-    return !view.keys.empty() || quit_requested();
+    return !view.keys.queue().empty() || quit_requested();
 }
 
 int read_key() {
     for (;;) {
-        if (!view.keys.empty()) return view.keys.pop();
+        if (!view.keys.queue().empty()) return view.keys.queue().pop();
         if (quit_requested() || !view.open) return 27;
         wait_for_input(WAIT_SLICE_MS);
     }

@@ -1,0 +1,50 @@
+// Key routing of both hosts: the emulated keyboard's callback or the text
+// screen's DOS queue, the host's own keys, and the quick tap held over a poll.
+#include "platform/host.h"
+
+namespace platform::host {
+
+namespace {
+
+constexpr uint8_t KEY_ENTER = 0x1C;
+constexpr uint8_t KEY_KEYPAD_ENTER = 0x9C;
+
+bool full_screen_key(const KeyEvent& event) {
+    return event.pressed && (event.modifiers & (MOD_ALT | MOD_RIGHT_ALT)) &&
+           (event.code == KEY_ENTER || event.code == KEY_KEYPAD_ENTER);
+}
+
+} // namespace
+
+KeyRoute KeyRouter::route(const KeyEvent& event) {
+    if (event.code == 0) return KeyRoute::Taken;
+    if (!event.pressed && kept_[event.code]) {
+        kept_[event.code] = false;
+        return KeyRoute::Taken;
+    }
+    if (full_screen_key(event)) {
+        kept_[event.code] = true;
+        return event.repeat ? KeyRoute::Taken : KeyRoute::FullScreen;
+    }
+    if (callback_) {
+        if (event.repeat) return KeyRoute::Taken;
+        if (!event.pressed && pressed_in_poll_[event.code]) return KeyRoute::NextPoll;
+        if (event.pressed) pressed_in_poll_[event.code] = true;
+        callback_(event.code, event.pressed);
+        return KeyRoute::Taken;
+    }
+    // The text screen welcomes the host's repeats.
+    if (event.pressed && event.dos != NO_DOS_KEY) queue_.push(event.dos);
+    return KeyRoute::Taken;
+}
+
+void KeyRouter::text(const std::string& utf8, unsigned modifiers) {
+    if (callback_ || (modifiers & (MOD_ALT | MOD_CTRL))) return;
+    for (uint8_t code : utf8_to_cp437(utf8)) queue_.push(code);
+}
+
+void KeyRouter::dos_code(int code) {
+    if (!callback_) queue_.push(code);
+}
+
+} // namespace platform::host
