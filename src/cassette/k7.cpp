@@ -2,11 +2,15 @@
 // the cassette files, their copying and the menu's tape actions.
 #include "cassette/k7.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "platform/platform.h"
 
 FILE* K7in = nullptr;
 FILE* K7out = nullptr;
@@ -56,17 +60,31 @@ bool same_file(const char* a, const char* b) {
            sa.st_ino == sb.st_ino;
 }
 
+// An input cassette that cannot be read leaves the player empty and is never
+// replaced: only a missing IN.K7 is created.
+FILE* open_input_cassette() {
+    int error = 0;
+    FILE* file = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
+    if (!file && error == ENOENT) {
+        // An empty tape in the player rather than none. O_EXCL: a file that
+        // appeared meanwhile is read, not emptied.
+        const int fd = ::open(IN_K7, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) ::close(fd);
+        file = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
+    }
+    if (!file)
+        std::fprintf(stderr, "Cannot read %s (%s): running with no tape\n", IN_K7,
+                     platform::file_error_text(error));
+    return file;
+}
+
 } // namespace
 
 bool open_cassettes() {
-    K7out = std::fopen(OUT_K7, "wb");
+    int error = 0;
+    K7out = platform::open_regular_file(OUT_K7, platform::FileAccess::Replace, error);
     if (!K7out) return false;
-    K7in = std::fopen(IN_K7, "rb");
-    if (!K7in) {
-        // An empty tape in the player rather than none.
-        if (FILE* created = std::fopen(IN_K7, "wb")) std::fclose(created);
-        K7in = std::fopen(IN_K7, "rb");
-    }
+    K7in = open_input_cassette();
     return true;
 }
 
@@ -165,7 +183,8 @@ K7CopyStatus insert_k7(const char* chosen) {
     if (K7in) std::fclose(K7in);
     K7in = nullptr;
     const K7CopyStatus status = chosen ? CopyK7(chosen, IN_K7) : K7CopyStatus::Copied;
-    K7in = std::fopen(IN_K7, "rb");
+    int error = 0;
+    K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
     K7bit = 0;
     return status;
 }

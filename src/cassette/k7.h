@@ -21,8 +21,11 @@ extern uint16_t phaseK7; // 0 = the next step starts a bit, 1 = it is the bit's 
 inline constexpr const char* IN_K7 = "IN.K7";
 inline constexpr const char* OUT_K7 = "OUT.K7";
 
-// Creates (or empties) OUT.K7 and opens IN.K7, creating an empty one when it
-// is missing. False when OUT.K7 cannot be created.
+// Creates (or empties) OUT.K7 and opens IN.K7, creating an empty one only
+// when it is missing. An IN.K7 that cannot be read (no permission, not a
+// regular file) is left as it is and the player stays empty, said on
+// standard error. False when OUT.K7 cannot be created or is not a regular
+// file. Neither opening ever waits on a FIFO.
 bool open_cassettes();
 // Closes both cassettes (flushing OUT.K7).
 void close_cassettes();

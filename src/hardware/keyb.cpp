@@ -47,8 +47,8 @@ inline uint16_t open_bit(uint8_t code, int bit) { return KEYstate[code] ? 0 : (1
 
 // ---- "remap.key" ----
 
-// A whole key map is a few hundred bytes: past this, a "remap.key" that never
-// ends (a link to /dev/zero) is not read further.
+// A whole key map is a few hundred bytes: past this, a huge "remap.key" is
+// not read further.
 constexpr long KEY_MAP_LIMIT = 1 << 20;
 
 // A reader of the file as "%x %x\n" reads it, but with no undefined corner:
@@ -102,7 +102,9 @@ class KeyMapReader {
 } // namespace
 
 bool apply_key_map(const char* path) {
-    FILE* file = std::fopen(path, "r");
+    // A FIFO or a device is no key map: refused without waiting on it.
+    int error = 0;
+    FILE* file = platform::open_regular_file(path, platform::FileAccess::Read, error);
     if (!file) return false;
     KeyMapReader reader(file);
     for (int c; (c = reader.next()) != EOF;) {

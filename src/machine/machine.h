@@ -20,8 +20,9 @@ int start_machine();
 // Prints the console banner with the free memory and the key summary.
 void print_banner();
 
-// Loads "mo5.rom" into pages 12-15; false when it cannot be opened. A short
-// file leaves 0xFF past its end; bytes past 16 384 are ignored.
+// Loads "mo5.rom" into pages 12-15; false, with the ROM untouched, when it
+// cannot be opened, is not a regular file or fails to read. A short file
+// leaves 0xFF past its end; bytes past 16 384 are ignored.
 bool load_rom();
 // The same from any image file (the test and benchmark programs).
 bool load_rom_file(const char* path);

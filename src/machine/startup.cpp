@@ -1,4 +1,5 @@
 // Start-up of the program and the resets of the emulated machine.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,11 +36,19 @@ void print_banner() {
 bool load_rom() { return load_rom_file(ROM_FILE); }
 
 bool load_rom_file(const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    // Only a regular file is an image: a FIFO would hang the start and a
+    // directory would pass for a ROM of 0xFF bytes.
+    int error = 0;
+    FILE* f = platform::open_regular_file(path, platform::FileAccess::Read, error);
     if (!f) return false;
-    for (int page = 12; page < 16; ++page)
-        for (int i = 0; i < 4096; ++i) MAPPER[page][i] = std::fgetc(f) & 0xFF;
+    std::array<unsigned char, 16384> image;
+    image.fill(0xFF); // past the end of a short file, the end-of-file value's low byte
+    const size_t got = std::fread(image.data(), 1, image.size(), f);
+    const bool failed = got < image.size() && std::ferror(f);
     std::fclose(f);
+    if (failed) return false;
+    for (int page = 12; page < 16; ++page)
+        for (int i = 0; i < 4096; ++i) MAPPER[page][i] = image[(page - 12) * 4096 + i];
     return true;
 }
 

@@ -1,0 +1,122 @@
+// The files the program is given and writes, met as a user, an attacker or a
+// full disk would present them: unreadable, FIFOs, directories, read errors,
+// write errors, huge tapes and hostile key maps. The whole program runs in a
+// process of its own wherever an exit status or a hang is the fault.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cassette/k7.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// The nobody user: what a mode-0200 file is to anyone but root.
+constexpr int NOBODY = 65534;
+
+// A ROM image of NOPs whose reset vector points at program, placed at 0xC000.
+Bytes rom_running(const Bytes& program) {
+    Bytes rom(16384, 0x12);
+    std::copy(program.begin(), program.end(), rom.begin());
+    rom[0x3FFE] = 0xC0;
+    rom[0x3FFF] = 0x00;
+    return rom;
+}
+
+// Runs the program in dir until SIGTERM asks it to quit after two seconds;
+// a program that hangs where it must not is killed two seconds later and
+// gives status -1. prefix runs before the binary (a limit, another user).
+ProcessResult run_program(const TempDir& dir, const std::string& prefix = "") {
+    return run_in(dir.path(),
+                  "timeout -k 2 --preserve-status -s TERM 2 " + prefix + KESTRANE_BINARY);
+}
+
+// What runs the program as a user who cannot read a mode-0200 file: nobody
+// when the tests run as root, who then owns dir.
+std::string unprivileged(const TempDir& dir) {
+    if (geteuid() != 0) return "";
+    EXPECT_EQ(chown(dir.path().c_str(), NOBODY, NOBODY), 0) << std::strerror(errno);
+    return "setpriv --reuid=" + std::to_string(NOBODY) + " --regid=" + std::to_string(NOBODY) +
+           " --clear-groups ";
+}
+
+void make_fifo(const TempDir& dir, const char* name) {
+    ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0666), 0) << std::strerror(errno);
+}
+
+} // namespace
+
+// ---- IN.K7, OUT.K7 and remap.key at start-up ----
+
+TEST(Files, InputCassetteThatCannotBeReadIsKeptAndThePlayerStaysEmpty) {
+    TempDir dir;
+    dir.write("mo5.rom", rom_running({0x20, 0xFE})); // BRA *
+    const Bytes tape = {0x3C, 0x5A, 0x01, 0x02};
+    dir.write("IN.K7", tape);
+    const std::string as_user = unprivileged(dir);
+    if (geteuid() == 0) { ASSERT_EQ(chown(dir.file("IN.K7").c_str(), NOBODY, NOBODY), 0); }
+    ASSERT_EQ(chmod(dir.file("IN.K7").c_str(), 0200), 0);
+
+    const ProcessResult r = run_program(dir, as_user);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "Cannot read IN.K7 (Permission denied): running with no tape\n");
+    ASSERT_EQ(chmod(dir.file("IN.K7").c_str(), 0600), 0);
+    EXPECT_EQ(dir.read("IN.K7"), tape) << "the tape is never emptied";
+}
+
+// What stands in place of a file. /proc/self/mem is a regular file whose
+// first read fails (address 0 is never mapped): a disk's read error.
+enum class Stand { Fifo, Directory, ReadError };
+
+void place(const TempDir& dir, const char* name, Stand stand) {
+    switch (stand) {
+    case Stand::Fifo: make_fifo(dir, name); break;
+    case Stand::Directory: std::filesystem::create_directory(dir.file(name)); break;
+    case Stand::ReadError: std::filesystem::create_symlink("/proc/self/mem", dir.file(name)); break;
+    }
+}
+
+// None of these may hang the start: a FIFO is refused without waiting on it.
+TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
+    struct Case {
+        const char* name;
+        const char* file;
+        Stand stand;
+        int status;
+        const char* out_tail; // what stdout ends with
+        const char* err;
+    };
+    const Case cases[] = {
+        {"IN.K7 a FIFO", "IN.K7", Stand::Fifo, 0, "",
+         "Cannot read IN.K7 (not a regular file): running with no tape\n"},
+        {"IN.K7 a directory", "IN.K7", Stand::Directory, 0, "",
+         "Cannot read IN.K7 (not a regular file): running with no tape\n"},
+        {"OUT.K7 a FIFO", "OUT.K7", Stand::Fifo, 255, "Cannot create OUT.K7\n", ""},
+        {"remap.key a FIFO: the defaults, silently", "remap.key", Stand::Fifo, 0, "", ""},
+        {"mo5.rom a FIFO", "mo5.rom", Stand::Fifo, 255, "", "ROM introuvable !!!\n"},
+        {"mo5.rom a directory", "mo5.rom", Stand::Directory, 255, "", "ROM introuvable !!!\n"},
+        {"mo5.rom that fails to read", "mo5.rom", Stand::ReadError, 255, "",
+         "ROM introuvable !!!\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (std::strcmp(c.file, "mo5.rom") != 0) dir.write("mo5.rom", rom_running({0x20, 0xFE}));
+        place(dir, c.file, c.stand);
+        const ProcessResult r = run_program(dir);
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        const std::string tail = c.out_tail;
+        EXPECT_TRUE(r.out.size() >= tail.size() &&
+                    r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
+            << c.name << ": " << r.out;
+    }
+}
