@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "machine/machine.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -118,5 +122,87 @@ TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
         EXPECT_TRUE(r.out.size() >= tail.size() &&
                     r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
             << c.name << ": " << r.out;
+    }
+}
+
+// ---- OUT.K7 write errors ----
+
+// The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
+//     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
+const Bytes TAPE_WRITER = {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA};
+
+Bytes counting(size_t n) {
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(i);
+    return bytes;
+}
+
+// A file-size limit plays the full disk: the first write past it fails with
+// EFBIG (SIGXFSZ must not kill the program), and what reached the file stays.
+TEST(Files, OutputCassetteThatCannotBeWrittenEndsTheRunWithItsStatus) {
+    TempDir dir;
+    dir.write("mo5.rom", rom_running(TAPE_WRITER));
+    const ProcessResult r = run_program(dir, "prlimit --fsize=3000: ");
+    EXPECT_EQ(r.status, EXIT_TAPE_NOT_WRITTEN) << r.out << r.err;
+    EXPECT_EQ(r.err, "Cannot write OUT.K7 (File too large): nothing more is saved to tape\n");
+    EXPECT_EQ(dir.read("OUT.K7"), counting(3000)) << "an intact prefix of what the MO5 wrote";
+}
+
+class OutputFailure : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        reset_cassette();
+        setrlimit(RLIMIT_FSIZE, &saved_);
+    }
+    // The trap at 0xF1AF, n times, going on with the bytes 0, 1, 2, ...
+    void save(size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            A = static_cast<uint16_t>(next_++ & 0xFF);
+            PC = 0xF1B0;
+            perif();
+        }
+    }
+    size_t next_ = 0;
+    rlimit saved_{};
+};
+
+TEST_F(OutputFailure, FirstFailedWriteIsSaidOnceAndNothingMoreIsAppended) {
+    struct Case {
+        const char* name;
+        const char* file; // stands for OUT.K7
+        rlim_t limit;     // file-size limit, or RLIM_INFINITY
+        size_t kept;      // bytes the file holds at the end
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a full disk", "/dev/full", RLIM_INFINITY, 0, "No space left on device"},
+        {"a file-size limit in the middle of a flush", "OUT.K7", 5000, 5000, "File too large"},
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    for (const Case& c : cases) {
+        TempDir dir;
+        ChangeDir here(dir.path());
+        next_ = 0;
+        K7out = std::fopen(c.file, "wb");
+        ASSERT_NE(K7out, nullptr) << c.name;
+        rlimit limit = saved_;
+        limit.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        testing::internal::CaptureStderr();
+        save(3000);
+        flush_cassette_output();
+        save(3000); // past the failure for both
+        flush_cassette_output();
+        save(100);
+        close_cassettes();
+        const std::string err = testing::internal::GetCapturedStderr();
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        EXPECT_TRUE(cassette_output_failed()) << c.name;
+        EXPECT_EQ(err, std::string("Cannot write OUT.K7 (") + c.reason +
+                           "): nothing more is saved to tape\n")
+            << c.name;
+        if (c.kept) { EXPECT_EQ(dir.read("OUT.K7"), counting(c.kept)) << c.name; }
+        reset_cassette();
     }
 }

@@ -2,7 +2,9 @@
 // the cassette files, their copying and the menu's tape actions.
 #include "cassette/k7.h"
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -60,6 +62,27 @@ bool same_file(const char* a, const char* b) {
            sa.st_ino == sb.st_ino;
 }
 
+// Bytes for OUT.K7 wait here until the frame's flush. They are written with
+// write(2), never through the stream's own buffer, so that after a failed
+// write nothing more reaches the file: what it holds stays an unbroken prefix
+// of what the MO5 saved.
+std::array<uint8_t, 4096> out_pending;
+size_t out_count = 0;
+bool out_failed = false;
+
+void fail_output(int error) {
+    out_failed = true;
+    out_count = 0;
+    std::fprintf(stderr, "Cannot write %s (%s): nothing more is saved to tape\n", OUT_K7,
+                 std::strerror(error));
+}
+
+void append_output(uint16_t byte) {
+    if (!K7out || out_failed) return;
+    out_pending[out_count++] = static_cast<uint8_t>(byte);
+    if (out_count == out_pending.size()) flush_cassette_output();
+}
+
 // An input cassette that cannot be read leaves the player empty and is never
 // replaced: only a missing IN.K7 is created.
 FILE* open_input_cassette() {
@@ -89,27 +112,45 @@ bool open_cassettes() {
 }
 
 void close_cassettes() {
-    if (K7out) std::fclose(K7out);
+    if (K7out) {
+        flush_cassette_output();
+        // A file system may only report a lost write when the file closes.
+        if (std::fclose(K7out) != 0 && !out_failed) fail_output(errno);
+    }
     if (K7in) std::fclose(K7in);
     K7out = K7in = nullptr;
 }
 
 void flush_cassette_output() {
-    if (K7out) std::fflush(K7out);
+    if (!K7out || out_failed) return;
+    const int fd = fileno(K7out);
+    size_t done = 0;
+    while (done < out_count) {
+        const ssize_t n = ::write(fd, out_pending.data() + done, out_count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail_output(n < 0 ? errno : ENOSPC);
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+    out_count = 0;
 }
+
+bool cassette_output_failed() { return out_failed; }
 
 void reset_cassette() {
     close_cassettes();
     K7char = K7bit = 0;
     strictK7 = bitK7 = valK7 = phaseK7 = 0;
+    out_count = 0;
+    out_failed = false;
 }
 
 void perif() {
     switch (PC) {
     case 0xF18C: write8(S, read8(S) & 0xFE); break;
-    case 0xF1B0:
-        if (K7out) std::fputc(A, K7out);
-        break;
+    case 0xF1B0: append_output(A); break;
     case 0xF169: readbit(); break;
     default: break;
     }

@@ -30,8 +30,13 @@ bool open_cassettes();
 // Closes both cassettes (flushing OUT.K7).
 void close_cassettes();
 // Pushes every byte written so far to OUT.K7 on disk; called once per frame so
-// that a killed run keeps all it saved before the last frame ended.
+// that a killed run keeps all it saved before the last frame ended. The first
+// write that fails (a full disk, a file-size limit) is said on standard error
+// with the system's reason, and from then on nothing more is appended.
 void flush_cassette_output();
+// True once a write to OUT.K7 has failed: the program then ends with
+// EXIT_TAPE_NOT_WRITTEN.
+bool cassette_output_failed();
 // Closes the cassettes and puts every cassette variable back to its start state.
 void reset_cassette();
 

@@ -1,5 +1,6 @@
 // Start-up of the program and the resets of the emulated machine.
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -78,22 +79,25 @@ void cold_reset() {
 }
 
 int start_machine() {
-    if (!setup_mem()) return 1;
+    if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
     setup_index();
     setup_desass();
     if (!load_rom()) {
         std::fflush(stdout);
         std::fputs("ROM introuvable !!!\n", stderr);
-        return 255;
+        return EXIT_NO_ROM;
     }
     std::fflush(stdout);
-    if (!platform::init()) return 1;
+    if (!platform::init()) return EXIT_NO_HOST;
     power_on_reset();
     write_trap_sites();
+    // A file-size limit then fails the write (EFBIG), which is reported,
+    // instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!open_cassettes()) {
         std::printf("Cannot create OUT.K7\n");
-        return 255;
+        return EXIT_NO_OUT_K7;
     }
     K7bit = 0;
     return 0;
@@ -111,5 +115,5 @@ int kestrane_main() {
     // Escape or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();
     platform::shutdown();
-    return 0;
+    return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;
 }
