@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -204,5 +205,73 @@ TEST_F(OutputFailure, FirstFailedWriteIsSaidOnceAndNothingMoreIsAppended) {
             << c.name;
         if (c.kept) { EXPECT_EQ(dir.read("OUT.K7"), counting(c.kept)) << c.name; }
         reset_cassette();
+    }
+}
+
+// ---- CopyK7 ----
+
+// A tape larger than the memory the process may take: the copy goes through
+// in chunks. The limit is set in a child, whose exit status is the verdict.
+TEST(Files, CopyOfATapeLargerThanMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#endif
+    TempDir dir;
+    ChangeDir here(dir.path());
+    constexpr off_t SIZE = off_t{128} << 20;
+    {
+        // Sparse, with a few marks that a copy must carry to their places.
+        FILE* f = std::fopen("BIG.K7", "wb");
+        ASSERT_NE(f, nullptr);
+        for (off_t at : {off_t{0}, SIZE / 2 + 1, SIZE - 1}) {
+            ASSERT_EQ(fseeko(f, at, SEEK_SET), 0);
+            std::fputc(static_cast<int>(0x40 + at % 7), f);
+        }
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    dir.write("IN.K7", {0x01});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        // Room for the copy's buffers, not for the tape.
+        const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (32 << 20);
+        const rlimit limit = {room, room};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        _exit(CopyK7("BIG.K7", "IN.K7") == K7CopyStatus::Copied ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_bytes("IN.K7"), read_bytes("BIG.K7"));
+    EXPECT_FALSE(dir.exists("IN.K7.part"));
+}
+
+TEST(Files, CopyWhoseSourceCannotBeReadLeavesTheDestination) {
+    struct Case {
+        const char* name;
+        Stand stand;
+    };
+    const Case cases[] = {
+        {"a source that fails to read", Stand::ReadError},
+        {"a FIFO for a source, never waited on", Stand::Fifo},
+    };
+    const Bytes target = {0xAA, 0xBB};
+    for (const Case& c : cases) {
+        TempDir dir;
+        ChangeDir here(dir.path());
+        dir.write("TARGET.K7", target);
+        place(dir, "GAME.K7", c.stand);
+        alarm(10); // a copy that waits kills the test instead of hanging it
+        const K7CopyStatus status = CopyK7("GAME.K7", "TARGET.K7");
+        alarm(0);
+        EXPECT_EQ(status, K7CopyStatus::SourceUnreadable) << c.name;
+        EXPECT_EQ(dir.read("TARGET.K7"), target) << c.name;
+        EXPECT_FALSE(dir.exists("TARGET.K7.part")) << c.name;
     }
 }

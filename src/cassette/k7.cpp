@@ -192,32 +192,42 @@ void set_protected_k7() {
 }
 
 K7CopyStatus CopyK7(const char* source, const char* destination) {
-    // The whole source is read before the destination is touched, so a source
-    // that fails half-way never leaves a truncated destination behind.
-    FILE* in = std::fopen(source, "rb");
+    int error = 0;
+    FILE* in = platform::open_regular_file(source, platform::FileAccess::Read, error);
     if (!in) return K7CopyStatus::SourceUnreadable;
-    std::vector<unsigned char> bytes;
-    for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
-    const bool read_failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (read_failed) return K7CopyStatus::SourceUnreadable;
-
     // Opening a file for writing empties it: a copy onto itself would lose it.
-    if (same_file(source, destination)) return K7CopyStatus::Copied;
+    if (same_file(source, destination)) {
+        std::fclose(in);
+        return K7CopyStatus::Copied;
+    }
 
-    // The copy is written beside the destination and replaces it only once
-    // whole: a disk that fills half-way leaves the old cassette as it was.
+    // The copy is written beside the destination, a chunk at a time (a tape
+    // may be larger than memory), and replaces it only once whole: a source
+    // that fails half-way or a disk that fills leaves the old cassette as it
+    // was.
     const std::string partial = std::string(destination) + ".part";
-    FILE* out = std::fopen(partial.c_str(), "wb");
-    if (!out) return K7CopyStatus::DestinationUnwritable;
-    const bool written =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed || std::rename(partial.c_str(), destination) != 0) {
-        std::remove(partial.c_str());
+    FILE* out = platform::open_regular_file(partial.c_str(), platform::FileAccess::Replace, error);
+    if (!out) {
+        std::fclose(in);
         return K7CopyStatus::DestinationUnwritable;
     }
-    return K7CopyStatus::Copied;
+    K7CopyStatus status = K7CopyStatus::Copied;
+    std::vector<unsigned char> chunk(1 << 16);
+    while (status == K7CopyStatus::Copied) {
+        const size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
+        if (got < chunk.size() && std::ferror(in))
+            status = K7CopyStatus::SourceUnreadable;
+        else if (std::fwrite(chunk.data(), 1, got, out) != got)
+            status = K7CopyStatus::DestinationUnwritable;
+        if (got < chunk.size()) break;
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0 && status == K7CopyStatus::Copied)
+        status = K7CopyStatus::DestinationUnwritable;
+    if (status == K7CopyStatus::Copied && std::rename(partial.c_str(), destination) != 0)
+        status = K7CopyStatus::DestinationUnwritable;
+    if (status != K7CopyStatus::Copied) std::remove(partial.c_str());
+    return status;
 }
 
 K7CopyStatus insert_k7(const char* chosen) {

@@ -61,8 +61,11 @@ enum class K7CopyStatus {
     SourceUnreadable,      // the source could not be opened or read: nothing written
     DestinationUnwritable, // the destination could not be created or written
 };
-// Copies a cassette file byte for byte. Copying a file onto itself leaves it
-// as it is (and succeeds).
+// Copies a cassette file byte for byte, of any size, in memory of a fixed
+// size. The destination is replaced only by a whole copy: a source that is
+// not a regular file or fails to read, or a destination that cannot be
+// written, leaves it as it was. Copying a file onto itself leaves it as it is
+// (and succeeds).
 K7CopyStatus CopyK7(const char* source, const char* destination);
 
 // The control menu's insert action once the file selector has answered:
