@@ -38,6 +38,16 @@ Bytes rom_running(const Bytes& program) {
     return rom;
 }
 
+// The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
+//     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
+const Bytes TAPE_WRITER = {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA};
+
+Bytes counting(size_t n) {
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(i);
+    return bytes;
+}
+
 // Runs the program in dir until SIGTERM asks it to quit after two seconds;
 // a program that hangs where it must not is killed two seconds later and
 // gives status -1. prefix runs before the binary (a limit, another user).
@@ -115,10 +125,19 @@ TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        if (std::strcmp(c.file, "mo5.rom") != 0) dir.write("mo5.rom", rom_running({0x20, 0xFE}));
+        if (std::strcmp(c.file, "mo5.rom") != 0) dir.write("mo5.rom", rom_running(TAPE_WRITER));
         place(dir, c.file, c.stand);
-        const ProcessResult r = run_program(dir);
+        // A start that must fail ends by itself, and one that waits is killed.
+        // A run ends at SIGTERM, which would also end a wait: the tape it
+        // saved, many frames' worth (a frame saves about a thousand bytes),
+        // shows that the emulation ran before.
+        const ProcessResult r =
+            c.status == 0 ? run_program(dir)
+                          : run_in(dir.path(), std::string("timeout -s KILL 3 ") + KESTRANE_BINARY);
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out << r.err;
+        if (c.status == 0) {
+            EXPECT_GT(dir.read("OUT.K7").size(), 20000u) << c.name << ": the emulation ran";
+        }
         EXPECT_EQ(r.err, c.err) << c.name;
         const std::string tail = c.out_tail;
         EXPECT_TRUE(r.out.size() >= tail.size() &&
@@ -128,16 +147,6 @@ TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
 }
 
 // ---- OUT.K7 write errors ----
-
-// The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
-//     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
-const Bytes TAPE_WRITER = {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA};
-
-Bytes counting(size_t n) {
-    Bytes bytes(n);
-    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(i);
-    return bytes;
-}
 
 // A file-size limit plays the full disk: the first write past it fails with
 // EFBIG (SIGXFSZ must not kill the program), and what reached the file stays.
