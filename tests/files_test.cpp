@@ -42,6 +42,11 @@ Bytes rom_running(const Bytes& program) {
 //     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
 const Bytes TAPE_WRITER = {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA};
 
+// What TAPE_WRITER saves in twenty frames (a frame saves about a thousand
+// bytes): a run that saved this much ran well before SIGTERM, which would
+// also end a start that waits on a file.
+constexpr size_t MANY_FRAMES_OF_TAPE = 20000;
+
 Bytes counting(size_t n) {
     Bytes bytes(n);
     for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(i);
@@ -56,11 +61,12 @@ ProcessResult run_program(const TempDir& dir, const std::string& prefix = "") {
                   "timeout -k 2 --preserve-status -s TERM 2 " + prefix + KESTRANE_BINARY);
 }
 
-// What runs the program as a user who cannot read a mode-0200 file: nobody
-// when the tests run as root, who then owns dir.
-std::string unprivileged(const TempDir& dir) {
+// What runs the program as nobody when the tests run as root (and owner is
+// then given to nobody); as the user who runs the tests otherwise.
+std::string unprivileged(const std::vector<std::string>& owned) {
     if (geteuid() != 0) return "";
-    EXPECT_EQ(chown(dir.path().c_str(), NOBODY, NOBODY), 0) << std::strerror(errno);
+    for (const std::string& path : owned)
+        EXPECT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0) << path << ": " << std::strerror(errno);
     return "setpriv --reuid=" + std::to_string(NOBODY) + " --regid=" + std::to_string(NOBODY) +
            " --clear-groups ";
 }
@@ -73,20 +79,49 @@ void make_fifo(const TempDir& dir, const char* name) {
 
 // ---- IN.K7, OUT.K7 and remap.key at start-up ----
 
-TEST(Files, InputCassetteThatCannotBeReadIsKeptAndThePlayerStaysEmpty) {
-    TempDir dir;
-    dir.write("mo5.rom", rom_running({0x20, 0xFE})); // BRA *
+TEST(Files, InputCassetteThatCannotBeReadOrCreatedLeavesThePlayerEmpty) {
+    struct Case {
+        const char* name;
+        bool tape;          // an IN.K7 of mode 0200 is there, else none
+        bool writable_here; // the user may create files in the directory
+        const char* err;
+    };
+    const Case cases[] = {
+        {"an IN.K7 the user may write but not read", true, true,
+         "Cannot read IN.K7 (Permission denied): running with no tape\n"},
+        {"no IN.K7, in a directory the user may not write", false, false,
+         "Cannot create IN.K7 (Permission denied): running with no tape\n"},
+    };
     const Bytes tape = {0x3C, 0x5A, 0x01, 0x02};
-    dir.write("IN.K7", tape);
-    const std::string as_user = unprivileged(dir);
-    if (geteuid() == 0) { ASSERT_EQ(chown(dir.file("IN.K7").c_str(), NOBODY, NOBODY), 0); }
-    ASSERT_EQ(chmod(dir.file("IN.K7").c_str(), 0200), 0);
+    for (const Case& c : cases) {
+        // Output files of the run are written by the shell, as the tester.
+        if (!c.writable_here && geteuid() != 0) continue;
+        TempDir dir;
+        dir.write("mo5.rom", rom_running(TAPE_WRITER));
+        dir.write("OUT.K7", {});
+        std::vector<std::string> owned = {dir.file("OUT.K7")};
+        if (c.tape) {
+            dir.write("IN.K7", tape);
+            ASSERT_EQ(chmod(dir.file("IN.K7").c_str(), 0200), 0);
+            owned.push_back(dir.file("IN.K7"));
+        }
+        if (c.writable_here)
+            owned.push_back(dir.path());
+        else
+            ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
 
-    const ProcessResult r = run_program(dir, as_user);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.err, "Cannot read IN.K7 (Permission denied): running with no tape\n");
-    ASSERT_EQ(chmod(dir.file("IN.K7").c_str(), 0600), 0);
-    EXPECT_EQ(dir.read("IN.K7"), tape) << "the tape is never emptied";
+        const ProcessResult r = run_program(dir, unprivileged(owned));
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_GT(dir.read("OUT.K7").size(), MANY_FRAMES_OF_TAPE)
+            << c.name << ": the emulation ran";
+        if (c.tape) {
+            ASSERT_EQ(chmod(dir.file("IN.K7").c_str(), 0600), 0);
+            EXPECT_EQ(dir.read("IN.K7"), tape) << c.name << ": the tape is never emptied";
+        } else {
+            EXPECT_FALSE(dir.exists("IN.K7")) << c.name;
+        }
+    }
 }
 
 // What stands in place of a file. /proc/self/mem is a regular file whose
@@ -127,16 +162,15 @@ TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
         TempDir dir;
         if (std::strcmp(c.file, "mo5.rom") != 0) dir.write("mo5.rom", rom_running(TAPE_WRITER));
         place(dir, c.file, c.stand);
-        // A start that must fail ends by itself, and one that waits is killed.
-        // A run ends at SIGTERM, which would also end a wait: the tape it
-        // saved, many frames' worth (a frame saves about a thousand bytes),
-        // shows that the emulation ran before.
+        // A start that must fail ends by itself, and one that waits is killed;
+        // a run must have saved many frames of tape before SIGTERM.
         const ProcessResult r =
             c.status == 0 ? run_program(dir)
                           : run_in(dir.path(), std::string("timeout -s KILL 3 ") + KESTRANE_BINARY);
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out << r.err;
         if (c.status == 0) {
-            EXPECT_GT(dir.read("OUT.K7").size(), 20000u) << c.name << ": the emulation ran";
+            EXPECT_GT(dir.read("OUT.K7").size(), MANY_FRAMES_OF_TAPE)
+                << c.name << ": the emulation ran";
         }
         EXPECT_EQ(r.err, c.err) << c.name;
         const std::string tail = c.out_tail;
@@ -316,6 +350,9 @@ TEST(Files, KeyMapEntriesAreReadAsPercentXReadsThemOrNotAtAll) {
          "K22\nK24 1E\n",
          {{'K', 0x24, 0x1E}}},
         {"a malformed entry leaves the next line whole", "K0x2g 3B\n14 1C\n", {{'1', 4, 0x1C}}},
+        {"a number cut by its line end leaves the next line whole",
+         "K0x\n14 1C\nK-\n23 2A\n",
+         {{'1', 4, 0x1C}, {'2', 3, 0x2A}}},
         {"free text with a digit, then an entry", "joystick 1 : fire\n14 1C\n", {{'1', 4, 0x1C}}},
     };
     TempDir dir;

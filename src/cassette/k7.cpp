@@ -92,6 +92,11 @@ FILE* open_input_cassette() {
         // An empty tape in the player rather than none. O_EXCL: a file that
         // appeared meanwhile is read, not emptied.
         const int fd = ::open(IN_K7, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            std::fprintf(stderr, "Cannot create %s (%s): running with no tape\n", IN_K7,
+                         std::strerror(errno));
+            return nullptr;
+        }
         if (fd >= 0) ::close(fd);
         file = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
     }

@@ -81,7 +81,7 @@ class KeyMapReader {
         const bool negative = c == '-';
         if (c == '+' || c == '-') {
             c = next();
-            if (digit(c) < 0) return Number::Malformed;
+            if (digit(c) < 0) return malformed(c);
         } else if (digit(c) < 0) {
             put_back(c);
             return Number::Missing;
@@ -90,15 +90,15 @@ class KeyMapReader {
             c = next();
             if (c == 'x' || c == 'X') {
                 c = next();
-                if (digit(c) < 0) return Number::Malformed;
+                if (digit(c) < 0) return malformed(c);
             }
         }
         uint64_t v = 0;
         for (int d; (d = digit(c)) >= 0; c = next()) {
             v = (v << 4) | static_cast<uint64_t>(d);
-            if (v > 0xFFFFFFFFu) return Number::Malformed;
+            if (v > 0xFFFFFFFFu) return malformed(c);
         }
-        if (c != EOF && !blank(c)) return Number::Malformed;
+        if (c != EOF && !blank(c)) return malformed(c);
         put_back(c);
         value = static_cast<uint32_t>(negative ? (0x100000000u - v) : v);
         return Number::Read;
@@ -125,6 +125,11 @@ class KeyMapReader {
         if (c == EOF) return;
         std::ungetc(c, file_);
         --read_;
+    }
+    // The byte that broke the number may be the line end: skip_line sees it.
+    Number malformed(int c) {
+        put_back(c);
+        return Number::Malformed;
     }
     FILE* file_;
     long read_ = 0;
