@@ -78,7 +78,7 @@ const RemapCase REMAP_CASES[] = {
     {"a letter at the end of the file", "K22 3B\nK", {{'K', 0x22, 0x3B}}},
     {"a lone digit at the end", "1", {}},
     {"empty file", "", {}},
-    {"an unreadable entry then a good one", "1K22 3B\n", {{'K', 0x22, 0x3B}}},
+    {"an unreadable entry hides the rest of its line", "1K22 3B\n", {}},
     {"binary bytes around an entry",
      std::string("\x00\xFF\x80\x1B", 4) + "K22 3B\n" + std::string("\xFE\x01\x00", 3),
      {{'K', 0x22, 0x3B}}},

@@ -2,11 +2,17 @@
 // the cassette files, their copying and the menu's tape actions.
 #include "cassette/k7.h"
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "platform/platform.h"
 
 FILE* K7in = nullptr;
 FILE* K7out = nullptr;
@@ -56,42 +62,100 @@ bool same_file(const char* a, const char* b) {
            sa.st_ino == sb.st_ino;
 }
 
+// Bytes for OUT.K7 wait here until the frame's flush. They are written with
+// write(2), never through the stream's own buffer, so that after a failed
+// write nothing more reaches the file: what it holds stays an unbroken prefix
+// of what the MO5 saved.
+std::array<uint8_t, 4096> out_pending;
+size_t out_count = 0;
+bool out_failed = false;
+
+void fail_output(int error) {
+    out_failed = true;
+    out_count = 0;
+    std::fprintf(stderr, "Cannot write %s (%s): nothing more is saved to tape\n", OUT_K7,
+                 std::strerror(error));
+}
+
+void append_output(uint16_t byte) {
+    if (!K7out || out_failed) return;
+    out_pending[out_count++] = static_cast<uint8_t>(byte);
+    if (out_count == out_pending.size()) flush_cassette_output();
+}
+
+// An input cassette that cannot be read leaves the player empty and is never
+// replaced: only a missing IN.K7 is created.
+FILE* open_input_cassette() {
+    int error = 0;
+    FILE* file = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
+    if (!file && error == ENOENT) {
+        // An empty tape in the player rather than none. O_EXCL: a file that
+        // appeared meanwhile is read, not emptied.
+        const int fd = ::open(IN_K7, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            std::fprintf(stderr, "Cannot create %s (%s): running with no tape\n", IN_K7,
+                         std::strerror(errno));
+            return nullptr;
+        }
+        if (fd >= 0) ::close(fd);
+        file = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
+    }
+    if (!file)
+        std::fprintf(stderr, "Cannot read %s (%s): running with no tape\n", IN_K7,
+                     platform::file_error_text(error));
+    return file;
+}
+
 } // namespace
 
 bool open_cassettes() {
-    K7out = std::fopen(OUT_K7, "wb");
+    int error = 0;
+    K7out = platform::open_regular_file(OUT_K7, platform::FileAccess::Replace, error);
     if (!K7out) return false;
-    K7in = std::fopen(IN_K7, "rb");
-    if (!K7in) {
-        // An empty tape in the player rather than none.
-        if (FILE* created = std::fopen(IN_K7, "wb")) std::fclose(created);
-        K7in = std::fopen(IN_K7, "rb");
-    }
+    K7in = open_input_cassette();
     return true;
 }
 
 void close_cassettes() {
-    if (K7out) std::fclose(K7out);
+    if (K7out) {
+        flush_cassette_output();
+        // A file system may only report a lost write when the file closes.
+        if (std::fclose(K7out) != 0 && !out_failed) fail_output(errno);
+    }
     if (K7in) std::fclose(K7in);
     K7out = K7in = nullptr;
 }
 
 void flush_cassette_output() {
-    if (K7out) std::fflush(K7out);
+    if (!K7out || out_failed) return;
+    const int fd = fileno(K7out);
+    size_t done = 0;
+    while (done < out_count) {
+        const ssize_t n = ::write(fd, out_pending.data() + done, out_count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail_output(n < 0 ? errno : ENOSPC);
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+    out_count = 0;
 }
+
+bool cassette_output_failed() { return out_failed; }
 
 void reset_cassette() {
     close_cassettes();
     K7char = K7bit = 0;
     strictK7 = bitK7 = valK7 = phaseK7 = 0;
+    out_count = 0;
+    out_failed = false;
 }
 
 void perif() {
     switch (PC) {
     case 0xF18C: write8(S, read8(S) & 0xFE); break;
-    case 0xF1B0:
-        if (K7out) std::fputc(A, K7out);
-        break;
+    case 0xF1B0: append_output(A); break;
     case 0xF169: readbit(); break;
     default: break;
     }
@@ -136,39 +200,50 @@ void set_protected_k7() {
 }
 
 K7CopyStatus CopyK7(const char* source, const char* destination) {
-    // The whole source is read before the destination is touched, so a source
-    // that fails half-way never leaves a truncated destination behind.
-    FILE* in = std::fopen(source, "rb");
+    int error = 0;
+    FILE* in = platform::open_regular_file(source, platform::FileAccess::Read, error);
     if (!in) return K7CopyStatus::SourceUnreadable;
-    std::vector<unsigned char> bytes;
-    for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
-    const bool read_failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (read_failed) return K7CopyStatus::SourceUnreadable;
-
     // Opening a file for writing empties it: a copy onto itself would lose it.
-    if (same_file(source, destination)) return K7CopyStatus::Copied;
+    if (same_file(source, destination)) {
+        std::fclose(in);
+        return K7CopyStatus::Copied;
+    }
 
-    // The copy is written beside the destination and replaces it only once
-    // whole: a disk that fills half-way leaves the old cassette as it was.
+    // The copy is written beside the destination, a chunk at a time (a tape
+    // may be larger than memory), and replaces it only once whole: a source
+    // that fails half-way or a disk that fills leaves the old cassette as it
+    // was.
     const std::string partial = std::string(destination) + ".part";
-    FILE* out = std::fopen(partial.c_str(), "wb");
-    if (!out) return K7CopyStatus::DestinationUnwritable;
-    const bool written =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed || std::rename(partial.c_str(), destination) != 0) {
-        std::remove(partial.c_str());
+    FILE* out = platform::open_regular_file(partial.c_str(), platform::FileAccess::Replace, error);
+    if (!out) {
+        std::fclose(in);
         return K7CopyStatus::DestinationUnwritable;
     }
-    return K7CopyStatus::Copied;
+    K7CopyStatus status = K7CopyStatus::Copied;
+    std::vector<unsigned char> chunk(1 << 16);
+    while (status == K7CopyStatus::Copied) {
+        const size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
+        if (got < chunk.size() && std::ferror(in))
+            status = K7CopyStatus::SourceUnreadable;
+        else if (std::fwrite(chunk.data(), 1, got, out) != got)
+            status = K7CopyStatus::DestinationUnwritable;
+        if (got < chunk.size()) break;
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0 && status == K7CopyStatus::Copied)
+        status = K7CopyStatus::DestinationUnwritable;
+    if (status == K7CopyStatus::Copied && std::rename(partial.c_str(), destination) != 0)
+        status = K7CopyStatus::DestinationUnwritable;
+    if (status != K7CopyStatus::Copied) std::remove(partial.c_str());
+    return status;
 }
 
 K7CopyStatus insert_k7(const char* chosen) {
     if (K7in) std::fclose(K7in);
     K7in = nullptr;
     const K7CopyStatus status = chosen ? CopyK7(chosen, IN_K7) : K7CopyStatus::Copied;
-    K7in = std::fopen(IN_K7, "rb");
+    int error = 0;
+    K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
     K7bit = 0;
     return status;
 }

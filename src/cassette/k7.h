@@ -21,14 +21,22 @@ extern uint16_t phaseK7; // 0 = the next step starts a bit, 1 = it is the bit's 
 inline constexpr const char* IN_K7 = "IN.K7";
 inline constexpr const char* OUT_K7 = "OUT.K7";
 
-// Creates (or empties) OUT.K7 and opens IN.K7, creating an empty one when it
-// is missing. False when OUT.K7 cannot be created.
+// Creates (or empties) OUT.K7 and opens IN.K7, creating an empty one only
+// when it is missing. An IN.K7 that cannot be read (no permission, not a
+// regular file) is left as it is and the player stays empty, said on
+// standard error. False when OUT.K7 cannot be created or is not a regular
+// file. Neither opening ever waits on a FIFO.
 bool open_cassettes();
 // Closes both cassettes (flushing OUT.K7).
 void close_cassettes();
 // Pushes every byte written so far to OUT.K7 on disk; called once per frame so
-// that a killed run keeps all it saved before the last frame ended.
+// that a killed run keeps all it saved before the last frame ended. The first
+// write that fails (a full disk, a file-size limit) is said on standard error
+// with the system's reason, and from then on nothing more is appended.
 void flush_cassette_output();
+// True once a write to OUT.K7 has failed: the program then ends with
+// EXIT_TAPE_NOT_WRITTEN.
+bool cassette_output_failed();
 // Closes the cassettes and puts every cassette variable back to its start state.
 void reset_cassette();
 
@@ -53,8 +61,11 @@ enum class K7CopyStatus {
     SourceUnreadable,      // the source could not be opened or read: nothing written
     DestinationUnwritable, // the destination could not be created or written
 };
-// Copies a cassette file byte for byte. Copying a file onto itself leaves it
-// as it is (and succeeds).
+// Copies a cassette file byte for byte, of any size, in memory of a fixed
+// size. The destination is replaced only by a whole copy: a source that is
+// not a regular file or fails to read, or a destination that cannot be
+// written, leaves it as it was. Copying a file onto itself leaves it as it is
+// (and succeeds).
 K7CopyStatus CopyK7(const char* source, const char* destination);
 
 // The control menu's insert action once the file selector has answered:

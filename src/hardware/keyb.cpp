@@ -48,14 +48,21 @@ inline uint16_t open_bit(uint8_t code, int bit) { return KEYstate[code] ? 0 : (1
 
 // ---- "remap.key" ----
 
-// A whole key map is a few hundred bytes: past this, a "remap.key" that never
-// ends (a link to /dev/zero) is not read further.
+// A whole key map is a few hundred bytes: past this, a huge "remap.key" is
+// not read further.
 constexpr long KEY_MAP_LIMIT = 1 << 20;
 
-// A reader of the file as "%x %x\n" reads it, but with no undefined corner:
-// a number too large for 32 bits makes its entry malformed.
+// A reader of the file as "%x %x\n" reads it (blanks and line ends before a
+// number, an optional sign and 0x), but with no undefined corner: a number
+// too large for 32 bits makes its entry malformed.
 class KeyMapReader {
   public:
+    enum class Number {
+        Read,      // a whole number, ended by a blank, a line end or the file's end
+        Missing,   // no number starts here: what stopped the search is read again
+        Malformed, // a number begun but not whole ("0x", "2g", too large)
+    };
+
     explicit KeyMapReader(FILE* file) : file_(file) {}
 
     int next() {
@@ -64,55 +71,99 @@ class KeyMapReader {
         return std::fgetc(file_);
     }
 
-    // Blanks and line ends first; false (with the byte that stopped it put
-    // back) when no hexadecimal digit comes.
-    bool number(uint32_t& value, bool& overflow) {
+    // line_crossed tells whether a line end came before what was found.
+    Number number(uint32_t& value, bool& line_crossed) {
         int c = next();
-        while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+        line_crossed = false;
+        while (blank(c)) {
+            line_crossed = line_crossed || c == '\n';
             c = next();
-        uint64_t v = 0;
-        bool any = false;
-        overflow = false;
-        for (int d; (d = digit(c)) >= 0; c = next()) {
-            any = true;
-            v = (v << 4) | static_cast<uint64_t>(d);
-            if (v > 0xFFFFFFFFu) {
-                overflow = true;
-                v &= 0xFFFFFFFFu;
+        }
+        const bool negative = c == '-';
+        if (c == '+' || c == '-') {
+            c = next();
+            if (digit(c) < 0) return malformed(c);
+        } else if (digit(c) < 0) {
+            put_back(c);
+            return Number::Missing;
+        }
+        if (c == '0') {
+            c = next();
+            if (c == 'x' || c == 'X') {
+                c = next();
+                if (digit(c) < 0) return malformed(c);
             }
         }
-        if (c != EOF) {
-            std::ungetc(c, file_);
-            --read_;
+        uint64_t v = 0;
+        for (int d; (d = digit(c)) >= 0; c = next()) {
+            v = (v << 4) | static_cast<uint64_t>(d);
+            if (v > 0xFFFFFFFFu) return malformed(c);
         }
-        value = static_cast<uint32_t>(v);
-        return any;
+        if (c != EOF && !blank(c)) return malformed(c);
+        put_back(c);
+        value = static_cast<uint32_t>(negative ? (0x100000000u - v) : v);
+        return Number::Read;
+    }
+
+    // The rest of a malformed entry: up to its line end, which is read again.
+    void skip_line() {
+        int c = next();
+        while (c != EOF && c != '\n') c = next();
+        put_back(c);
     }
 
   private:
+    static bool blank(int c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
     static int digit(int c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;
         return -1;
     }
+    void put_back(int c) {
+        if (c == EOF) return;
+        std::ungetc(c, file_);
+        --read_;
+    }
+    // The byte that broke the number may be the line end: skip_line sees it.
+    Number malformed(int c) {
+        put_back(c);
+        return Number::Malformed;
+    }
     FILE* file_;
     long read_ = 0;
 };
 
+// Reads the two numbers of an entry whose letter was just read. An entry
+// that is not whole is passed over to its line end, so that no piece of it
+// ("0x22" read as 0 then "x22") is ever taken for another entry. A number
+// missing after a line end ends the entry there: the next line stays whole.
+bool read_entry(KeyMapReader& reader, uint32_t& index, uint32_t& code) {
+    using Number = KeyMapReader::Number;
+    for (uint32_t* value : {&index, &code}) {
+        bool line_crossed = false;
+        const Number n = reader.number(*value, line_crossed);
+        if (n == Number::Read) continue;
+        if (n == Number::Malformed || !line_crossed) reader.skip_line();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool apply_key_map(const char* path) {
-    FILE* file = std::fopen(path, "r");
+    // A FIFO or a device is no key map: refused without waiting on it.
+    int error = 0;
+    FILE* file = platform::open_regular_file(path, platform::FileAccess::Read, error);
     if (!file) return false;
     KeyMapReader reader(file);
     for (int c; (c = reader.next()) != EOF;) {
         if (c != 'K' && c != '1' && c != '2') continue; // free text between entries
-        uint32_t index, code;
-        bool index_overflow, code_overflow;
-        if (!reader.number(index, index_overflow)) continue;
-        if (!reader.number(code, code_overflow)) continue;
-        if (index_overflow || code_overflow) continue;
+        uint32_t index = 0, code = 0;
+        if (!read_entry(reader, index, code)) continue;
         const uint8_t key = static_cast<uint8_t>(code & 0xFF);
         if (c == 'K') {
             if (index < ftable.size()) ftable[index] = key;

@@ -26,7 +26,7 @@ inline uint16_t keyboard_answer(uint16_t orb) {
 // The default key map and joystick keys, then the entries of "remap.key".
 void setup_fkey();
 // Applies the well-formed entries of a key-map file; false when it cannot be
-// opened (the map is then left as it is).
+// opened or is not a regular file (the map is then left as it is).
 bool apply_key_map(const char* path);
 
 // Every key up, the answers of both PIAs let go of the keys that were held,

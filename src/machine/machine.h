@@ -7,6 +7,13 @@
 inline constexpr const char* VERSION = "Version 1.01 3 JUIN 1997";
 inline constexpr const char* ROM_FILE = "mo5.rom";
 
+// Exit statuses of the program besides 0.
+inline constexpr int EXIT_NO_MEMORY = 1;
+inline constexpr int EXIT_NO_HOST = 1;          // no display or device the program needs
+inline constexpr int EXIT_TAPE_NOT_WRITTEN = 2; // a write to OUT.K7 failed during the run
+inline constexpr int EXIT_NO_ROM = 255;
+inline constexpr int EXIT_NO_OUT_K7 = 255; // OUT.K7 cannot be created
+
 // The whole start-up sequence, then the emulation until Escape or a quit
 // request; returns the program's exit status.
 int kestrane_main();
@@ -20,8 +27,9 @@ int start_machine();
 // Prints the console banner with the free memory and the key summary.
 void print_banner();
 
-// Loads "mo5.rom" into pages 12-15; false when it cannot be opened. A short
-// file leaves 0xFF past its end; bytes past 16 384 are ignored.
+// Loads "mo5.rom" into pages 12-15; false, with the ROM untouched, when it
+// cannot be opened, is not a regular file or fails to read. A short file
+// leaves 0xFF past its end; bytes past 16 384 are ignored.
 bool load_rom();
 // The same from any image file (the test and benchmark programs).
 bool load_rom_file(const char* path);

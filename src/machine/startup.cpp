@@ -1,4 +1,6 @@
 // Start-up of the program and the resets of the emulated machine.
+#include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,11 +37,19 @@ void print_banner() {
 bool load_rom() { return load_rom_file(ROM_FILE); }
 
 bool load_rom_file(const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    // Only a regular file is an image: a FIFO would hang the start and a
+    // directory would pass for a ROM of 0xFF bytes.
+    int error = 0;
+    FILE* f = platform::open_regular_file(path, platform::FileAccess::Read, error);
     if (!f) return false;
-    for (int page = 12; page < 16; ++page)
-        for (int i = 0; i < 4096; ++i) MAPPER[page][i] = std::fgetc(f) & 0xFF;
+    std::array<unsigned char, 16384> image;
+    image.fill(0xFF); // past the end of a short file, the end-of-file value's low byte
+    const size_t got = std::fread(image.data(), 1, image.size(), f);
+    const bool failed = got < image.size() && std::ferror(f);
     std::fclose(f);
+    if (failed) return false;
+    for (int page = 12; page < 16; ++page)
+        for (int i = 0; i < 4096; ++i) MAPPER[page][i] = image[(page - 12) * 4096 + i];
     return true;
 }
 
@@ -69,22 +79,25 @@ void cold_reset() {
 }
 
 int start_machine() {
-    if (!setup_mem()) return 1;
+    if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
     setup_index();
     setup_desass();
     if (!load_rom()) {
         std::fflush(stdout);
         std::fputs("ROM introuvable !!!\n", stderr);
-        return 255;
+        return EXIT_NO_ROM;
     }
     std::fflush(stdout);
-    if (!platform::init()) return 1;
+    if (!platform::init()) return EXIT_NO_HOST;
     power_on_reset();
     write_trap_sites();
+    // A file-size limit then fails the write (EFBIG), which is reported,
+    // instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!open_cassettes()) {
         std::printf("Cannot create OUT.K7\n");
-        return 255;
+        return EXIT_NO_OUT_K7;
     }
     K7bit = 0;
     return 0;
@@ -102,5 +115,5 @@ int kestrane_main() {
     // Escape or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();
     platform::shutdown();
-    return 0;
+    return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;
 }

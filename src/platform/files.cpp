@@ -1,8 +1,14 @@
 // Directory search: the ordinary files whose names match a DOS-style pattern,
-// whatever the case of either.
+// whatever the case of either; and the opening of the files the emulator
+// reads and writes, which must never hang on a FIFO.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -52,6 +58,38 @@ std::vector<std::string> list_files(const std::string& directory, const std::str
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+FILE* open_regular_file(const char* path, FileAccess access, int& error) {
+    // O_NONBLOCK so that opening a FIFO returns at once; no O_TRUNC, so that
+    // only a file already known to be regular is emptied.
+    const int flags =
+        (access == FileAccess::Read ? O_RDONLY : (O_WRONLY | O_CREAT)) | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(path, flags, 0666);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    struct stat st;
+    error = 0;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = NOT_A_REGULAR_FILE;
+    else if (access == FileAccess::Replace && ftruncate(fd, 0) != 0)
+        error = errno;
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    FILE* file = error ? nullptr : fdopen(fd, access == FileAccess::Read ? "rb" : "wb");
+    if (!file) {
+        if (!error) error = errno;
+        ::close(fd);
+    }
+    return file;
+}
+
+const char* file_error_text(int error) {
+    return error == NOT_A_REGULAR_FILE ? "not a regular file" : std::strerror(error);
 }
 
 } // namespace platform

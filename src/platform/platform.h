@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -162,5 +163,18 @@ DateTime local_time();
 // Names of the ordinary files of a directory that match a pattern of * and ?
 // without regard to case, sorted.
 std::vector<std::string> list_files(const std::string& directory, const std::string& pattern);
+
+// How open_regular_file opens: Read from the start, or Replace (created when
+// missing, emptied otherwise).
+enum class FileAccess { Read, Replace };
+// The error open_regular_file gives for a directory, a FIFO or a device.
+inline constexpr int NOT_A_REGULAR_FILE = -1;
+// Opens a regular file as raw bytes and never waits on the name: a FIFO or a
+// device is refused without being read, and nothing is emptied before it is
+// known to be a regular file. Null on failure, with error set to the errno
+// of the failure or NOT_A_REGULAR_FILE.
+FILE* open_regular_file(const char* path, FileAccess access, int& error);
+// The reason open_regular_file failed, as a text for a message.
+const char* file_error_text(int error);
 
 } // namespace platform

@@ -1,0 +1,376 @@
+// The files the program is given and writes, met as a user, an attacker or a
+// full disk would present them: unreadable, FIFOs, directories, read errors,
+// write errors, huge tapes and hostile key maps. The whole program runs in a
+// process of its own wherever an exit status or a hang is the fault.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "hardware/keyb.h"
+#include "machine/machine.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// The nobody user: what a mode-0200 file is to anyone but root.
+constexpr int NOBODY = 65534;
+
+// A ROM image of NOPs whose reset vector points at program, placed at 0xC000.
+Bytes rom_running(const Bytes& program) {
+    Bytes rom(16384, 0x12);
+    std::copy(program.begin(), program.end(), rom.begin());
+    rom[0x3FFE] = 0xC0;
+    rom[0x3FFF] = 0x00;
+    return rom;
+}
+
+// The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
+//     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
+const Bytes TAPE_WRITER = {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA};
+
+// What TAPE_WRITER saves in twenty frames (a frame saves about a thousand
+// bytes): a run that saved this much ran well before SIGTERM, which would
+// also end a start that waits on a file.
+constexpr size_t MANY_FRAMES_OF_TAPE = 20000;
+
+Bytes counting(size_t n) {
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(i);
+    return bytes;
+}
+
+// Runs the program in dir until SIGTERM asks it to quit after two seconds;
+// a program that hangs where it must not is killed two seconds later and
+// gives status -1. prefix runs before the binary (a limit, another user).
+ProcessResult run_program(const TempDir& dir, const std::string& prefix = "") {
+    return run_in(dir.path(),
+                  "timeout -k 2 --preserve-status -s TERM 2 " + prefix + KESTRANE_BINARY);
+}
+
+// What runs the program as nobody when the tests run as root (and owner is
+// then given to nobody); as the user who runs the tests otherwise.
+std::string unprivileged(const std::vector<std::string>& owned) {
+    if (geteuid() != 0) return "";
+    for (const std::string& path : owned)
+        EXPECT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0) << path << ": " << std::strerror(errno);
+    return "setpriv --reuid=" + std::to_string(NOBODY) + " --regid=" + std::to_string(NOBODY) +
+           " --clear-groups ";
+}
+
+void make_fifo(const TempDir& dir, const char* name) {
+    ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0666), 0) << std::strerror(errno);
+}
+
+} // namespace
+
+// ---- IN.K7, OUT.K7 and remap.key at start-up ----
+
+TEST(Files, InputCassetteThatCannotBeReadOrCreatedLeavesThePlayerEmpty) {
+    struct Case {
+        const char* name;
+        bool tape;          // an IN.K7 of mode 0200 is there, else none
+        bool writable_here; // the user may create files in the directory
+        const char* err;
+    };
+    const Case cases[] = {
+        {"an IN.K7 the user may write but not read", true, true,
+         "Cannot read IN.K7 (Permission denied): running with no tape\n"},
+        {"no IN.K7, in a directory the user may not write", false, false,
+         "Cannot create IN.K7 (Permission denied): running with no tape\n"},
+    };
+    const Bytes tape = {0x3C, 0x5A, 0x01, 0x02};
+    for (const Case& c : cases) {
+        // Output files of the run are written by the shell, as the tester.
+        if (!c.writable_here && geteuid() != 0) continue;
+        TempDir dir;
+        dir.write("mo5.rom", rom_running(TAPE_WRITER));
+        dir.write("OUT.K7", {});
+        std::vector<std::string> owned = {dir.file("OUT.K7")};
+        if (c.tape) {
+            dir.write("IN.K7", tape);
+            ASSERT_EQ(chmod(dir.file("IN.K7").c_str(), 0200), 0);
+            owned.push_back(dir.file("IN.K7"));
+        }
+        if (c.writable_here)
+            owned.push_back(dir.path());
+        else
+            ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+
+        const ProcessResult r = run_program(dir, unprivileged(owned));
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_GT(dir.read("OUT.K7").size(), MANY_FRAMES_OF_TAPE)
+            << c.name << ": the emulation ran";
+        if (c.tape) {
+            ASSERT_EQ(chmod(dir.file("IN.K7").c_str(), 0600), 0);
+            EXPECT_EQ(dir.read("IN.K7"), tape) << c.name << ": the tape is never emptied";
+        } else {
+            EXPECT_FALSE(dir.exists("IN.K7")) << c.name;
+        }
+    }
+}
+
+// What stands in place of a file. /proc/self/mem is a regular file whose
+// first read fails (address 0 is never mapped): a disk's read error.
+enum class Stand { Fifo, Directory, ReadError };
+
+void place(const TempDir& dir, const char* name, Stand stand) {
+    switch (stand) {
+    case Stand::Fifo: make_fifo(dir, name); break;
+    case Stand::Directory: std::filesystem::create_directory(dir.file(name)); break;
+    case Stand::ReadError: std::filesystem::create_symlink("/proc/self/mem", dir.file(name)); break;
+    }
+}
+
+// None of these may hang the start: a FIFO is refused without waiting on it.
+TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
+    struct Case {
+        const char* name;
+        const char* file;
+        Stand stand;
+        int status;
+        const char* out_tail; // what stdout ends with
+        const char* err;
+    };
+    const Case cases[] = {
+        {"IN.K7 a FIFO", "IN.K7", Stand::Fifo, 0, "",
+         "Cannot read IN.K7 (not a regular file): running with no tape\n"},
+        {"IN.K7 a directory", "IN.K7", Stand::Directory, 0, "",
+         "Cannot read IN.K7 (not a regular file): running with no tape\n"},
+        {"OUT.K7 a FIFO", "OUT.K7", Stand::Fifo, 255, "Cannot create OUT.K7\n", ""},
+        {"remap.key a FIFO: the defaults, silently", "remap.key", Stand::Fifo, 0, "", ""},
+        {"mo5.rom a FIFO", "mo5.rom", Stand::Fifo, 255, "", "ROM introuvable !!!\n"},
+        {"mo5.rom a directory", "mo5.rom", Stand::Directory, 255, "", "ROM introuvable !!!\n"},
+        {"mo5.rom that fails to read", "mo5.rom", Stand::ReadError, 255, "",
+         "ROM introuvable !!!\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (std::strcmp(c.file, "mo5.rom") != 0) dir.write("mo5.rom", rom_running(TAPE_WRITER));
+        place(dir, c.file, c.stand);
+        // A start that must fail ends by itself, and one that waits is killed;
+        // a run must have saved many frames of tape before SIGTERM.
+        const ProcessResult r =
+            c.status == 0 ? run_program(dir)
+                          : run_in(dir.path(), std::string("timeout -s KILL 3 ") + KESTRANE_BINARY);
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out << r.err;
+        if (c.status == 0) {
+            EXPECT_GT(dir.read("OUT.K7").size(), MANY_FRAMES_OF_TAPE)
+                << c.name << ": the emulation ran";
+        }
+        EXPECT_EQ(r.err, c.err) << c.name;
+        const std::string tail = c.out_tail;
+        EXPECT_TRUE(r.out.size() >= tail.size() &&
+                    r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
+            << c.name << ": " << r.out;
+    }
+}
+
+// ---- OUT.K7 write errors ----
+
+// A file-size limit plays the full disk: the first write past it fails with
+// EFBIG (SIGXFSZ must not kill the program), and what reached the file stays.
+TEST(Files, OutputCassetteThatCannotBeWrittenEndsTheRunWithItsStatus) {
+    TempDir dir;
+    dir.write("mo5.rom", rom_running(TAPE_WRITER));
+    const ProcessResult r = run_program(dir, "prlimit --fsize=3000: ");
+    EXPECT_EQ(r.status, EXIT_TAPE_NOT_WRITTEN) << r.out << r.err;
+    EXPECT_EQ(r.err, "Cannot write OUT.K7 (File too large): nothing more is saved to tape\n");
+    EXPECT_EQ(dir.read("OUT.K7"), counting(3000)) << "an intact prefix of what the MO5 wrote";
+}
+
+class OutputFailure : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        reset_cassette();
+        setrlimit(RLIMIT_FSIZE, &saved_);
+    }
+    // The trap at 0xF1AF, n times, going on with the bytes 0, 1, 2, ...
+    void save(size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            A = static_cast<uint16_t>(next_++ & 0xFF);
+            PC = 0xF1B0;
+            perif();
+        }
+    }
+    size_t next_ = 0;
+    rlimit saved_{};
+};
+
+TEST_F(OutputFailure, FirstFailedWriteIsSaidOnceAndNothingMoreIsAppended) {
+    struct Case {
+        const char* name;
+        const char* file; // stands for OUT.K7
+        rlim_t limit;     // file-size limit, or RLIM_INFINITY
+        size_t kept;      // bytes the file holds at the end
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a full disk", "/dev/full", RLIM_INFINITY, 0, "No space left on device"},
+        {"a file-size limit in the middle of a flush", "OUT.K7", 5000, 5000, "File too large"},
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    for (const Case& c : cases) {
+        TempDir dir;
+        ChangeDir here(dir.path());
+        next_ = 0;
+        K7out = std::fopen(c.file, "wb");
+        ASSERT_NE(K7out, nullptr) << c.name;
+        rlimit limit = saved_;
+        limit.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        testing::internal::CaptureStderr();
+        save(3000);
+        flush_cassette_output();
+        save(3000); // past the failure for both
+        flush_cassette_output();
+        save(100);
+        close_cassettes();
+        const std::string err = testing::internal::GetCapturedStderr();
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        EXPECT_TRUE(cassette_output_failed()) << c.name;
+        EXPECT_EQ(err, std::string("Cannot write OUT.K7 (") + c.reason +
+                           "): nothing more is saved to tape\n")
+            << c.name;
+        if (c.kept) { EXPECT_EQ(dir.read("OUT.K7"), counting(c.kept)) << c.name; }
+        reset_cassette();
+    }
+}
+
+// ---- CopyK7 ----
+
+// A tape larger than the memory the process may take: the copy goes through
+// in chunks. The limit is set in a child, whose exit status is the verdict.
+TEST(Files, CopyOfATapeLargerThanMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#endif
+    TempDir dir;
+    ChangeDir here(dir.path());
+    constexpr off_t SIZE = off_t{128} << 20;
+    {
+        // Sparse, with a few marks that a copy must carry to their places.
+        FILE* f = std::fopen("BIG.K7", "wb");
+        ASSERT_NE(f, nullptr);
+        for (off_t at : {off_t{0}, SIZE / 2 + 1, SIZE - 1}) {
+            ASSERT_EQ(fseeko(f, at, SEEK_SET), 0);
+            std::fputc(static_cast<int>(0x40 + at % 7), f);
+        }
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    dir.write("IN.K7", {0x01});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        // Room for the copy's buffers, not for the tape.
+        const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (32 << 20);
+        const rlimit limit = {room, room};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        _exit(CopyK7("BIG.K7", "IN.K7") == K7CopyStatus::Copied ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_bytes("IN.K7"), read_bytes("BIG.K7"));
+    EXPECT_FALSE(dir.exists("IN.K7.part"));
+}
+
+TEST(Files, CopyWhoseSourceCannotBeReadLeavesTheDestination) {
+    struct Case {
+        const char* name;
+        Stand stand;
+    };
+    const Case cases[] = {
+        {"a source that fails to read", Stand::ReadError},
+        {"a FIFO for a source, never waited on", Stand::Fifo},
+    };
+    const Bytes target = {0xAA, 0xBB};
+    for (const Case& c : cases) {
+        TempDir dir;
+        ChangeDir here(dir.path());
+        dir.write("TARGET.K7", target);
+        place(dir, "GAME.K7", c.stand);
+        alarm(10); // a copy that waits kills the test instead of hanging it
+        const K7CopyStatus status = CopyK7("GAME.K7", "TARGET.K7");
+        alarm(0);
+        EXPECT_EQ(status, K7CopyStatus::SourceUnreadable) << c.name;
+        EXPECT_EQ(dir.read("TARGET.K7"), target) << c.name;
+        EXPECT_FALSE(dir.exists("TARGET.K7.part")) << c.name;
+    }
+}
+
+// ---- remap.key ----
+
+TEST(Files, KeyMapEntriesAreReadAsPercentXReadsThemOrNotAtAll) {
+    struct Change {
+        char table; // 'K', '1' or '2'
+        int index;
+        uint8_t code;
+    };
+    struct Case {
+        const char* name;
+        const char* content;
+        std::vector<Change> changes; // against the default map
+    };
+    const Case cases[] = {
+        {"0x prefixes", "K0x22 0x3B\n", {{'K', 0x22, 0x3B}}},
+        {"0X prefixes and a mixed case", "10X4 0X1c\n", {{'1', 4, 0x1C}}},
+        {"a plus sign", "K+22 +3B\n", {{'K', 0x22, 0x3B}}},
+        {"a minus sign takes the number from 2^32", "20 -1\nK-22 3B\n", {{'2', 0, 0xFF}}},
+        {"the numbers on the next lines, as %x skips line ends",
+         "K\n22\n3B\n",
+         {{'K', 0x22, 0x3B}}},
+        {"0x with no digit is not re-read as joystick 2", "K0x 23 1C\n", {}},
+        {"a number cut by a letter is not re-read", "K2g 12 3B\n", {}},
+        {"a letter for a number is not re-read", "Kx22 3B\n", {}},
+        {"a code cut by a letter hides its line", "K22 3Bzz 14 1C\n", {}},
+        {"a sign with no digit", "K- 22 3B\n", {}},
+        {"an entry cut by its line end leaves the next line whole",
+         "K22\nK24 1E\n",
+         {{'K', 0x24, 0x1E}}},
+        {"a malformed entry leaves the next line whole", "K0x2g 3B\n14 1C\n", {{'1', 4, 0x1C}}},
+        {"a number cut by its line end leaves the next line whole",
+         "K0x\n14 1C\nK-\n23 2A\n",
+         {{'1', 4, 0x1C}, {'2', 3, 0x2A}}},
+        {"free text with a digit, then an entry", "joystick 1 : fire\n14 1C\n", {{'1', 4, 0x1C}}},
+    };
+    TempDir dir;
+    ChangeDir here(dir.path());
+    for (const Case& c : cases) {
+        const std::string text = c.content;
+        dir.write(REMAP_FILE, Bytes(text.begin(), text.end()));
+        reset_keyboard();
+        auto expected = ftable;
+        auto expected1 = joy1, expected2 = joy2;
+        for (const Change& ch : c.changes) {
+            if (ch.table == 'K') expected[ch.index] = ch.code;
+            if (ch.table == '1') expected1[ch.index] = ch.code;
+            if (ch.table == '2') expected2[ch.index] = ch.code;
+        }
+        setup_fkey();
+        EXPECT_EQ(ftable, expected) << c.name;
+        EXPECT_EQ(joy1, expected1) << c.name;
+        EXPECT_EQ(joy2, expected2) << c.name;
+    }
+}
