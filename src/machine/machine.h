@@ -10,7 +10,7 @@ inline constexpr const char* ROM_FILE = "mo5.rom";
 // Exit statuses of the program besides 0.
 inline constexpr int EXIT_NO_MEMORY = 1;
 inline constexpr int EXIT_NO_HOST = 1;          // no display or device the program needs
-inline constexpr int EXIT_TAPE_NOT_WRITTEN = 2; // a write to OUT.K7 failed during the run
+inline constexpr int EXIT_TAPE_NOT_WRITTEN = 3; // a write to OUT.K7 failed during the run
 inline constexpr int EXIT_NO_ROM = 255;
 inline constexpr int EXIT_NO_OUT_K7 = 255; // OUT.K7 cannot be created
 
