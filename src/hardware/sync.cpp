@@ -3,6 +3,7 @@
 #include "hardware/sync.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "cpu/cpu.h"
 #include "platform/platform.h"
@@ -18,6 +19,8 @@ namespace {
 
 // The PC speaker's level between two events; the host's slot clock's alone.
 int speaker = 0;
+// Read by the slot thread.
+std::atomic<bool> muted{false};
 
 void clear_slots(uint8_t* buffer, int count) { std::fill(buffer, buffer + count, SAMPLE_NONE); }
 
@@ -67,10 +70,14 @@ int echant() {
         // Past the frame's slots, slot 201 is played until the next swap.
         if (rtclock < LAST_PLAYED_SLOT) ++rtclock;
     }
-    return speaker;
+    return muted.load(std::memory_order_relaxed) ? 0 : speaker;
 }
 
 int speaker_level() { return speaker; }
+
+void set_sound_muted(bool on) { muted.store(on, std::memory_order_relaxed); }
+
+bool sound_muted() { return muted.load(std::memory_order_relaxed); }
 
 void reset_sync() {
     platform::stop_slot_clock();
@@ -82,4 +89,5 @@ void reset_sync() {
     instore = 1;
     rtclock = 0;
     speaker = 0;
+    muted = false;
 }

@@ -49,5 +49,10 @@ int echant();
 // The speaker level echant last set.
 int speaker_level();
 
-// The clock stopped and the buffers as at program start.
+// Sound off (F11): the slots play silence while the buffers go on as before,
+// so that sound comes back in step.
+void set_sound_muted(bool muted);
+bool sound_muted();
+
+// The clock stopped, the buffers as at program start, sound on.
 void reset_sync();

@@ -10,7 +10,9 @@
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
+#include "machine/host_keys.h"
 #include "machine/machine.h"
+#include "machine/typein.h"
 #include "platform/platform.h"
 
 int16_t exact = -1;
@@ -67,6 +69,10 @@ void frame_interrupt() {
     set_crb_flag(false);
 }
 
+// While paused no frame runs: the window's events are still taken (Pause
+// again, F12, closing) without spinning.
+constexpr int PAUSE_WAIT_MS = 20;
+
 // The text screen replaces the emulation: the clock, the keys and the picture
 // handed back to the host.
 void suspend_emulation() {
@@ -96,7 +102,9 @@ void enter_emulation() {
 }
 
 void clavier() {
-    if (KEYstate[KEY_ESC]) {
+    if (escape_taken_by_typing()) {
+        // Escape stopped the typing; held on, it does nothing more.
+    } else if (KEYstate[KEY_ESC]) {
         // No control menu yet: Escape ends the program as its Quit would.
         suspend_emulation();
         leaving = true;
@@ -121,6 +129,17 @@ void clavier() {
 }
 
 bool run_frame() {
+    if (emulation_paused()) {
+        platform::wait_for_input(PAUSE_WAIT_MS);
+        take_host_requests();
+        refresh_title(false);
+        if (platform::quit_requested()) {
+            suspend_emulation();
+            return false;
+        }
+        last_tick = platform::tick();
+        return true;
+    }
     if (strictK7 == 1)
         protected_frame();
     else
@@ -128,6 +147,8 @@ bool run_frame() {
     // A killed run keeps every byte the MO5 saved before this point.
     flush_cassette_output();
     platform::pump_events();
+    take_host_requests();
+    type_frame();
     clavier();
     if (leaving) return false;
     if (platform::quit_requested()) {
@@ -135,8 +156,11 @@ bool run_frame() {
         return false;
     }
     // Ticks missed by a slow frame are not made up: the next frame starts now.
-    if (exact) platform::wait_for_tick_change(last_tick);
+    // A key the user holds at full speed would repeat hundreds of times: the
+    // frames run at exact speed until it is let go.
+    if (exact || user_holds_mo5_key()) platform::wait_for_tick_change(last_tick);
     last_tick = platform::tick();
+    refresh_title(false);
     frame_interrupt();
     return true;
 }
@@ -147,6 +171,8 @@ void full_speed() {
 }
 
 void reset_frame_loop() {
+    reset_typein();
+    reset_host_keys();
     exact = -1;
     last_tick = 0;
     leaving = false;

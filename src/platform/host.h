@@ -67,6 +67,12 @@ struct KeyEvent {
     int dos = NO_DOS_KEY;   // what the text screen reads for the press (dos_key)
 };
 
+// The host's own keys while the emulation runs: none reaches the MO5.
+inline constexpr uint8_t KEY_F11 = 0x57;    // sound on and off
+inline constexpr uint8_t KEY_F12 = 0x58;    // screenshot
+inline constexpr uint8_t KEY_PAUSE = 0xC5;  // pause and go on
+inline constexpr uint8_t KEY_INSERT = 0xD2; // grey Insert: with Shift, paste
+
 enum class KeyRoute {
     Taken,      // delivered, or dropped by the rules
     NextPoll,   // held: the host offers it again, and every event after it, next poll
@@ -75,7 +81,9 @@ enum class KeyRoute {
 
 // Where keys go, the same in both hosts. While the emulated keyboard's
 // callback is installed every press and release goes to it alone (host
-// repeats never) and the DOS queue gets nothing, typed text included;
+// repeats never) and the DOS queue gets nothing, typed text included; but
+// F11, F12, Pause and Shift+Insert are requests for the machine driver
+// (requests()), and neither their presses nor their releases reach the MO5;
 // otherwise presses with a DOS code and typed text fill the queue. Alt+Enter
 // is the host's: neither its press nor its release reaches anyone. The
 // machine looks at its keys once a frame, so the release of a key pressed in
@@ -93,10 +101,13 @@ class KeyRouter {
     void text(const std::string& utf8, unsigned modifiers);
     // One DOS code straight for the queue (0x100 + scan code: extended).
     void dos_code(int code);
+    // Requests of the host's own keys and the window, oldest first.
+    std::deque<HostRequest>& requests() { return requests_; }
 
   private:
     KeyCallback callback_ = nullptr;
     KeyQueue queue_;
+    std::deque<HostRequest> requests_;
     std::array<bool, 256> pressed_in_poll_{};
     std::array<bool, 256> kept_{}; // presses the host took: their releases go nowhere
 };

@@ -14,6 +14,20 @@ bool full_screen_key(const KeyEvent& event) {
            (event.code == KEY_ENTER || event.code == KEY_KEYPAD_ENTER);
 }
 
+// The request a press of the host's own keys makes, if it is one.
+bool host_action(const KeyEvent& event, HostAction& action) {
+    if (!event.pressed) return false;
+    switch (event.code) {
+    case KEY_F11: action = HostAction::Sound; return true;
+    case KEY_F12: action = HostAction::Screenshot; return true;
+    case KEY_PAUSE: action = HostAction::Pause; return true;
+    case KEY_INSERT:
+        action = HostAction::Paste;
+        return (event.modifiers & MOD_SHIFT) != 0;
+    default: return false;
+    }
+}
+
 } // namespace
 
 KeyRoute KeyRouter::route(const KeyEvent& event) {
@@ -25,6 +39,12 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
     if (full_screen_key(event)) {
         kept_[event.code] = true;
         return event.repeat ? KeyRoute::Taken : KeyRoute::FullScreen;
+    }
+    HostAction action;
+    if (callback_ && host_action(event, action)) {
+        kept_[event.code] = true;
+        if (!event.repeat) requests_.push_back(HostRequest{action, {}});
+        return KeyRoute::Taken;
     }
     if (callback_) {
         if (event.repeat) return KeyRoute::Taken;

@@ -83,10 +83,12 @@ constexpr std::pair<int, uint8_t> SET1_KEYS[] = {
     {67, 0x44},
     {68, 0x57},
     {69, 0x58},
-    // Print Screen, Scroll Lock; Pause sends E1 1D 45 E1 9D C5, which leaves no
-    // key held, so it has no code here.
+    // Print Screen, Scroll Lock, Pause. Pause sends E1 1D 45 E1 9D C5, which
+    // leaves no key held on a PC; it is the host's own key, and C5 (the code
+    // no 0xE0 key has) names it.
     {70, 0xB7},
     {71, 0x46},
+    {72, 0xC5},
     // Grey Insert, Home, PgUp, Delete, End, PgDn, Right, Left, Down, Up
     {73, 0xD2},
     {74, 0xC7},

@@ -75,6 +75,26 @@ using KeyCallback = void (*)(uint8_t code, bool pressed);
 // nothing (as the PC's keyboard buffer while the emulator's handler runs).
 void set_key_callback(KeyCallback callback);
 
+// ---- The host's own keys and the window ----
+
+enum class HostAction {
+    Pause,      // Pause: stop the machine, or go on
+    Sound,      // F11: sound off, or on again
+    Screenshot, // F12: the MO5 picture into a PNG file
+    Paste,      // Shift+Insert: type the clipboard's text
+    Drop,       // a file dropped on the window
+};
+struct HostRequest {
+    HostAction action;
+    std::string text; // Paste: the clipboard's text (UTF-8); Drop: the file's path
+};
+// Takes the oldest request of the host's keys (pressed while the key
+// callback is installed) and of the window; false when none waits.
+bool next_host_request(HostRequest& request);
+// The window's title (UTF-8). The host shows the newest one given, changing
+// the window's at most a few times a second.
+void set_title(const std::string& title);
+
 // ---- Keys for the text screen (DOS style) ----
 
 // True when a key waits in the queue, or once quit is requested (read_key
@@ -174,6 +194,11 @@ inline constexpr int NOT_A_REGULAR_FILE = -1;
 // known to be a regular file. Null on failure, with error set to the errno
 // of the failure or NOT_A_REGULAR_FILE.
 FILE* open_regular_file(const char* path, FileAccess access, int& error);
+// Writes a 320 x 200 picture of colour indices through 16 colours
+// (0xAARRGGBB, alpha ignored) as an 8-bit RGB PNG into a file it creates,
+// never replacing one: 0, or the errno of the failure (EEXIST when the name
+// is taken). A failed write leaves no file behind.
+int write_png(const char* path, const uint8_t* pixels, const uint32_t* colours);
 // The reason open_regular_file failed, as a text for a message.
 const char* file_error_text(int error);
 

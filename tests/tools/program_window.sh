@@ -18,7 +18,7 @@ finish() {
     exit 0
 }
 
-wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kestrane$' | head -1)
+wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kestrane( - .*)?$' | head -1)
 [ -n "$wid" ] || { echo "no window" >>err; finish; }
 timeout 5 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 

@@ -13,12 +13,13 @@ namespace host = platform::host;
 
 namespace {
 
-enum class EventKind { Key, TextKey, Mouse, Quit };
+enum class EventKind { Key, TextKey, Mouse, Quit, Drop };
 
 struct Event {
     uint64_t at_pump;
     EventKind kind;
     int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
+    std::string path; // drop
 };
 
 struct State {
@@ -35,6 +36,8 @@ struct State {
 
     host::KeyRouter keys;
     bool full_screen = false;
+    std::string clipboard;
+    std::string title = "Kestrane";
     std::vector<Event> script; // in the order queued
     uint64_t pumps = 0;
     int idle_polls = 0;
@@ -90,12 +93,15 @@ host::KeyRoute apply(const Event& event) {
         state.mouse_buttons = event.c & 7;
         break;
     case EventKind::Quit: state.quit = true; break;
+    case EventKind::Drop:
+        state.keys.requests().push_back({platform::HostAction::Drop, event.path});
+        break;
     }
     return host::KeyRoute::Taken;
 }
 
 void schedule(uint64_t at_pump, EventKind kind, int a, int b = 0, int c = 0) {
-    const Event event{at_pump, kind, a, b, c};
+    const Event event{at_pump, kind, a, b, c, {}};
     // Text keys and the mouse with no pump given change the state at once.
     if (at_pump == 0 && kind != EventKind::Key) {
         apply(event);
@@ -190,6 +196,17 @@ void wait_for_input(int) {
 }
 
 bool quit_requested() { return quitting(); }
+
+bool next_host_request(HostRequest& request) {
+    auto& requests = state.keys.requests();
+    if (requests.empty()) return false;
+    request = requests.front();
+    requests.pop_front();
+    if (request.action == HostAction::Paste) request.text = state.clipboard;
+    return true;
+}
+
+void set_title(const std::string& title) { state.title = title; }
 
 uint8_t* framebuffer() { return state.framebuffer.data(); }
 
@@ -316,6 +333,14 @@ void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump, unsigned modi
     schedule(at_pump, EventKind::Key, code, pressed ? 1 : 0, static_cast<int>(modifiers));
 }
 
+void queue_drop(const std::string& path, uint64_t at_pump) {
+    state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, path});
+}
+
+void set_clipboard(const std::string& utf8) { state.clipboard = utf8; }
+
+const std::string& title() { return state.title; }
+
 void queue_text_key(int code, uint64_t at_pump) {
     schedule(at_pump, EventKind::TextKey, code & 0xFF);
 }
@@ -332,7 +357,7 @@ void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {
     schedule(at_pump, EventKind::Mouse, column, row, buttons);
 }
 
-void queue_quit(uint64_t at_pump) { state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0}); }
+void queue_quit(uint64_t at_pump) { state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0, {}}); }
 
 void request_quit() { state.quit = true; }
 

@@ -40,6 +40,12 @@ void queue_text(const std::string& utf8, uint64_t at_pump = 0);
 // The mouse pointer at a cell (column 1-80, row 1-25) with its buttons (bit 0
 // left, 1 right, 2 middle); at_pump 0 sets it at once.
 void queue_mouse(int column, int row, int buttons, uint64_t at_pump = 0);
+// A file dropped on the window, delivered by pump at_pump (0: the next).
+void queue_drop(const std::string& path, uint64_t at_pump = 0);
+// What Shift+Insert pastes (UTF-8).
+void set_clipboard(const std::string& utf8);
+// The title last set ("Kestrane" at reset).
+const std::string& title();
 // The window closed, at a pump.
 void queue_quit(uint64_t at_pump);
 // The window closed, now.

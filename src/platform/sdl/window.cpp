@@ -25,6 +25,8 @@ constexpr int WAIT_SLICE_MS = 20;
 // that pumps after every frame at full speed, or asks between two
 // instructions, does not spend its time in SDL.
 constexpr int64_t POLL_INTERVAL_NS = NS_PER_MS;
+// The window manager is given a new title no more often than this.
+constexpr int64_t TITLE_INTERVAL_NS = 200 * NS_PER_MS;
 // The VGA's text cursor is lit for 16 of its 70 Hz frames, then dark for 16.
 constexpr int64_t CURSOR_BLINK_NS = 16 * 1000000000LL / 70;
 
@@ -56,6 +58,8 @@ struct Window {
     Surface shown_surface = Surface::Text;
 
     host::KeyRouter keys;
+    std::string title = "Kestrane", shown_title = "Kestrane";
+    int64_t last_title = 0;
     // An event taken from SDL's queue but held for the next poll (KeyRoute::NextPoll).
     std::optional<SDL_Event> held_back;
 
@@ -205,6 +209,17 @@ host::KeyRoute handle(const SDL_Event& event) {
         // Alt+letter and Ctrl+letter came as key codes already.
         view.keys.text(event.text.text, dos_modifiers(SDL_GetModState()));
         break;
+    case SDL_DROPFILE:
+        if (event.drop.file) {
+            view.keys.requests().push_back({HostAction::Drop, event.drop.file});
+            SDL_free(event.drop.file);
+        }
+        break;
+    case SDL_DROPTEXT:
+        // Not a file: refused as anything else that is not a tape.
+        SDL_free(event.drop.file);
+        view.keys.requests().push_back({HostAction::Drop, ""});
+        break;
     case SDL_MOUSEMOTION: on_pointer(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
         on_pointer(event.button.x, event.button.y);
@@ -343,10 +358,21 @@ void shutdown() {
     view = Window{};
 }
 
+// The newest title, once the last change is old enough.
+void show_title() {
+    if (!view.window || view.title == view.shown_title) return;
+    const int64_t now = host::monotonic_ns();
+    if (now - view.last_title < TITLE_INTERVAL_NS) return;
+    SDL_SetWindowTitle(view.window, view.title.c_str());
+    view.shown_title = view.title;
+    view.last_title = now;
+}
+
 void pump_events() {
     if (!view.open) return;
     if (host::monotonic_ns() - view.last_poll >= POLL_INTERVAL_NS) poll_events();
     present_if_due();
+    show_title();
 }
 
 void wait_for_input(int max_milliseconds) {
@@ -360,9 +386,29 @@ void wait_for_input(int max_milliseconds) {
         view.held_back = event;
     poll_events();
     present_if_due();
+    show_title();
 }
 
 bool quit_requested() { return view.quit || host::quit_signalled(); }
+
+bool next_host_request(HostRequest& request) {
+    auto& requests = view.keys.requests();
+    if (requests.empty()) return false;
+    request = requests.front();
+    requests.pop_front();
+    if (request.action == HostAction::Paste) {
+        // Asked for when it is used: what the clipboard holds now.
+        char* text = SDL_GetClipboardText();
+        request.text = text ? text : "";
+        SDL_free(text);
+    }
+    return true;
+}
+
+void set_title(const std::string& title) {
+    view.title = title;
+    show_title();
+}
 
 uint8_t* framebuffer() { return view.framebuffer.data(); }
 

@@ -1,0 +1,219 @@
+// Pause, sound, screenshots, paste, dropped tapes and the window's title:
+// what the host's own keys and the window ask of the running machine.
+#include "machine/host_keys.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "cassette/k7.h"
+#include "hardware/graph.h"
+#include "hardware/sync.h"
+#include "machine/machine.h"
+#include "machine/typein.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The title changes at most this often; a notice stays this long.
+constexpr auto TITLE_INTERVAL = std::chrono::milliseconds(250);
+constexpr auto NOTICE_TIME = std::chrono::seconds(4);
+// Screenshots taken within the same second: -1, -2, ... up to this.
+constexpr int SCREENSHOT_ATTEMPTS = 1000;
+
+struct HostKeys {
+    bool paused = false;
+    std::string tape_name = IN_K7; // what the user calls the tape in the player
+    std::string notice;
+    Clock::time_point notice_until{};
+    Clock::time_point last_title{};
+    std::string title; // the last one given to the host
+};
+HostKeys keys;
+
+void notice(const std::string& text) {
+    keys.notice = text;
+    keys.notice_until = Clock::now() + NOTICE_TIME;
+}
+
+// Bytes read of the tape in the player, in percent; -1 for no or an empty tape.
+int percent_read() {
+    if (!K7in) return -1;
+    struct stat info {};
+    if (fstat(fileno(K7in), &info) != 0 || info.st_size <= 0) return -1;
+    const long at = std::ftell(K7in);
+    if (at < 0) return -1;
+    const long long percent = static_cast<long long>(at) * 100 / info.st_size;
+    return static_cast<int>(percent > 100 ? 100 : percent);
+}
+
+std::string base_name(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool is_k7_name(const std::string& name) {
+    if (name.size() < 4) return false;
+    const std::string end = name.substr(name.size() - 3);
+    return end[0] == '.' && (end[1] == 'k' || end[1] == 'K') && (end[2] == '7');
+}
+
+void paste(const std::string& text) {
+    const int skipped = type_text(text);
+    if (skipped > 0) {
+        std::fprintf(stderr, "Kestrane: %d character%s the MO5 keyboard cannot type skipped\n",
+                     skipped, skipped == 1 ? "" : "s");
+        notice(std::to_string(skipped) + " skipped");
+    }
+}
+
+void screenshot() {
+    std::string name, error;
+    if (take_screenshot(name, error)) {
+        notice("screenshot " + name);
+    } else {
+        std::fprintf(stderr, "Kestrane cannot write the screenshot %s\n", error.c_str());
+        notice("no screenshot: " + error);
+    }
+}
+
+} // namespace
+
+std::string window_title(const TitleState& state) {
+    std::string title = "Kestrane";
+    title += state.paused ? " - paused" : state.full_speed ? " - full speed" : " - exact speed";
+    if (state.muted) title += " - sound off";
+    title += state.protected_k7 ? " - protected cassette" : " - normal cassette";
+    if (state.tape.empty()) {
+        title += " - no tape";
+    } else {
+        title += " - " + state.tape;
+        if (state.percent_read >= 0) title += " " + std::to_string(state.percent_read) + " %";
+    }
+    if (state.typing) title += " - typing (Escape stops)";
+    if (!state.notice.empty()) title += " - " + state.notice;
+    return title;
+}
+
+TitleState title_state() {
+    TitleState state;
+    state.paused = keys.paused;
+    state.full_speed = exact == 0;
+    state.muted = sound_muted();
+    state.protected_k7 = strictK7 == 1;
+    state.typing = typing();
+    if (K7in) state.tape = keys.tape_name;
+    state.percent_read = percent_read();
+    if (!keys.notice.empty() && Clock::now() < keys.notice_until) state.notice = keys.notice;
+    return state;
+}
+
+void refresh_title(bool now) {
+    const Clock::time_point at = Clock::now();
+    if (!now && at - keys.last_title < TITLE_INTERVAL) return;
+    keys.last_title = at;
+    const std::string title = window_title(title_state());
+    if (title == keys.title) return;
+    keys.title = title;
+    platform::set_title(title);
+}
+
+std::string screenshot_name(const platform::DateTime& t, int attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "kestrane-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    std::string result = name;
+    if (attempt > 0) result += "-" + std::to_string(attempt);
+    return result + ".png";
+}
+
+bool take_screenshot(std::string& name, std::string& error) {
+    // The colours the host shows: 6-bit intensities scaled as v x 255 / 63.
+    std::array<uint32_t, 16> colours{};
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const Colour& c = MO5_PALETTE[i];
+        colours[i] = 0xFF000000u | static_cast<uint32_t>(c.red * 255 / 63) << 16 |
+                     static_cast<uint32_t>(c.green * 255 / 63) << 8 |
+                     static_cast<uint32_t>(c.blue * 255 / 63);
+    }
+    const platform::DateTime time = platform::local_time();
+    for (int attempt = 0; attempt < SCREENSHOT_ATTEMPTS; ++attempt) {
+        name = screenshot_name(time, attempt);
+        const int result = platform::write_png(name.c_str(), platform::framebuffer(), colours.data());
+        if (result == 0) return true;
+        if (result != EEXIST) {
+            error = name + ": " + std::strerror(result);
+            return false;
+        }
+    }
+    error = name + ": every name of this second is taken";
+    return false;
+}
+
+bool drop_file(const std::string& path) {
+    const std::string name = path.empty() ? "what was dropped" : base_name(path);
+    if (!is_k7_name(name)) {
+        std::fprintf(stderr, "Kestrane takes only .k7 tapes: %s is not one\n", name.c_str());
+        notice("refused " + name + " (not a .k7 tape)");
+        refresh_title(true);
+        return false;
+    }
+    const K7CopyStatus status = insert_k7(path.c_str());
+    bool inserted = false;
+    switch (status) {
+    case K7CopyStatus::Copied:
+        keys.tape_name = name;
+        notice("tape inserted");
+        inserted = true;
+        break;
+    case K7CopyStatus::SourceUnreadable:
+        std::fprintf(stderr, "Kestrane cannot read the tape %s\n", path.c_str());
+        notice("cannot read " + name);
+        break;
+    case K7CopyStatus::DestinationUnwritable:
+        std::fprintf(stderr, "Kestrane cannot write %s to put %s in the player\n", IN_K7,
+                     name.c_str());
+        notice(std::string("cannot write ") + IN_K7);
+        break;
+    }
+    refresh_title(true);
+    return inserted;
+}
+
+void set_paused(bool paused) {
+    if (paused == keys.paused) return;
+    keys.paused = paused;
+    if (paused)
+        SYNC_Unset();
+    else
+        SYNC_Set();
+    refresh_title(true);
+}
+
+bool emulation_paused() { return keys.paused; }
+
+void take_host_requests() {
+    platform::HostRequest request;
+    while (platform::next_host_request(request)) {
+        switch (request.action) {
+        case platform::HostAction::Pause: set_paused(!keys.paused); break;
+        case platform::HostAction::Sound:
+            set_sound_muted(!sound_muted());
+            refresh_title(true);
+            break;
+        case platform::HostAction::Screenshot:
+            screenshot();
+            refresh_title(true);
+            break;
+        case platform::HostAction::Paste: paste(request.text); break;
+        case platform::HostAction::Drop: drop_file(request.text); break;
+        }
+    }
+}
+
+void reset_host_keys() { keys = HostKeys{}; }

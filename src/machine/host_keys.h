@@ -1,0 +1,52 @@
+// The host's own keys and the window while the emulation runs: pause, sound
+// on and off, screenshots, paste, dropped tapes, and the window's title that
+// tells the state of it all.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+// What the title tells.
+struct TitleState {
+    bool paused = false;
+    bool full_speed = false;
+    bool muted = false;
+    bool protected_k7 = false;
+    bool typing = false;
+    std::string tape;      // the tape's name; empty when the player is empty
+    int percent_read = -1; // how far the tape has been read; -1 for an empty tape
+    std::string notice;    // a passing message (a screenshot's name, a refused drop)
+};
+// "Kestrane" and the state, in a fixed order.
+std::string window_title(const TitleState& state);
+// The state of the running machine, notice included.
+TitleState title_state();
+// Gives the host the title of the state now: at once when `now`, otherwise
+// at most a few times a second and only when it changed.
+void refresh_title(bool now);
+
+// A screenshot's file name: kestrane-YYYYMMDD-HHMMSS.png, with -N before the
+// extension from the second attempt (attempt 1) on.
+std::string screenshot_name(const platform::DateTime& time, int attempt);
+// Writes the MO5 picture through its palette into a new PNG in the working
+// directory, never over an existing file. The name written, or false with
+// the reason in error.
+bool take_screenshot(std::string& name, std::string& error);
+
+// A file dropped on the window: a .k7 (in any case) goes into the player as
+// the control menu's Insert puts it there, at its start; anything else is
+// refused. Either way the title and, for a failure, standard error say so.
+// True when the tape was inserted.
+bool drop_file(const std::string& path);
+
+// Pause: the clock and the sound stopped (or started again); the machine
+// does not run while paused and the picture stays.
+void set_paused(bool paused);
+bool emulation_paused();
+
+// Carries out every request of the host's keys and the window waiting now.
+void take_host_requests();
+
+// Not paused, the player's tape called IN.K7, no notice: as at program start.
+void reset_host_keys();

@@ -1,0 +1,218 @@
+// Type-in: each character becomes the press and release of its MO5 key
+// through the key map and scankey, exactly as the user's PC keys arrive, so
+// the ROM reads it by its own scan of the keyboard matrix.
+#include "machine/typein.h"
+
+#include <array>
+#include <deque>
+
+#include "hardware/keyb.h"
+#include "machine/machine.h"
+
+namespace {
+
+// The character of each MO5 key number, alone and with SHIFT, as the keys are
+// marked: letters come as capitals, SHIFT gives the small ones and the signs
+// above the digits. 0 = a key that gives no character of its own.
+constexpr char PLAIN[] = "N\0JHUY76"
+                         ",\0KGIT85"
+                         ".\0LFOR94"
+                         "@\0MDPE03"
+                         " \0BS*Z-2"
+                         "X\0VQ/A+1"
+                         "W\0C\0\0\0\0\0"
+                         "\0\0\0\0\0\0\0\0";
+constexpr char SHIFTED[] = "n\0jhuy'&"
+                           "<\0kgit(%"
+                           ">\0lfor)$"
+                           "^\0mdpe_#"
+                           " \0bs:z=\""
+                           "x\0vq?a;!"
+                           "w\0c\0\0\0\0\0"
+                           "\0\0\0\0\0\0\0\0";
+constexpr int MO5_KEYS = 64;
+static_assert(sizeof(PLAIN) == MO5_KEYS + 1 && sizeof(SHIFTED) == MO5_KEYS + 1,
+              "one character per key number");
+
+constexpr uint8_t ENTRY_ENT = 0x68;
+constexpr uint8_t ENTRY_CNT = 0x6A;
+constexpr uint8_t ENTRY_SHIFT = 0x70;
+
+// Where a character stands in the typing of it.
+enum class Phase {
+    Idle,     // nothing held; the next character starts at the next frame
+    Modifier, // SHIFT or CNT held alone for a frame, as a hand puts it down first
+    Held,     // the key (and its modifier) held
+    Gap,      // everything let go
+};
+
+struct TypeIn {
+    std::deque<TypedKey> keys;
+    Phase phase = Phase::Idle;
+    int frames_left = 0;
+    TypedKey current;
+    std::array<bool, 256> holding{}; // PC key codes pressed by type-in
+    int skipped = 0;
+    bool escape_latched = false;
+};
+TypeIn state;
+
+uint8_t code_of(uint8_t entry) { return static_cast<uint8_t>(ftable[entry] & 0xFF); }
+
+void press(uint8_t code) {
+    if (state.holding[code]) return;
+    state.holding[code] = true;
+    scankey(code, true);
+}
+
+void release_all() {
+    for (int code = 1; code < 256; ++code) {
+        if (!state.holding[code]) continue;
+        state.holding[code] = false;
+        scankey(static_cast<uint8_t>(code), false);
+    }
+}
+
+// Decodes one UTF-8 sequence at text[i]; a malformed byte is one character
+// of its own (0xFFFD), so that it is skipped and counted once.
+char32_t next_code_point(const std::string& text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    const uint8_t lead = byte(i++);
+    if (lead < 0x80) return lead;
+    int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    char32_t c = lead & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (byte(i++) & 0x3F);
+    }
+    return c;
+}
+
+} // namespace
+
+bool key_for_character(char32_t c, TypedKey& key) {
+    if (c == '\n') {
+        key = TypedKey{ENTRY_ENT, NO_MODIFIER};
+        return true;
+    }
+    // A control character is CNT with its letter, as on the MO5; ENTRÉE and
+    // the line ends are handled above.
+    if (c >= 1 && c <= 26) {
+        if (!key_for_character(c + 'A' - 1, key)) return false;
+        key.modifier = ENTRY_CNT;
+        return true;
+    }
+    if (c < ' ' || c > '~') return false;
+    for (int number = 0; number < MO5_KEYS; ++number) {
+        const uint8_t entry = static_cast<uint8_t>(number * 2);
+        if (PLAIN[number] == static_cast<char>(c)) {
+            key = TypedKey{entry, NO_MODIFIER};
+            return true;
+        }
+    }
+    for (int number = 0; number < MO5_KEYS; ++number) {
+        if (SHIFTED[number] == static_cast<char>(c)) {
+            key = TypedKey{static_cast<uint8_t>(number * 2), ENTRY_SHIFT};
+            return true;
+        }
+    }
+    return false;
+}
+
+int type_text(const std::string& utf8) {
+    int skipped = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t c = next_code_point(utf8, i);
+        if (c == '\r') {
+            if (i < utf8.size() && utf8[i] == '\n') ++i;
+            c = '\n';
+        }
+        TypedKey key;
+        if (key_for_character(c, key))
+            state.keys.push_back(key);
+        else
+            ++skipped;
+    }
+    state.skipped += skipped;
+    return skipped;
+}
+
+bool typing() { return !state.keys.empty() || state.phase != Phase::Idle; }
+
+void type_frame() {
+    if (state.frames_left > 0 && --state.frames_left > 0) return;
+    switch (state.phase) {
+    case Phase::Idle:
+    case Phase::Gap:
+        state.phase = Phase::Idle;
+        // Not beside the user's own keys: a SHIFT still held from
+        // Shift+Insert would change what is typed.
+        if (user_holds_mo5_key()) break;
+        // A character whose key (or modifier) the key map leaves without a
+        // PC key cannot be typed: skipped, the next one goes on at once.
+        while (!state.keys.empty()) {
+            const TypedKey key = state.keys.front();
+            state.keys.pop_front();
+            if (code_of(key.entry) == 0 ||
+                (key.modifier != NO_MODIFIER && code_of(key.modifier) == 0)) {
+                ++state.skipped;
+                continue;
+            }
+            state.current = key;
+            if (key.modifier != NO_MODIFIER) {
+                press(code_of(key.modifier));
+                state.phase = Phase::Modifier;
+                state.frames_left = 1;
+            } else {
+                press(code_of(key.entry));
+                state.phase = Phase::Held;
+                state.frames_left = TYPE_HOLD_FRAMES;
+            }
+            break;
+        }
+        break;
+    case Phase::Modifier:
+        press(code_of(state.current.entry));
+        state.phase = Phase::Held;
+        state.frames_left = TYPE_HOLD_FRAMES;
+        break;
+    case Phase::Held:
+        release_all();
+        state.phase = Phase::Gap;
+        state.frames_left =
+            state.current.entry == ENTRY_ENT ? TYPE_LINE_GAP_FRAMES : TYPE_GAP_FRAMES;
+        break;
+    }
+}
+
+void stop_typing() {
+    release_all();
+    state.keys.clear();
+    state.phase = Phase::Idle;
+    state.frames_left = 0;
+}
+
+int typed_skipped() { return state.skipped; }
+
+bool typein_holds(uint8_t code) { return state.holding[code]; }
+
+bool user_holds_mo5_key() {
+    for (int entry = 0; entry < 2 * MO5_KEYS; entry += 2) {
+        const uint8_t code = code_of(static_cast<uint8_t>(entry));
+        if (code && KEYstate[code] && !state.holding[code]) return true;
+    }
+    return false;
+}
+
+bool escape_taken_by_typing() {
+    if (!KEYstate[KEY_ESC]) {
+        state.escape_latched = false;
+    } else if (typing()) {
+        stop_typing();
+        state.escape_latched = true;
+    }
+    return state.escape_latched;
+}
+
+void reset_typein() { state = TypeIn{}; }

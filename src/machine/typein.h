@@ -1,0 +1,51 @@
+// Type-in: text typed into the MO5 as a person would type it, one key of its
+// keyboard at a time (SHIFT or CNT held with it where needed), each held and
+// let go long enough for the ROM's scan, paced in emulated frames.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The ROM scans the keyboard once a frame: a key held 3 frames is seen by a
+// few scans (well before any repeat), and 3 frames with no key between two
+// characters let the scan see the keyboard empty, so a doubled letter is
+// typed twice. After ENTRÉE the ROM has a line to handle before it reads on.
+inline constexpr int TYPE_HOLD_FRAMES = 3;
+inline constexpr int TYPE_GAP_FRAMES = 3;
+inline constexpr int TYPE_LINE_GAP_FRAMES = 10;
+
+// The MO5 keys of one character: the key's ftable entry, and the entry of
+// the modifier held with it (NO_MODIFIER when none).
+inline constexpr uint8_t NO_MODIFIER = 0xFF;
+struct TypedKey {
+    uint8_t entry = 0;
+    uint8_t modifier = NO_MODIFIER;
+};
+// The keys that make a character (a Unicode code point; '\n' is ENTRÉE);
+// false for a character the MO5 keyboard cannot make.
+bool key_for_character(char32_t c, TypedKey& key);
+
+// Adds UTF-8 text to what is left to type ("\r\n" and a lone "\r" are one
+// ENTRÉE each) and returns how many of its characters the keyboard cannot
+// make: they are skipped. Characters whose key the key map leaves without a
+// PC key are skipped the same way when their turn comes.
+int type_text(const std::string& utf8);
+// True while characters are left to type.
+bool typing();
+// One frame of typing: presses and releases keys as the pace says. Called
+// by the frame loop once per frame, before the keys are looked at.
+void type_frame();
+// Lets go of the keys it holds and drops the rest of the text.
+void stop_typing();
+// Characters skipped since the last reset.
+int typed_skipped();
+// True while type-in holds the PC key of this code down.
+bool typein_holds(uint8_t code);
+// True while the user (not type-in) holds a PC key that plays an MO5 key.
+bool user_holds_mo5_key();
+// Escape while typing stops the typing and nothing else: true from that
+// frame until Escape is let go, so that it neither opens the menu nor quits.
+bool escape_taken_by_typing();
+
+// Nothing to type and no key held, as at program start.
+void reset_typein();
