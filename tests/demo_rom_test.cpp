@@ -11,7 +11,9 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "hardware/keyb.h"
 #include "machine/machine.h"
+#include "machine/typein.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/demo_rom_font.h"
@@ -275,6 +277,86 @@ TEST_F(DemoRom, HeldKeyRepeats) {
     frames(12);
     EXPECT_EQ(row(12), "> XXXX") << "then one every 4 frames";
     set_key(stroke_for('X').code, false);
+}
+
+// Type-in goes through the key map and the ROM's own scan of the matrix:
+// doubled letters and digits, SHIFT's small letters and signs, both line ends
+// as ENTRÉE, and a letter the MO5 lacks skipped, at either speed alike.
+TEST_F(DemoRom, TypeInArrivesExactlyAtEitherSpeed) {
+    struct Case {
+        const char* name;
+        int16_t speed;
+    };
+    const Case cases[] = {{"exact speed", -1}, {"full speed", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_machine();
+        boot();
+        exact = c.speed;
+        EXPECT_EQ(type_text("M 3000 AA BB 11 EE\n"
+                            "x \"ok\", 100% (a<b>c)! #3&5?\r\n"
+                            "x @*/+-:;=^_$' \xC3\xA9"
+                            "ee\r"),
+                  1);
+        for (int i = 0; i < 20000 && typing(); ++i) frame();
+        ASSERT_FALSE(typing());
+        wait_for_prompt();
+        EXPECT_EQ(memory(0x3000, 4), (Bytes{0xAA, 0xBB, 0x11, 0xEE}));
+        EXPECT_TRUE(shows("> M 3000 AA BB 11 EE\n>")) << screen();
+        EXPECT_TRUE(shows("> x \"ok\", 100% (a<b>c)! #3&5?\nCommande inconnue")) << screen();
+        EXPECT_TRUE(shows("> x @*/+-:;=^_$' ee\nCommande inconnue")) << screen();
+        EXPECT_EQ(typed_skipped(), 1);
+        for (int code = 0; code < 256; ++code)
+            EXPECT_EQ(KEYstate[code], 0) << "key " << code << " left down";
+    }
+}
+
+// A key the user holds at full speed runs the frames at exact speed (one
+// tick each), so that one press stays one character; type-in keeps its own
+// pace and does not slow the machine.
+TEST_F(DemoRom, HeldKeyAtFullSpeedRunsAtExactSpeed) {
+    boot();
+    exact = 0;
+    uint16_t before = platform::tick();
+    frames(10);
+    EXPECT_EQ(platform::tick(), before) << "full speed waits for no tick";
+    set_key(stroke_for('X').code, true);
+    frame();
+    before = platform::tick();
+    frames(10);
+    EXPECT_EQ(static_cast<uint16_t>(platform::tick() - before), 10)
+        << "one tick a frame while held";
+    set_key(stroke_for('X').code, false);
+    frames(2);
+    EXPECT_EQ(row(12), "> X");
+    before = platform::tick();
+    frames(10);
+    EXPECT_EQ(platform::tick(), before) << "full speed again once let go";
+    type_text("ABC");
+    for (int i = 0; i < 100 && typing(); ++i) frame();
+    EXPECT_EQ(platform::tick(), before) << "type-in does not slow the machine";
+    frames(3);
+    EXPECT_EQ(row(12), "> XABC");
+}
+
+// Escape while typing stops the typing at once, keys let go, and does nothing
+// else for as long as it is held.
+TEST_F(DemoRom, EscapeStopsTheTyping) {
+    boot();
+    type_text("ABCDEFGHIJKLMNOP");
+    frames(15);
+    set_key(0x01, true);
+    frame();
+    EXPECT_FALSE(typing());
+    frames(5);
+    set_key(0x01, false);
+    frames(20);
+    const std::string typed = row(12);
+    EXPECT_GT(typed.size(), 2u);
+    EXPECT_LT(typed.size(), 2u + 16u) << typed;
+    EXPECT_EQ(std::string("> ABCDEFGHIJKLMNOP").substr(0, typed.size()), typed);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(KEYstate[code], 0) << "key " << code << " left down";
 }
 
 TEST_F(DemoRom, DumpEditAndRun) {

@@ -144,7 +144,8 @@ bool take_screenshot(std::string& name, std::string& error) {
     const platform::DateTime time = platform::local_time();
     for (int attempt = 0; attempt < SCREENSHOT_ATTEMPTS; ++attempt) {
         name = screenshot_name(time, attempt);
-        const int result = platform::write_png(name.c_str(), platform::framebuffer(), colours.data());
+        const int result =
+            platform::write_png(name.c_str(), platform::framebuffer(), colours.data());
         if (result == 0) return true;
         if (result != EEXIST) {
             error = name + ": " + std::strerror(result);

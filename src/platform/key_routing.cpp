@@ -21,9 +21,7 @@ bool host_action(const KeyEvent& event, HostAction& action) {
     case KEY_F11: action = HostAction::Sound; return true;
     case KEY_F12: action = HostAction::Screenshot; return true;
     case KEY_PAUSE: action = HostAction::Pause; return true;
-    case KEY_INSERT:
-        action = HostAction::Paste;
-        return (event.modifiers & MOD_SHIFT) != 0;
+    case KEY_INSERT: action = HostAction::Paste; return (event.modifiers & MOD_SHIFT) != 0;
     default: return false;
     }
 }

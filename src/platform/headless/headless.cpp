@@ -18,7 +18,7 @@ enum class EventKind { Key, TextKey, Mouse, Quit, Drop };
 struct Event {
     uint64_t at_pump;
     EventKind kind;
-    int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
+    int a, b, c;      // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
     std::string path; // drop
 };
 
@@ -357,7 +357,9 @@ void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {
     schedule(at_pump, EventKind::Mouse, column, row, buttons);
 }
 
-void queue_quit(uint64_t at_pump) { state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0, {}}); }
+void queue_quit(uint64_t at_pump) {
+    state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0, {}});
+}
 
 void request_quit() { state.quit = true; }
 

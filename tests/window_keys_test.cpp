@@ -1,0 +1,343 @@
+// The host's own keys and the window on the running machine: the title that
+// tells the state, Pause, F11, F12's PNG, Shift+Insert's paste and dropped
+// tapes, the demo ROM running on the headless host.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cassette/k7.h"
+#include "hardware/sync.h"
+#include "machine/host_keys.h"
+#include "machine/machine.h"
+#include "machine/typein.h"
+#include "platform/headless/headless.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "support/machine_fixture.h"
+#include "support/temp_dir.h"
+
+namespace host = platform::host;
+
+namespace {
+
+using platform::HostAction;
+
+std::vector<int> routed;
+void record_routed(uint8_t code, bool pressed) { routed.push_back(pressed ? code : -code); }
+
+// While the MO5 keyboard listens, F11, F12, Pause and Shift+Insert become
+// requests and reach it neither pressed nor let go; elsewhere they stay keys.
+TEST(HostKeys, OwnKeysBecomeRequestsAndNeverReachTheMo5) {
+    struct Case {
+        const char* name;
+        bool callback;
+        uint8_t code;
+        unsigned modifiers;
+        bool repeat;
+        std::vector<HostAction> requests;
+        std::vector<int> received;
+        std::vector<int> queued;
+    };
+    const Case cases[] = {
+        {"F11", true, host::KEY_F11, 0, false, {HostAction::Sound}, {}, {}},
+        {"F12", true, host::KEY_F12, 0, false, {HostAction::Screenshot}, {}, {}},
+        {"Pause", true, host::KEY_PAUSE, 0, false, {HostAction::Pause}, {}, {}},
+        {"Shift+Insert",
+         true,
+         host::KEY_INSERT,
+         host::MOD_SHIFT,
+         false,
+         {HostAction::Paste},
+         {},
+         {}},
+        {"a host repeat asks nothing more", true, host::KEY_F12, 0, true, {}, {}, {}},
+        {"Insert alone is an MO5 key", true, host::KEY_INSERT, 0, false, {}, {0xD2, -0xD2}, {}},
+        {"on the text screen F12 is a DOS key", false, host::KEY_F12, 0, false, {}, {}, {0, 0x58}},
+    };
+    for (const Case& c : cases) {
+        host::KeyRouter router;
+        routed.clear();
+        router.set_callback(c.callback ? record_routed : nullptr);
+        host::KeyEvent press;
+        press.code = c.code;
+        press.pressed = true;
+        press.repeat = c.repeat;
+        press.modifiers = c.modifiers;
+        press.dos = c.callback ? host::NO_DOS_KEY : host::DOS_EXTENDED | c.code;
+        router.begin_poll();
+        router.route(press);
+        router.begin_poll();
+        host::KeyEvent release = press;
+        release.pressed = false;
+        release.repeat = false;
+        router.route(release);
+        std::vector<HostAction> requests;
+        for (const platform::HostRequest& r : router.requests()) requests.push_back(r.action);
+        EXPECT_EQ(requests, c.requests) << c.name;
+        EXPECT_EQ(routed, c.received) << c.name;
+        std::vector<int> queued;
+        while (!router.queue().empty()) queued.push_back(router.queue().pop());
+        EXPECT_EQ(queued, c.queued) << c.name;
+    }
+}
+
+TEST(HostKeys, TitleTellsEachState) {
+    struct Case {
+        const char* name;
+        TitleState state;
+        const char* title;
+    };
+    TitleState exact_normal;
+    exact_normal.tape = "IN.K7";
+    exact_normal.percent_read = 0;
+    TitleState full = exact_normal;
+    full.full_speed = true;
+    full.percent_read = 42;
+    TitleState paused = full;
+    paused.paused = true;
+    TitleState muted_protected = exact_normal;
+    muted_protected.muted = true;
+    muted_protected.protected_k7 = true;
+    muted_protected.tape = "jeu.K7";
+    muted_protected.percent_read = 100;
+    TitleState empty_tape = exact_normal;
+    empty_tape.percent_read = -1;
+    TitleState no_tape = exact_normal;
+    no_tape.tape.clear();
+    TitleState typing_notice = exact_normal;
+    typing_notice.typing = true;
+    typing_notice.notice = "screenshot kestrane-20261223-194500.png";
+    const Case cases[] = {
+        {"exact speed, normal cassette", exact_normal,
+         "Kestrane - exact speed - normal cassette - IN.K7 0 %"},
+        {"full speed, 42 % read", full, "Kestrane - full speed - normal cassette - IN.K7 42 %"},
+        {"paused", paused, "Kestrane - paused - normal cassette - IN.K7 42 %"},
+        {"sound off, protected, a named tape", muted_protected,
+         "Kestrane - exact speed - sound off - protected cassette - jeu.K7 100 %"},
+        {"an empty tape has no %", empty_tape, "Kestrane - exact speed - normal cassette - IN.K7"},
+        {"no tape", no_tape, "Kestrane - exact speed - normal cassette - no tape"},
+        {"typing, and a notice", typing_notice,
+         "Kestrane - exact speed - normal cassette - IN.K7 0 % - typing (Escape stops) - "
+         "screenshot kestrane-20261223-194500.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(window_title(c.state), c.title) << c.name;
+}
+
+TEST(HostKeys, CharactersBecomeTheirMo5Keys) {
+    struct Case {
+        char32_t c;
+        bool typed;
+        uint8_t entry, modifier;
+    };
+    const Case cases[] = {
+        {'A', true, 0x5A, NO_MODIFIER},
+        {'a', true, 0x5A, 0x70},
+        {'Q', true, 0x56, NO_MODIFIER},
+        {'0', true, 0x3C, NO_MODIFIER},
+        {'!', true, 0x5E, 0x70},
+        {'"', true, 0x4E, 0x70},
+        {' ', true, 0x40, NO_MODIFIER},
+        {'@', true, 0x30, NO_MODIFIER},
+        {'\n', true, 0x68, NO_MODIFIER},
+        {'\t', true, 0x18, 0x6A}, // CNT with I
+        {0x03, true, 0x64, 0x6A},
+        {'[', false, 0, 0},
+        {'{', false, 0, 0},
+        {U'\u00E9', false, 0, 0},
+        {0x1B, false, 0, 0},
+        {0x7F, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TypedKey key;
+        const bool typed = key_for_character(c.c, key);
+        EXPECT_EQ(typed, c.typed) << "character " << static_cast<uint32_t>(c.c);
+        if (!typed || !c.typed) continue;
+        EXPECT_EQ(key.entry, c.entry) << "character " << static_cast<uint32_t>(c.c);
+        EXPECT_EQ(key.modifier, c.modifier) << "character " << static_cast<uint32_t>(c.c);
+    }
+}
+
+TEST(HostKeys, ScreenshotNames) {
+    const platform::DateTime t{2026, 3, 4, 5, 6, 7};
+    EXPECT_EQ(screenshot_name(t, 0), "kestrane-20260304-050607.png");
+    EXPECT_EQ(screenshot_name(t, 1), "kestrane-20260304-050607-1.png");
+    EXPECT_EQ(screenshot_name(t, 12), "kestrane-20260304-050607-12.png");
+}
+
+// A PNG read back with libpng: width, height and 8-bit RGB pixels.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+bool read_png(const std::string& path, Picture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    const bool done = png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr);
+    png_image_free(&image);
+    return done;
+}
+
+std::vector<std::string> screenshots(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("kestrane-", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The demo ROM started as the program starts it, in a directory of its own.
+class Window : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+        dir.write("IN.K7", std::vector<unsigned char>(1000, 0x00));
+        ASSERT_EQ(start_machine_quietly(), 0);
+        enter_emulation();
+        frames(200); // the boot screen and the prompt
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(run_frame());
+    }
+    // One of the host's keys, pressed and let go.
+    void host_key(uint8_t code, unsigned modifiers = 0) {
+        headless::queue_key_event(code, true, 0, modifiers);
+        headless::queue_key_event(code, false);
+        frames(2);
+    }
+    uint16_t ticks_counted() { return static_cast<uint16_t>(read8(0x2004) << 8 | read8(0x2005)); }
+
+    TempDir dir;
+    ChangeDir here{dir.path()};
+};
+
+TEST_F(Window, PauseStopsClockAndMachineAndKeepsThePicture) {
+    refresh_title(true);
+    EXPECT_EQ(headless::title(), "Kestrane - exact speed - normal cassette - IN.K7 0 %");
+    const std::vector<uint8_t> picture(platform::framebuffer(), platform::framebuffer() + 64000);
+    host_key(host::KEY_PAUSE);
+    EXPECT_TRUE(emulation_paused());
+    EXPECT_FALSE(headless::clock_running());
+    EXPECT_EQ(headless::title(), "Kestrane - paused - normal cassette - IN.K7 0 %");
+    const uint16_t tick = platform::tick(), counted = ticks_counted(), pc = PC;
+    frames(50);
+    EXPECT_EQ(platform::tick(), tick) << "the clock stands still";
+    EXPECT_EQ(ticks_counted(), counted) << "no frame runs";
+    EXPECT_EQ(PC, pc);
+    EXPECT_EQ(std::vector<uint8_t>(platform::framebuffer(), platform::framebuffer() + 64000),
+              picture);
+    host_key(host::KEY_PAUSE);
+    EXPECT_FALSE(emulation_paused());
+    EXPECT_TRUE(headless::clock_running());
+    frames(10);
+    EXPECT_GE(static_cast<uint16_t>(ticks_counted() - counted), 9) << "the frames run again";
+    EXPECT_EQ(headless::title(), "Kestrane - exact speed - normal cassette - IN.K7 0 %");
+}
+
+TEST_F(Window, ClosingWhilePausedQuitsCleanly) {
+    host_key(host::KEY_PAUSE);
+    ASSERT_TRUE(emulation_paused());
+    headless::request_quit();
+    EXPECT_FALSE(run_frame());
+    EXPECT_FALSE(headless::clock_running());
+}
+
+TEST_F(Window, F11TurnsTheSoundOffAndOn) {
+    host_key(host::KEY_F11);
+    EXPECT_TRUE(sound_muted());
+    EXPECT_NE(headless::title().find(" - sound off"), std::string::npos) << headless::title();
+    headless::clear_slot_levels();
+    type_text("B\n"); // the ROM's key clicks, then its scale of eight notes
+    for (int i = 0; i < 100 && typing(); ++i) frames(1);
+    frames(10);
+    const std::vector<uint8_t>& silent = headless::slot_levels();
+    EXPECT_EQ(std::count(silent.begin(), silent.end(), 1), 0) << "nothing heard";
+    host_key(host::KEY_F11);
+    EXPECT_FALSE(sound_muted());
+    headless::clear_slot_levels();
+    frames(30);
+    const std::vector<uint8_t>& heard = headless::slot_levels();
+    EXPECT_GT(std::count(heard.begin(), heard.end(), 1), 0) << "the scale goes on, heard";
+}
+
+TEST_F(Window, F12WritesThePictureInItsColoursAndNeverOverwrites) {
+    // Names of this second and the next already taken: none is written over.
+    const platform::DateTime now = platform::local_time();
+    for (int attempt = 0; attempt < 3; ++attempt)
+        dir.write(screenshot_name(now, attempt), {'k', 'e', 'e', 'p'});
+    const std::vector<std::string> before = screenshots(dir.path());
+    host_key(host::KEY_F12);
+    std::vector<std::string> after = screenshots(dir.path());
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (const std::string& name : before) EXPECT_EQ(read_text(dir.file(name)), "keep") << name;
+    std::string made;
+    for (const std::string& name : after)
+        if (std::find(before.begin(), before.end(), name) == before.end()) made = name;
+    EXPECT_NE(headless::title().find("screenshot " + made), std::string::npos) << headless::title();
+
+    Picture png;
+    ASSERT_TRUE(read_png(dir.file(made), png)) << made;
+    ASSERT_EQ(png.width, 320);
+    ASSERT_EQ(png.height, 200);
+    const uint8_t* fb = platform::framebuffer();
+    int colours_seen = 0;
+    std::vector<bool> seen(16, false);
+    for (int i = 0; i < 320 * 200; ++i) {
+        const std::array<int, 3> six = headless::palette_entry(fb[i]);
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(png.rgb[i * 3 + k], six[k] * 255 / 63)
+                << "pixel " << i % 320 << "," << i / 320 << " component " << k;
+        if (!seen[fb[i]]) ++colours_seen;
+        seen[fb[i]] = true;
+    }
+    EXPECT_GE(colours_seen, 16) << "the boot screen shows all sixteen colours";
+}
+
+TEST_F(Window, DroppedTapeIsInsertedAndAnythingElseRefused) {
+    dir.write("jeu.K7", {0x3C, 0x5A, 0x01, 0x02});
+    dir.write("notes.txt", {'h', 'i'});
+    ASSERT_EQ(std::fgetc(K7in), 0x00);
+    testing::internal::CaptureStderr();
+    headless::queue_drop(dir.file("notes.txt"));
+    frames(1);
+    const std::string refused = testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("notes.txt"), std::string::npos) << refused;
+    EXPECT_NE(headless::title().find("refused notes.txt"), std::string::npos) << headless::title();
+    EXPECT_EQ(dir.read("IN.K7"), std::vector<unsigned char>(1000, 0x00));
+
+    headless::queue_drop(dir.file("jeu.K7"));
+    frames(1);
+    EXPECT_EQ(dir.read("IN.K7"), (std::vector<unsigned char>{0x3C, 0x5A, 0x01, 0x02}));
+    ASSERT_NE(K7in, nullptr);
+    EXPECT_EQ(std::ftell(K7in), 0) << "at its start";
+    EXPECT_NE(headless::title().find(" - jeu.K7 0 %"), std::string::npos) << headless::title();
+}
+
+TEST_F(Window, ShiftInsertTypesTheClipboard) {
+    headless::set_clipboard("M 3000 77 88\n");
+    headless::queue_key_event(0x2A, true); // Shift, which reaches the MO5 too
+    headless::queue_key_event(host::KEY_INSERT, true, 0, host::MOD_SHIFT);
+    frames(2);
+    headless::queue_key_event(host::KEY_INSERT, false, 0, host::MOD_SHIFT);
+    frames(3);
+    EXPECT_TRUE(typing());
+    headless::queue_key_event(0x2A, false);
+    for (int i = 0; i < 2000 && typing(); ++i) frames(1);
+    frames(50);
+    EXPECT_EQ(read8(0x3000), 0x77);
+    EXPECT_EQ(read8(0x3001), 0x88);
+}
+
+} // namespace
