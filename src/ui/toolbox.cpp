@@ -329,7 +329,7 @@ int Input(std::string& destination, int x, int y, int max_length, const std::str
         key = platform::read_key();
         const int index = c - x0;
         if (key == KEY_BACKSPACE) {
-            if (c > x0) {
+            if (c > x0 && c - x0 <= length) {
                 --c;
                 text.erase(static_cast<size_t>(c - x0), 1);
             }

@@ -131,8 +131,8 @@ int label_width(const std::string& label);
 void print_label(int x, int y, const std::string& label, int foreground, int background);
 void print_label(ScreenCopy& screen, int x, int y, const std::string& label, int foreground,
                  int background);
-// The key's upper-case form, for matching hot keys (code page 437 letters
-// with accents included).
+// The key's upper-case form, for matching hot keys: a-z become A-Z, every
+// other code stays as it is.
 int upper_key(int key);
 
 // ---- Mouse ----
