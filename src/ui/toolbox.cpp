@@ -45,7 +45,7 @@ int read_mouse(int& column, int& row) {
 int cell_offset(int x, int y) { return (y - 1) * COLUMNS * 2 + (x - 1) * 2; }
 bool on_screen(int x, int y) { return x >= 1 && x <= COLUMNS && y >= 1 && y <= ROWS; }
 
-// Runs a box of Part 6.7's shape: window, centred text, a bar of buttons at
+// Runs a box of the message box's shape: window, centred text, a bar of buttons at
 // window-relative places. The bar's answer, or 0 when the window could not
 // open (the stack is full): the caller's own window must not be closed then.
 struct BoxButton {

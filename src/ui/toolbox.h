@@ -166,7 +166,8 @@ void Wait_Key();
 // The filler of an input field's empty places (0 until set).
 void Set_Input_Char(uint8_t character);
 // Edits a line of at most max_length characters after the prompt at (x, y)
-// until Enter or Escape; see the design for the keys. The destination gets
+// until Enter or Escape: Backspace, Left, Right and Delete edit; a character
+// typed inside the text goes after the one under the cursor. The destination gets
 // the text after Enter, the empty string after Escape or an empty Enter, and
 // is left alone when a button press ends the editing (mouse_exit 1).
 // Returns 1.
