@@ -32,6 +32,8 @@ TEST_F(WindowTest, OpeningThenClosingPutsBackEveryByte) {
         {"shadows past the bottom right corner", 60, 20, 80, 25, FRAME_SINGLE, SHADOW_GREY, ""},
         {"black shadow past the corner", 60, 20, 80, 25, FRAME_TITLE_BAR, SHADOW_BLACK, "t"},
         {"the whole screen", 1, 1, 80, 25, FRAME_DOUBLE, SHADOW_BLACK, "tout"},
+        {"corners far outside the screen", -10, -3, 120, 40, FRAME_SINGLE, SHADOW_GREY, "loin"},
+        {"a frame style of none of the three", 20, 5, 40, 9, 7, SHADOW_BLACK, "?"},
     };
     for (const Case& c : cases) {
         fill_patterned_screen();

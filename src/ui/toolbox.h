@@ -105,7 +105,8 @@ void Print(int x, int y, const std::string& text, int foreground, int background
 void Sprint(int y, const std::string& text, int foreground, int background);
 // Fills all 2000 cells with one character and attribute.
 void New_Screen(uint8_t character, int foreground, int background);
-// Sets destination to the pattern repeated count times (empty for count 0).
+// Sets destination to the pattern repeated count times (empty for count 0),
+// cut at 255 characters.
 void FillString(std::string& destination, const std::string& pattern, int count);
 // The cursor shape, start line high byte, end line low byte; 0x0C0D when the
 // host reports 0x0607.
