@@ -318,6 +318,8 @@ void Set_Input_Char(uint8_t character) { _INPUT_CHAR = character; }
 
 int Input(std::string& destination, int x, int y, int max_length, const std::string& prompt,
           int mouse_exit, int foreground, int background) {
+    x = clamp_place(x);
+    y = clamp_place(y);
     const uint16_t saved_shape = Get_Cursor();
     Set_Cursor(CURSOR_BLOCK);
     // A field longer than the screen could never be shown or typed in whole.
@@ -423,6 +425,8 @@ void Set_Box(int left, int top, int right, int bottom, int foreground, int backg
 
 void Bar_Progress(int x, int y, int width, int foreground, int background, int32_t total,
                   int32_t done) {
+    x = clamp_place(x);
+    y = clamp_place(y);
     const int w = std::clamp(width, 0, CELL_BYTES / 2) & ~1;
     // Nothing to measure against counts as nothing done; a count past the
     // total fills the bar and no more. The products are taken in 64 bits.

@@ -62,6 +62,14 @@ inline constexpr int SCAN_DELETE = 83;
 // toolkit text goes through.
 std::string cp437(const std::string& utf8);
 
+// Places no caller gives (a corner a thousand cells off the screen) are
+// brought to this distance, so that no drawing arithmetic overflows and no
+// loop runs for ever; what shows on the screen is the same.
+inline constexpr int PLACE_LIMIT = 1000;
+inline int clamp_place(int value) {
+    return value < -PLACE_LIMIT ? -PLACE_LIMIT : value > PLACE_LIMIT ? PLACE_LIMIT : value;
+}
+
 // background x 16 + foreground, in 8 bits.
 uint8_t attribute(int foreground, int background);
 
