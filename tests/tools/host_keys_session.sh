@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the program on the demo ROM inside an X server (run under xvfb-run):
+# the title while it runs, Pause and the title then, a screenshot of the
+# frozen window and F12's PNG taken while paused, the title after Pause
+# again, and SIGTERM while paused once more. Writes into DIR (the program's
+# working directory, mo5.rom already there): title-running, title-paused,
+# title-shot, title-resumed, paused.png, the PNG F12 wrote, status. Every
+# wait is bounded; the checks themselves are the test's.
+set -u
+program=$1 dir=$2
+tools=$(cd "$(dirname "$0")" && pwd)
+cd "$dir" || exit 1
+export SDL_AUDIODRIVER=dummy
+. "$tools/program_window.sh"
+
+# The title once it has changed to match: up to 5 s.
+title_until() { # file pattern
+    for _ in $(seq 50); do
+        xdotool getwindowname "$wid" >"$1"
+        grep -Eq "$2" "$1" && return 0
+        sleep 0.1
+    done
+    echo "timed out waiting for a title like $2" >>err
+    return 1
+}
+
+shoot_until_white boot.png 4 192 || finish
+title_until title-running 'exact speed' || finish
+xdotool key Pause
+title_until title-paused 'paused' || finish
+sleep 0.3
+import -window "$wid" paused.png
+xdotool key F12
+title_until title-shot 'screenshot kestrane-' || finish
+xdotool key Pause
+title_until title-resumed 'exact speed' || finish
+xdotool key Pause
+title_until title-paused-again 'paused' || finish
+finish
