@@ -311,6 +311,22 @@ TEST_F(DemoRom, TypeInArrivesExactlyAtEitherSpeed) {
     }
 }
 
+// --type: the file waits for the ROM to boot, then is typed like the rest.
+TEST_F(DemoRom, FileIsTypedOnceTheRomHasBooted) {
+    std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+    const std::string text = "M 3000 12 34\nM 3002 56\n";
+    dir.write("typed.txt", Bytes(text.begin(), text.end()));
+    ASSERT_EQ(start_machine_quietly(), 0);
+    int skipped = -1;
+    std::string error;
+    ASSERT_TRUE(type_file("typed.txt", skipped, error)) << error;
+    EXPECT_EQ(skipped, 0);
+    enter_emulation();
+    for (int i = 0; i < 5000 && typing(); ++i) frame();
+    wait_for_prompt();
+    EXPECT_EQ(memory(0x3000, 3), (Bytes{0x12, 0x34, 0x56})) << screen();
+}
+
 // A key the user holds at full speed runs the frames at exact speed (one
 // tick each), so that one press stays one character; type-in keeps its own
 // pace and does not slow the machine.

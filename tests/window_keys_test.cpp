@@ -169,6 +169,31 @@ TEST(HostKeys, ScreenshotNames) {
     EXPECT_EQ(screenshot_name(t, 12), "kestrane-20260304-050607-12.png");
 }
 
+TEST(HostKeys, FileToTypeThatCannotBeTypedIsRefused) {
+    TempDir dir;
+    ChangeDir here{dir.path()};
+    std::filesystem::create_directory(dir.file("folder"));
+    dir.write("huge.txt", std::vector<unsigned char>(TYPE_FILE_LIMIT + 1, 'A'));
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", "none.txt", "No such file or directory"},
+        {"a directory", "folder", "not a regular file"},
+        {"past the size limit", "huge.txt", "larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        reset_typein();
+        int skipped = 0;
+        std::string error;
+        EXPECT_FALSE(type_file(c.path, skipped, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(typing()) << c.name << ": nothing queued";
+    }
+}
+
 // A PNG read back with libpng: width, height and 8-bit RGB pixels.
 struct Picture {
     int width = 0, height = 0;

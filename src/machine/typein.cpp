@@ -4,10 +4,12 @@
 #include "machine/typein.h"
 
 #include <array>
+#include <cstdio>
 #include <deque>
 
 #include "hardware/keyb.h"
 #include "machine/machine.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -136,6 +138,39 @@ int type_text(const std::string& utf8) {
     }
     state.skipped += skipped;
     return skipped;
+}
+
+int type_text_after(const std::string& utf8, int frames) {
+    if (!typing()) state.frames_left = frames;
+    return type_text(utf8);
+}
+
+bool type_file(const char* path, int& skipped, std::string& error) {
+    int open_error = 0;
+    FILE* file = platform::open_regular_file(path, platform::FileAccess::Read, open_error);
+    if (!file) {
+        error = platform::file_error_text(open_error);
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, got);
+        if (text.size() > static_cast<size_t>(TYPE_FILE_LIMIT)) break;
+    }
+    const bool failed = std::ferror(file);
+    std::fclose(file);
+    if (failed) {
+        error = "it cannot be read";
+        return false;
+    }
+    if (text.size() > static_cast<size_t>(TYPE_FILE_LIMIT)) {
+        error = "it is larger than 1 MB";
+        return false;
+    }
+    skipped = type_text_after(text, TYPE_START_FRAMES);
+    return true;
 }
 
 bool typing() { return !state.keys.empty() || state.phase != Phase::Idle; }

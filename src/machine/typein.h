@@ -30,6 +30,18 @@ bool key_for_character(char32_t c, TypedKey& key);
 // make: they are skipped. Characters whose key the key map leaves without a
 // PC key are skipped the same way when their turn comes.
 int type_text(const std::string& utf8);
+// The same, once `frames` frames have passed: a text given at start-up waits
+// for the ROM to have booted.
+int type_text_after(const std::string& utf8, int frames);
+// --type: frames of booting before the file's text is typed.
+inline constexpr int TYPE_START_FRAMES = 150;
+// A file to type is read whole, up to this size (hours of typing already).
+inline constexpr long TYPE_FILE_LIMIT = 1 << 20;
+// Reads a text file and types it once the machine has booted. False, with
+// the reason in error, when it cannot be read, is not a regular file or is
+// larger than TYPE_FILE_LIMIT; skipped is how many characters the MO5
+// keyboard cannot make.
+bool type_file(const char* path, int& skipped, std::string& error);
 // True while characters are left to type.
 bool typing();
 // One frame of typing: presses and releases keys as the pace says. Called
