@@ -393,3 +393,29 @@ TEST_F(Cassette, InsertWhoseTapeCannotBeReopenedReadsAsEmpty) {
     EXPECT_EQ(insert_k7("GAME.K7"), K7CopyStatus::Copied);
     EXPECT_EQ(deliver_byte(), 0x24);
 }
+
+// The title names the tape by the file last inserted; a cancelled choice or
+// a copy that failed leaves the name as it was.
+TEST_F(Cassette, TapeGoesByTheNameOfTheFileLastInserted) {
+    insert({0x00});
+    EXPECT_EQ(tape_name(), "IN.K7");
+    std::filesystem::create_directory("tapes");
+    dir.write("tapes/Jeu.K7", {0x24});
+    struct Case {
+        const char* name;
+        const char* chosen;
+        const char* tape;
+    };
+    const Case cases[] = {
+        {"a file in a folder", "tapes/Jeu.K7", "Jeu.K7"},
+        {"a cancelled choice", nullptr, "Jeu.K7"},
+        {"a file that cannot be read", "GONE.K7", "Jeu.K7"},
+        {"the player's own file", "IN.K7", "IN.K7"},
+    };
+    for (const Case& c : cases) {
+        insert_k7(c.chosen);
+        EXPECT_EQ(tape_name(), c.tape) << c.name;
+    }
+    reset_cassette();
+    EXPECT_EQ(tape_name(), "IN.K7") << "as at program start";
+}

@@ -25,6 +25,8 @@ uint16_t phaseK7 = 0;
 
 namespace {
 
+std::string inserted_name = IN_K7;
+
 // The ROM's bit-reading routine assembles each tape byte here.
 constexpr uint16_t TAPE_BYTE = 0x2045;
 // Bit 7 of the port A data cell carries the tape signal.
@@ -150,6 +152,7 @@ void reset_cassette() {
     strictK7 = bitK7 = valK7 = phaseK7 = 0;
     out_count = 0;
     out_failed = false;
+    inserted_name = IN_K7;
 }
 
 void perif() {
@@ -242,11 +245,17 @@ K7CopyStatus insert_k7(const char* chosen) {
     if (K7in) std::fclose(K7in);
     K7in = nullptr;
     const K7CopyStatus status = chosen ? CopyK7(chosen, IN_K7) : K7CopyStatus::Copied;
+    if (chosen && status == K7CopyStatus::Copied) {
+        const char* slash = std::strrchr(chosen, '/');
+        inserted_name = slash ? slash + 1 : chosen;
+    }
     int error = 0;
     K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
     K7bit = 0;
     return status;
 }
+
+const std::string& tape_name() { return inserted_name; }
 
 void rewind_k7() {
     if (K7in) std::rewind(K7in);

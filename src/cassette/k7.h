@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 extern FILE* K7in;  // the input cassette, "IN.K7"; null reads as an empty tape
 extern FILE* K7out; // the output cassette, "OUT.K7"
@@ -73,5 +74,8 @@ K7CopyStatus CopyK7(const char* source, const char* destination);
 // cancelled, which amounts to a rewind. IN.K7 is reopened either way, at its
 // start; a failed copy leaves it as it was.
 K7CopyStatus insert_k7(const char* chosen);
+// The name the tape in the player goes by: the file last inserted, without
+// its folder, or IN.K7 when none was.
+const std::string& tape_name();
 // The control menu's rewind: the tape back at its start.
 void rewind_k7();

@@ -28,7 +28,6 @@ constexpr int SCREENSHOT_ATTEMPTS = 1000;
 
 struct HostKeys {
     bool paused = false;
-    std::string tape_name = IN_K7; // what the user calls the tape in the player
     std::string notice;
     Clock::time_point notice_until{};
     Clock::time_point last_title{};
@@ -107,7 +106,7 @@ TitleState title_state() {
     state.muted = sound_muted();
     state.protected_k7 = strictK7 == 1;
     state.typing = typing();
-    if (K7in) state.tape = keys.tape_name;
+    if (K7in) state.tape = tape_name();
     state.percent_read = percent_read();
     if (!keys.notice.empty() && Clock::now() < keys.notice_until) state.notice = keys.notice;
     return state;
@@ -168,7 +167,6 @@ bool drop_file(const std::string& path) {
     bool inserted = false;
     switch (status) {
     case K7CopyStatus::Copied:
-        keys.tape_name = name;
         notice("tape inserted");
         inserted = true;
         break;

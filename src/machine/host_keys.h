@@ -48,5 +48,5 @@ bool emulation_paused();
 // Carries out every request of the host's keys and the window waiting now.
 void take_host_requests();
 
-// Not paused, the player's tape called IN.K7, no notice: as at program start.
+// Not paused, no notice: as at program start.
 void reset_host_keys();
