@@ -162,6 +162,33 @@ TEST(HostKeys, CharactersBecomeTheirMo5Keys) {
     }
 }
 
+TEST(HostKeys, TextCountsWhatTheKeyboardCannotMake) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int skipped;
+    };
+    const Case cases[] = {
+        {"letters and line ends", "Ab\r\nC\rD\n", 0},
+        {"an accented letter", "\xC3\xA9t\xC3\xA9", 2},
+        {"a sign of three bytes",
+         "\xE2\x82\xAC"
+         "5",
+         1},
+        {"brackets and braces", "[]{}|~\\", 7},
+        {"an overlong form, each byte", "\xC1\x81", 2},
+        {"a sequence cut short", "A\xE2\x82", 1},
+        {"a lone continuation byte", "\x80", 1},
+        {"a byte that starts nothing", "\xFF", 1},
+        {"Escape", "\x1B", 1},
+    };
+    for (const Case& c : cases) {
+        reset_typein();
+        EXPECT_EQ(type_text(c.text), c.skipped) << c.name;
+        EXPECT_EQ(typed_skipped(), c.skipped) << c.name;
+    }
+}
+
 TEST(HostKeys, ScreenshotNames) {
     const platform::DateTime t{2026, 3, 4, 5, 6, 7};
     EXPECT_EQ(screenshot_name(t, 0), "kestrane-20260304-050607.png");

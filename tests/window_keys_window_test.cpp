@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,17 @@
 #include "support/window_shots.h"
 
 namespace {
+
+// kestrane-YYYYMMDD-HHMMSS.png, digits where the date and time go.
+bool screenshot_name_shape(const std::string& name) {
+    const std::string shape = "kestrane-dddddddd-dddddd.png";
+    if (name.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i]))
+                            : name[i] != shape[i])
+            return false;
+    return true;
+}
 
 TEST(HostKeysWindow, PauseTitleAndScreenshotInTheRealProgram) {
     if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
@@ -35,7 +46,7 @@ TEST(HostKeysWindow, PauseTitleAndScreenshotInTheRealProgram) {
     std::string png;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename().string();
-        if (std::regex_match(name, std::regex("kestrane-[0-9]{8}-[0-9]{6}\\.png"))) png = name;
+        if (screenshot_name_shape(name)) png = name;
     }
     ASSERT_FALSE(png.empty()) << "F12 wrote no PNG";
     EXPECT_NE(read_text(dir.file("title-shot")).find("screenshot " + png), std::string::npos)

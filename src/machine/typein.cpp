@@ -75,20 +75,27 @@ void release_all() {
     }
 }
 
+// The smallest code point each length of UTF-8 sequence may carry.
+constexpr char32_t SMALLEST[] = {0, 0x80, 0x800, 0x10000};
+
 // Decodes one UTF-8 sequence at text[i]; a malformed byte is one character
 // of its own (0xFFFD), so that it is skipped and counted once.
 char32_t next_code_point(const std::string& text, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
     const uint8_t lead = byte(i++);
     if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
+    // 0xC0, 0xC1 and 0xF5 on only ever start overlong or out-of-range forms.
+    const int extra = lead >= 0xC2 && lead < 0xE0   ? 1
+                      : lead >= 0xE0 && lead < 0xF0 ? 2
+                      : lead >= 0xF0 && lead < 0xF5 ? 3
+                                                    : 0;
+    if (extra == 0) return 0xFFFD;
     char32_t c = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
+    for (int k = 0; k < extra; ++k) {
         if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
         c = (c << 6) | (byte(i++) & 0x3F);
     }
-    return c;
+    return c < SMALLEST[extra] ? 0xFFFD : c;
 }
 
 } // namespace
