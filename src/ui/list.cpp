@@ -119,7 +119,7 @@ void draw_row(const List& list, int index) {
     }
     const ListEntry& shown = list.entries[static_cast<size_t>(entry - 1)];
     std::string text(1, (shown.selected && list.no_marker == 0) ? static_cast<char>(list.marker)
-                                                                 : ' ');
+                                                                : ' ');
     text += shown.text;
     int foreground = list.foreground;
     int background = list.background;
@@ -350,7 +350,9 @@ int Active_List(int list_number) {
             case SCAN_DOWN: list.current = std::min(count, list.current + 1); break;
             case SCAN_HOME: list.current = 1; break;
             case SCAN_END: list.current = count; break;
-            case SCAN_PAGE_UP: list.current = list.current - page <= 1 ? 1 : list.current - page; break;
+            case SCAN_PAGE_UP:
+                list.current = list.current - page <= 1 ? 1 : list.current - page;
+                break;
             case SCAN_PAGE_DOWN:
                 list.current = list.current + page >= count ? count : list.current + page;
                 break;

@@ -19,12 +19,12 @@ constexpr size_t TITLE_LIMIT = 74;
 constexpr size_t TEXT_LIMIT = 79;
 
 // Frame cells a separator joins, single and double line.
-constexpr uint8_t LINE_HORIZONTAL = 0xC4; // ─
-constexpr uint8_t SINGLE_VERTICAL = 0xB3; // │
-constexpr uint8_t SINGLE_TEE_LEFT = 0xC3; // ├
+constexpr uint8_t LINE_HORIZONTAL = 0xC4;  // ─
+constexpr uint8_t SINGLE_VERTICAL = 0xB3;  // │
+constexpr uint8_t SINGLE_TEE_LEFT = 0xC3;  // ├
 constexpr uint8_t SINGLE_TEE_RIGHT = 0xB4; // ┤
-constexpr uint8_t DOUBLE_VERTICAL = 0xBA; // ║
-constexpr uint8_t DOUBLE_TEE_LEFT = 0xC7; // ╟
+constexpr uint8_t DOUBLE_VERTICAL = 0xBA;  // ║
+constexpr uint8_t DOUBLE_TEE_LEFT = 0xC7;  // ╟
 constexpr uint8_t DOUBLE_TEE_RIGHT = 0xB6; // ╢
 
 // How long a loop with nothing to do sleeps before it looks again.
@@ -280,8 +280,10 @@ int Active_Menu(int menu_number) {
             const int scan = platform::read_key();
             if (scan == SCAN_LEFT) return MENU_TO_LEFT;
             if (scan == SCAN_RIGHT) return MENU_TO_RIGHT;
-            if (current != 0 && scan == SCAN_UP) make_current(menu, current, step(menu, current, -1));
-            if (current != 0 && scan == SCAN_DOWN) make_current(menu, current, step(menu, current, 1));
+            if (current != 0 && scan == SCAN_UP)
+                make_current(menu, current, step(menu, current, -1));
+            if (current != 0 && scan == SCAN_DOWN)
+                make_current(menu, current, step(menu, current, 1));
             continue;
         }
         const int wanted = upper_key(key);

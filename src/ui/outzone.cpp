@@ -110,8 +110,8 @@ int New_Zone(int scheduler, int left, int top, int right, int bottom, int shortc
         module.result = ZONE_REFUSED;
         return 0;
     }
-    record->zones.push_back(Zone{left, top, right, bottom, shortcut & 0xFF, extended, element & 0xFF,
-                                 type & 0xFF});
+    record->zones.push_back(
+        Zone{left, top, right, bottom, shortcut & 0xFF, extended, element & 0xFF, type & 0xFF});
     module.result = ZONE_OK;
     return static_cast<int>(record->zones.size());
 }

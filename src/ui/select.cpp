@@ -67,9 +67,7 @@ Select* find(int box) {
 }
 
 int count_of(const Select& box) { return static_cast<int>(box.options.size()); }
-bool valid_option(const Select& box, int option) {
-    return option >= 1 && option <= count_of(box);
-}
+bool valid_option(const Select& box, int option) { return option >= 1 && option <= count_of(box); }
 SelectOption& option_of(Select& box, int option) {
     return box.options[static_cast<size_t>(option - 1)];
 }
