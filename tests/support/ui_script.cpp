@@ -57,6 +57,16 @@ Script& Script::click(int column, int row, int buttons) {
     return *this;
 }
 
+Script& Script::tap(int column, int row, int buttons) {
+    at_ += GAP;
+    headless::queue_mouse(column, row, buttons, at_);
+    // Three pumps: one idle pass of an element's loop, so that exactly one
+    // of its button polls sees the press.
+    headless::queue_mouse(column, row, 0, at_ + 3);
+    at_ += 3;
+    return *this;
+}
+
 Script& Script::pause(uint64_t pumps) {
     at_ += pumps;
     return *this;

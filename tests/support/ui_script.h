@@ -28,6 +28,8 @@ class Script {
     Script& text(const std::string& utf8);
     // The pointer moved to a cell, a button pressed there, then released.
     Script& click(int column, int row, int buttons = 1);
+    // A press short enough for a single poll of the buttons to see it.
+    Script& tap(int column, int row, int buttons = 1);
     // A gap of this many pumps before the next event.
     Script& pause(uint64_t pumps);
 
