@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "support/text_screen.h"
 #include "support/ui_script.h"
 #include "ui/bar.h"
 #include "ui/menu.h"
@@ -186,7 +187,7 @@ class MenuLine : public Menu {
         const int file = ui::Define_Menu(2, 2, ui::BLACK, ui::LIGHT_GREY, 0, "", 1);
         ui::New_Menu_Option(file, cp("µNouveau"), "");
         ui::New_Menu_Option(file, cp("µQuitter"), "");
-        const int edit = ui::Define_Menu(11, 2, ui::BLACK, ui::LIGHT_GREY, 0, "", 1);
+        const int edit = ui::Define_Menu(13, 2, ui::BLACK, ui::LIGHT_GREY, 0, "", 1);
         ui::New_Menu_Option(edit, cp("µCopier"), "");
         ui::New_Menu_Option(edit, cp("µLier"), "");
         ui::Add_Menu(line, file);
@@ -234,6 +235,23 @@ TEST_F(MenuLine, ManagerStepsBetweenMenus) {
         EXPECT_EQ(ui::window_count(), 0) << c.name;
         expect_menus_closed(c.name);
     }
+}
+
+TEST_F(MenuLine, RightClosesTheMenuAndOpensTheNextUnderItsPressedOption) {
+    const uint64_t now = headless::pumps();
+    Script script;
+    script.keys({RIGHT}).pause(60).keys({27});
+    snapshot_screen_at(now + 50); // while the second menu waits
+    EXPECT_EQ(ui::Menu_Manager(line, 1), 0);
+    ASSERT_TRUE(restore_snapshot());
+    // Fichier's option ends at 2 + 10 bytes: Edition follows at column 13.
+    EXPECT_EQ(cells(13, 1, 9), " Edition ");
+    EXPECT_EQ(headless::attribute_at(15, 1), ui::attribute(ui::WHITE, ui::BLACK)) << "pressed";
+    EXPECT_EQ(headless::attribute_at(4, 1), ui::attribute(ui::BLACK, ui::LIGHT_GREY));
+    EXPECT_EQ(cells(2, 2, 9), ".........") << "the first menu closed";
+    EXPECT_EQ(cells(13, 2, 8), cp("┌──────┐"));
+    EXPECT_EQ(cells(13, 3, 8), cp("│Copier│"));
+    EXPECT_EQ(headless::attribute_at(15, 3), ui::attribute(ui::WHITE, ui::BLACK)) << "current";
 }
 
 } // namespace
