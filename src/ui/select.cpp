@@ -84,6 +84,9 @@ size_t longest_label(const Select& box) {
 }
 
 void draw_option(const Select& box, int option) {
+    // A box lowered to row 24 has fewer rows than options: the ones that do
+    // not fit are not drawn over its buttons, its frame or the cells below.
+    if (box.y + 1 + option > last_option_row(box)) return;
     const SelectOption& shown = box.options[static_cast<size_t>(option - 1)];
     std::string text = box.tick == SELECT_CHECK_BOXES ? cp437(shown.ticked ? " [√] " : " [ ] ")
                                                       : cp437(shown.ticked ? " (■) " : " ( ) ");

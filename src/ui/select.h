@@ -35,8 +35,10 @@ int Define_Select(int x, int y, int default_option, int style, int foreground, i
                   int shadow, int embedded, int tick, const std::string& title);
 // Adds an option: its number, or 0 (result 20 no such box, 4 a 21st option).
 int New_Select_Option(int box, const std::string& label, const std::string& help);
-// Opens the box's window sized to its labels, draws the buttons unless
-// embedded, ticks the default option and draws every option.
+// Opens the box's window sized to its labels (at least 30 columns wide with
+// buttons), draws the buttons unless embedded, ticks the default option and
+// draws the options that fit above the buttons (result 2, nothing drawn,
+// when no window could open).
 void Set_Select(int box);
 // Draws one option or button as Set_Bar_Opt draws a button.
 void Set_Select_Opt(int x, int y, const std::string& label, int foreground, int background,
