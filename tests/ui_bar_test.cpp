@@ -3,6 +3,7 @@
 // and raised looks, window-relative places and the shared current option.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,10 @@ TEST_F(BarTest, RelativePlacesFollowTheTopWindow) {
     Set_Bar_Opt(229, 204, cp437("    µOK    "), BLACK, GREEN, LOOK_RAISED);
     EXPECT_EQ(cells_text(34, 16, 11), "    OK    ▄");
     EXPECT_EQ(headless::attribute_at(38, 16), attribute(RED, GREEN));
+    const auto before = screen_bytes();
+    Set_Bar_Opt(INT_MAX, INT_MIN, cp437("  µLoin  "), BLACK, GREEN, LOOK_RAISED);
+    Set_Bar_Opt(INT_MIN, INT_MAX, cp437("  µLoin  "), BLACK, GREEN, LOOK_PRESSED);
+    EXPECT_EQ(screen_bytes(), before) << "places beyond any screen draw nothing";
 }
 
 TEST_F(BarTest, ClickChoosesThePressedButtonOnRelease) {
@@ -145,6 +150,23 @@ TEST_F(BarTest, ClickChoosesThePressedButtonOnRelease) {
     EXPECT_EQ(_Etat_Boutons(), 0) << "returned after the release";
     EXPECT_EQ(cells_text(30, 10, 9), " Trois ▄ ") << "raised again";
     EXPECT_EQ(headless::attribute_at(32, 10), attribute(WHITE, GREEN));
+}
+
+TEST_F(BarTest, QuickClickIsTakenWhicheverReadingSawIt) {
+    // A press that lasts two pumps, started at each pump of a pass in turn:
+    // some of these are seen only by a reading made for the pointer's place.
+    for (int delay = 1; delay <= 16; ++delay) {
+        headless::reset();
+        ASSERT_TRUE(platform::init());
+        Init_Window_Session();
+        Init_Bar_Session();
+        const int bar = three_buttons(0);
+        headless::queue_mouse(33, 10, 0);
+        const uint64_t now = headless::pumps();
+        headless::queue_mouse(33, 10, BUTTON_LEFT, now + static_cast<uint64_t>(delay));
+        headless::queue_mouse(33, 10, 0, now + static_cast<uint64_t>(delay) + 2);
+        EXPECT_EQ(Active_Bar(bar), 3) << "press at pump " << delay;
+    }
 }
 
 TEST_F(BarTest, PressOutsideLeavesOnlyWithTheLeaveFlag) {

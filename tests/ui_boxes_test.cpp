@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -151,6 +150,17 @@ TEST_F(BoxTest, ConfirmeAnswersByItsHotKeys) {
     }
 }
 
+TEST_F(BoxTest, ConfirmeWorksFromTheKeyboardWithoutAMouse) {
+    headless::set_mouse_present(false);
+    EXPECT_EQ(Souris_Presente(), 0);
+    headless::queue_extended_key(SCAN_RIGHT);
+    headless::queue_text_key(KEY_ENTER);
+    EXPECT_EQ(Confirme("?", "?", FRAME_SINGLE, SHADOW_NONE, WHITE, BLUE), 0) << "Right, Enter: Non";
+    headless::queue_text_key('o');
+    EXPECT_EQ(Confirme("?", "?", FRAME_SINGLE, SHADOW_NONE, WHITE, BLUE), 1);
+    EXPECT_FALSE(platform::quit_requested());
+}
+
 TEST_F(BoxTest, MessageBoxShowsItsWindowTextAndButton) {
     New_Screen(' ', WHITE, BLUE);
     const auto before = screen_bytes();
@@ -251,6 +261,7 @@ TEST_F(BoxTest, ProgressBarShowsItsShareAndPercentage) {
         {"products past 32 bits", 2000000000, 1000000000, "█████████50%          ",
          ".........II..........."},
         {"no total", 0, 5, "          0%          ", "......................"},
+        {"a negative count", 200, -50, "          0%          ", "......................"},
     };
     for (const Case& c : cases) {
         New_Screen(' ', WHITE, BLUE);
@@ -289,8 +300,14 @@ TEST_F(BoxTest, StringHelpers) {
 
     std::string date;
     GetStringDate(date);
-    EXPECT_TRUE(std::regex_match(date, std::regex("[0-3][0-9]-[01][0-9]-[0-9]{4}"))) << date;
+    ASSERT_EQ(date.size(), 10u) << date;
+    for (const size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+        EXPECT_TRUE(date[i] >= '0' && date[i] <= '9') << date << ": digit " << i;
+    EXPECT_EQ(date[2], '-');
+    EXPECT_EQ(date[5], '-');
     const platform::DateTime now = platform::local_time();
+    EXPECT_EQ(std::stoi(date.substr(0, 2)), now.day);
+    EXPECT_EQ(std::stoi(date.substr(3, 2)), now.month);
     EXPECT_EQ(std::stoi(date.substr(6)), now.year);
 
     TempDir dir;

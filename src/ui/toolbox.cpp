@@ -20,6 +20,7 @@ inline constexpr uint16_t CURSOR_DOS_UNDERLINE = 0x0607; // what a colour BIOS r
 inline constexpr uint16_t CURSOR_UNDERLINE = 0x0C0D;     // the same shape in 16-line cells
 inline constexpr uint16_t CURSOR_BLOCK = 0x0008;
 inline constexpr int HELP_ROW = 25;
+inline constexpr size_t FILL_LIMIT = 255;
 // Waits poll the host this often at most, so that a dialog never spins.
 inline constexpr int POLL_MS = 10;
 
@@ -31,10 +32,21 @@ uint8_t _INPUT_CHAR = 0;
 // starting from the host's own underline.
 uint16_t cursor_shape = CURSOR_UNDERLINE;
 
+// The host shows a quick click to one reading of the mouse only; a reading
+// made for the pointer's place keeps the buttons it saw for the next button
+// read, so that the click is not lost between the two.
+int pending_buttons = 0;
+
+int read_mouse(int& column, int& row) {
+    int buttons = 0;
+    platform::mouse_state(column, row, buttons);
+    return platform::mouse_present() ? buttons : 0;
+}
+
 int cell_offset(int x, int y) { return (y - 1) * COLUMNS * 2 + (x - 1) * 2; }
 bool on_screen(int x, int y) { return x >= 1 && x <= COLUMNS && y >= 1 && y <= ROWS; }
 
-// Runs a box of Part 6.7's shape: window, centred text, a bar of buttons at
+// Runs a box of the message box's shape: window, centred text, a bar of buttons at
 // window-relative places. The bar's answer, or 0 when the window could not
 // open (the stack is full): the caller's own window must not be closed then.
 struct BoxButton {
@@ -124,9 +136,10 @@ void Print(int x, int y, const std::string& text, int foreground, int background
     // row; only the cells outside the 4000 bytes are dropped.
     uint8_t* cells = platform::text_cells();
     const uint8_t attr = attribute(foreground, background);
-    const int start = cell_offset(x, y);
+    const int64_t start =
+        (static_cast<int64_t>(y) - 1) * COLUMNS * 2 + (static_cast<int64_t>(x) - 1) * 2;
     for (size_t i = 0; i < text.size(); ++i) {
-        const long offset = start + 2L * static_cast<long>(i);
+        const int64_t offset = start + 2 * static_cast<int64_t>(i);
         if (offset < 0 || offset + 1 >= CELL_BYTES) continue;
         cells[offset] = static_cast<uint8_t>(text[i]);
         cells[offset + 1] = attr;
@@ -147,8 +160,11 @@ void New_Screen(uint8_t character, int foreground, int background) {
 }
 
 void FillString(std::string& destination, const std::string& pattern, int count) {
+    // The work buffer holds 255 characters and its end: a longer repetition
+    // stops there instead of running past it.
     std::string work;
-    for (int i = 0; i < count; ++i) work += pattern;
+    for (int i = 0; i < count && work.size() < FILL_LIMIT; ++i) work += pattern;
+    if (work.size() > FILL_LIMIT) work.resize(FILL_LIMIT);
     destination = work;
 }
 
@@ -237,6 +253,7 @@ void print_label(ScreenCopy& screen, int x, int y, const std::string& label, int
 
 int Souris_Presente() {
     platform::reset_mouse();
+    pending_buttons = 0;
     return platform::mouse_present() ? 1 : 0;
 }
 
@@ -249,8 +266,9 @@ void Cache_Souris() { platform::hide_mouse(); }
 
 int _Etat_Boutons() {
     if (!platform::mouse_present()) return 0;
-    int column = 1, row = 1, buttons = 0;
-    platform::mouse_state(column, row, buttons);
+    int column = 1, row = 1;
+    const int buttons = read_mouse(column, row) | pending_buttons;
+    pending_buttons = 0;
     return buttons;
 }
 
@@ -266,14 +284,14 @@ int Etat_Boutons() {
 }
 
 int Xtext_Souris() {
-    int column = 1, row = 1, buttons = 0;
-    platform::mouse_state(column, row, buttons);
+    int column = 1, row = 1;
+    pending_buttons |= read_mouse(column, row);
     return column;
 }
 
 int Ytext_Souris() {
-    int column = 1, row = 1, buttons = 0;
-    platform::mouse_state(column, row, buttons);
+    int column = 1, row = 1;
+    pending_buttons |= read_mouse(column, row);
     return row;
 }
 
@@ -300,9 +318,12 @@ void Set_Input_Char(uint8_t character) { _INPUT_CHAR = character; }
 
 int Input(std::string& destination, int x, int y, int max_length, const std::string& prompt,
           int mouse_exit, int foreground, int background) {
+    x = clamp_place(x);
+    y = clamp_place(y);
     const uint16_t saved_shape = Get_Cursor();
     Set_Cursor(CURSOR_BLOCK);
-    max_length = std::max(max_length, 0);
+    // A field longer than the screen could never be shown or typed in whole.
+    max_length = std::clamp(max_length, 0, CELL_BYTES / 2);
     // An unset filler is an empty string: nothing is drawn in its place.
     const std::string filler = _INPUT_CHAR ? std::string(1, static_cast<char>(_INPUT_CHAR)) : "";
     std::string field;
@@ -329,7 +350,7 @@ int Input(std::string& destination, int x, int y, int max_length, const std::str
         key = platform::read_key();
         const int index = c - x0;
         if (key == KEY_BACKSPACE) {
-            if (c > x0) {
+            if (c > x0 && c - x0 <= length) {
                 --c;
                 text.erase(static_cast<size_t>(c - x0), 1);
             }
@@ -404,7 +425,9 @@ void Set_Box(int left, int top, int right, int bottom, int foreground, int backg
 
 void Bar_Progress(int x, int y, int width, int foreground, int background, int32_t total,
                   int32_t done) {
-    const int w = std::max(width, 0) & ~1;
+    x = clamp_place(x);
+    y = clamp_place(y);
+    const int w = std::clamp(width, 0, CELL_BYTES / 2) & ~1;
     // Nothing to measure against counts as nothing done; a count past the
     // total fills the bar and no more. The products are taken in 64 bits.
     const int64_t whole = std::max<int64_t>(total, 0);

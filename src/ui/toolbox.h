@@ -62,6 +62,14 @@ inline constexpr int SCAN_DELETE = 83;
 // toolkit text goes through.
 std::string cp437(const std::string& utf8);
 
+// Places no caller gives (a corner a thousand cells off the screen) are
+// brought to this distance, so that no drawing arithmetic overflows and no
+// loop runs for ever; what shows on the screen is the same.
+inline constexpr int PLACE_LIMIT = 1000;
+inline int clamp_place(int value) {
+    return value < -PLACE_LIMIT ? -PLACE_LIMIT : value > PLACE_LIMIT ? PLACE_LIMIT : value;
+}
+
 // background x 16 + foreground, in 8 bits.
 uint8_t attribute(int foreground, int background);
 
@@ -105,7 +113,8 @@ void Print(int x, int y, const std::string& text, int foreground, int background
 void Sprint(int y, const std::string& text, int foreground, int background);
 // Fills all 2000 cells with one character and attribute.
 void New_Screen(uint8_t character, int foreground, int background);
-// Sets destination to the pattern repeated count times (empty for count 0).
+// Sets destination to the pattern repeated count times (empty for count 0),
+// cut at 255 characters.
 void FillString(std::string& destination, const std::string& pattern, int count);
 // The cursor shape, start line high byte, end line low byte; 0x0C0D when the
 // host reports 0x0607.
@@ -131,8 +140,8 @@ int label_width(const std::string& label);
 void print_label(int x, int y, const std::string& label, int foreground, int background);
 void print_label(ScreenCopy& screen, int x, int y, const std::string& label, int foreground,
                  int background);
-// The key's upper-case form, for matching hot keys (code page 437 letters
-// with accents included).
+// The key's upper-case form, for matching hot keys: a-z become A-Z, every
+// other code stays as it is.
 int upper_key(int key);
 
 // ---- Mouse ----
@@ -166,7 +175,8 @@ void Wait_Key();
 // The filler of an input field's empty places (0 until set).
 void Set_Input_Char(uint8_t character);
 // Edits a line of at most max_length characters after the prompt at (x, y)
-// until Enter or Escape; see the design for the keys. The destination gets
+// until Enter or Escape: Backspace, Left, Right and Delete edit; a character
+// typed inside the text goes after the one under the cursor. The destination gets
 // the text after Enter, the empty string after Escape or an empty Enter, and
 // is left alone when a button press ends the editing (mouse_exit 1).
 // Returns 1.
