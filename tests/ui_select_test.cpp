@@ -3,6 +3,7 @@
 // outside, and the width a box needs for its buttons.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,20 @@ TEST_F(Select, BoxCutAtRow24DrawsOnlyTheOptionsItHasRoomFor) {
     Script script;
     script.keys({'O'});
     EXPECT_EQ(ui::Active_Select(box), 1);
+}
+
+TEST_F(Select, PlacesFarOffTheScreenReturn) {
+    for (int place : {INT_MIN, INT_MAX}) {
+        const int box = ui::Define_Select(place, place, 1, 0, 0, 7, 0, 0, 1, "");
+        ui::New_Select_Option(box, "x", "");
+        ui::Set_Select(box);
+        Script script;
+        script.keys({'O'});
+        EXPECT_EQ(ui::Active_Select(box), 1) << place;
+        ui::Remove_Select();
+        ui::Delete_Select(box);
+    }
+    EXPECT_EQ(headless::row_text(12), std::string(80, '.'));
 }
 
 TEST_F(Select, RefusedCalls) {
