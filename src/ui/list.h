@@ -44,6 +44,7 @@ void Set_All_List_Option(int list);
 // Runs the list from where it was left. Single choice: 1 when an entry was
 // chosen (Enter or a click), the number of marked entries after Escape.
 // Multiple choice: Enter and clicks mark, Escape returns the number marked.
+// A closed window ends the run as Escape does.
 // 0 with result 26 when left by Tab or a press outside (leave 1), with
 // result 4 when there is no entry.
 int Active_List(int list);

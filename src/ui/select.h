@@ -47,7 +47,8 @@ void Set_Select_Opt(int x, int y, const std::string& label, int foreground, int 
 // (also the A key): 250; Escape: the current option; an embedded radio box
 // returns the option chosen by Enter or a click; an embedded box left by Tab
 // or a press outside returns 0 with result 26. 0 with result 20 for a box
-// not in use or without options.
+// not in use or without options. A closed window ends the run as Escape
+// does. The caller's cursor shape is put back on every way out.
 int Active_Select(int box);
 // 1 when the option is ticked, else 0 (also for a box not in use).
 int Select_Option_Selected(int box, int option);
