@@ -119,10 +119,9 @@ Taken take_version(Options&, const char*) {
 // In the order --help lists them.
 const OptionEntry OPTIONS[] = {
     {"rom", 0, "FILE", "run the ROM image FILE instead of mo5.rom", take_rom},
-    {"dir", 0, "DIR", "work in DIR: mo5.rom, IN.K7, OUT.K7 and remap.key are there", take_dir},
+    {"dir", 0, "DIR", "work in DIR (mo5.rom, IN.K7, OUT.K7, remap.key)", take_dir},
     {"fullscreen", 0, nullptr, "start in full screen (Alt+Enter leaves it)", take_full_screen},
-    {"scale", 0, "N", "open the window at N times the MO5 picture (2 to 10, default 2)",
-     take_scale},
+    {"scale", 0, "N", "the window N times the MO5 picture (2 to 10, default 2)", take_scale},
     {"full-speed", 0, nullptr, "start at full speed (F2 gives the MO5's own speed)",
      take_full_speed},
     {"no-wait", 0, nullptr, "start without waiting for a key after the banner", take_no_wait},
@@ -148,7 +147,7 @@ std::string usage_text() {
         std::string left = o.short_name ? std::string("  -") + o.short_name + ", --" : "      --";
         left += o.name;
         if (o.value) left += std::string(" ") + o.value;
-        if (left.size() < 21) left.resize(21, ' ');
+        if (left.size() < 19) left.resize(19, ' ');
         text += left + " " + o.help + "\n";
     }
     const std::string folder = user_folder();
