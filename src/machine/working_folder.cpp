@@ -90,6 +90,10 @@ bool copy_demo_rom(const std::string& demo, int& error) {
         error = errno;
         return false;
     }
+    // As any file the user makes: mkstemp's 0600 would not be.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     errno = 0;
     const bool written = write(fd, image.data(), got) == static_cast<ssize_t>(got);
     error = written ? 0 : (errno ? errno : ENOSPC);
