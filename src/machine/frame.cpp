@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 
 int16_t exact = -1;
+bool start_full_speed = false;
 
 namespace {
 
@@ -97,7 +98,7 @@ void enter_emulation() {
     cl = 0;
     resume_emulation();
     last_tick = platform::tick();
-    exact = -1;
+    exact = start_full_speed ? 0 : -1;
     leaving = false;
 }
 
@@ -174,6 +175,7 @@ void reset_frame_loop() {
     reset_typein();
     reset_host_keys();
     exact = -1;
+    start_full_speed = false;
     last_tick = 0;
     leaving = false;
 }

@@ -13,13 +13,14 @@ namespace host = platform::host;
 
 namespace {
 
-enum class EventKind { Key, TextKey, Mouse, Quit, Drop };
+enum class EventKind { Key, TextKey, Mouse, Quit, Call, Drop };
 
 struct Event {
     uint64_t at_pump;
     EventKind kind;
-    int a, b, c;      // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
-    std::string path; // drop
+    int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
+    void (*action)() = nullptr; // a call
+    std::string path;           // drop
 };
 
 struct State {
@@ -36,6 +37,7 @@ struct State {
 
     host::KeyRouter keys;
     bool full_screen = false;
+    platform::WindowSettings window_settings;
     std::string clipboard;
     std::string title = "Kestrane";
     std::vector<Event> script; // in the order queued
@@ -93,6 +95,7 @@ host::KeyRoute apply(const Event& event) {
         state.mouse_buttons = event.c & 7;
         break;
     case EventKind::Quit: state.quit = true; break;
+    case EventKind::Call: event.action(); break;
     case EventKind::Drop:
         state.keys.requests().push_back({platform::HostAction::Drop, event.path});
         break;
@@ -101,7 +104,7 @@ host::KeyRoute apply(const Event& event) {
 }
 
 void schedule(uint64_t at_pump, EventKind kind, int a, int b = 0, int c = 0) {
-    const Event event{at_pump, kind, a, b, c, {}};
+    const Event event{at_pump, kind, a, b, c, nullptr, {}};
     // Text keys and the mouse with no pump given change the state at once.
     if (at_pump == 0 && kind != EventKind::Key) {
         apply(event);
@@ -153,6 +156,8 @@ void begin_run() {
 
 namespace platform {
 
+void set_window_settings(const WindowSettings& settings) { state.window_settings = settings; }
+
 bool init() {
     if (state.init_fails) {
         std::fflush(stdout);
@@ -160,6 +165,7 @@ bool init() {
         return false;
     }
     host::install_quit_signals();
+    state.full_screen = state.window_settings.full_screen;
     state.initialised = true;
     return true;
 }
@@ -334,7 +340,7 @@ void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump, unsigned modi
 }
 
 void queue_drop(const std::string& path, uint64_t at_pump) {
-    state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, path});
+    state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, nullptr, path});
 }
 
 void set_clipboard(const std::string& utf8) { state.clipboard = utf8; }
@@ -358,10 +364,14 @@ void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {
 }
 
 void queue_quit(uint64_t at_pump) {
-    state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0, {}});
+    state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0, nullptr, {}});
 }
 
 void request_quit() { state.quit = true; }
+
+void queue_call(void (*action)(), uint64_t at_pump) {
+    state.script.push_back({at_pump, EventKind::Call, 0, 0, 0, action, {}});
+}
 
 bool script_pending() { return !state.script.empty(); }
 
@@ -372,6 +382,7 @@ void fail_init(const std::string& message) {
 
 bool initialised() { return state.initialised; }
 bool full_screen() { return state.full_screen; }
+platform::WindowSettings window_settings() { return state.window_settings; }
 
 void set_mouse_present(bool present) { state.mouse_present = present; }
 int mouse_level() { return state.pointer.level; }

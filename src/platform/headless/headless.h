@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace headless {
 
 // Everything back to the start state: screen, palette, cursor, queues and
@@ -50,6 +52,10 @@ const std::string& title();
 void queue_quit(uint64_t at_pump);
 // The window closed, now.
 void request_quit();
+// Runs an action of the test's own when pump at_pump comes, between the
+// events of that pump: to look at a dialog while it waits, with no key
+// callback installed to change how the keys are routed.
+void queue_call(void (*action)(), uint64_t at_pump);
 // True while some scripted event has not been delivered yet.
 bool script_pending();
 // Once the script is used up, read_key gives up at once and key_waiting,
@@ -63,6 +69,8 @@ void fail_init(const std::string& message);
 bool initialised();
 // Whether Alt+Enter has left the (imagined) window full screen.
 bool full_screen();
+// What set_window_settings was last given.
+platform::WindowSettings window_settings();
 
 void set_mouse_present(bool present);
 // The driver's show level (-1 hidden at start, 0 shown).
