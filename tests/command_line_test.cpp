@@ -58,6 +58,8 @@ class CommandLine : public ::testing::Test {
     void SetUp() override {
         dir.write("game.rom", Bytes(16384, 0x12));
         dir.write("GAME.K7", {1, 2, 3});
+        dir.write("notes.txt", {'1', '0', ' ', 'C', 'L', 'S', '\n'});
+        dir.write("big.txt", Bytes((1 << 20) + 1, 'A'));
         fs::create_directory(dir.file("work"));
         ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0666), 0);
     }
@@ -88,6 +90,7 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         {"--scale=10, the largest", {"--scale=10"}, {"", "", "", false, 10, false, false}},
         {"--full-speed", {"--full-speed"}, {"", "", "", false, 2, true, false}},
         {"--no-wait", {"--no-wait"}, {"", "", "", false, 2, false, true}},
+        {"--type", {"--type", "notes.txt"}, {"", "", "", false, 2, false, false, "notes.txt"}},
         {"a unique abbreviation", {"--fulls"}, {"", "", "", true, 2, false, false}},
         {"the last of a repeated option",
          {"--scale", "4", "--scale", "5"},
@@ -112,6 +115,7 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         EXPECT_EQ(p.options.scale, c.expected.scale) << c.name;
         EXPECT_EQ(p.options.full_speed, c.expected.full_speed) << c.name;
         EXPECT_EQ(p.options.no_wait, c.expected.no_wait) << c.name;
+        EXPECT_EQ(p.options.type, whole(c.expected.type)) << c.name;
     }
 }
 
@@ -153,6 +157,12 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
         {{"NONE.K7"}, "kestrane: cannot read the tape 'NONE.K7': No such file or directory\n"},
         {{"work"}, "kestrane: cannot read the tape 'work': not a regular file\n"},
         {{"GAME.K7", "GAME.K7"}, "kestrane: one TAPE at most, not also 'GAME.K7'\n"},
+        {{"--type"}, "kestrane: option '--type' requires an argument\n"},
+        {{"--type", "none.txt"},
+         "kestrane: cannot read the file to type 'none.txt': No such file or directory\n"},
+        {{"--type", "work"}, "kestrane: cannot read the file to type 'work': not a regular file\n"},
+        {{"--type", "big.txt"},
+         "kestrane: cannot type the file 'big.txt': it is larger than 1 MB\n"},
         {{"--no-wait", "--scale", "0", "GAME.K7"},
          "kestrane: invalid scale '0': a whole number from 2 to 10 is needed\n"},
     };
@@ -175,7 +185,8 @@ TEST_F(CommandLine, HelpAndVersionArePrintedAndEndTheProgramWith0) {
         {{"--help"},
          {"Usage: kestrane [OPTION]... [TAPE]\n", "      --rom FILE ", "      --dir DIR ",
           "      --fullscreen ", "      --scale N ", "      --full-speed ", "      --no-wait ",
-          "  -h, --help ", "  -V, --version ", "$XDG_DATA_HOME/kestrane", " 2 a bad\n"}},
+          "      --type FILE ", "  -h, --help ", "  -V, --version ", "$XDG_DATA_HOME/kestrane",
+          " 2 a bad\n"}},
         {{"-h"}, {"Usage: kestrane [OPTION]... [TAPE]\n"}},
         {{"--scale", "3", "--help", "--joystick"}, {"Usage: kestrane [OPTION]... [TAPE]\n"}},
         {{"--version"}, {"kestrane (Kestrane) Version 1.01 3 JUIN 1997\n", "MIT licence"}},
@@ -299,6 +310,35 @@ TEST(CommandLineProgram, TapeOnTheCommandLineIsReadByTheProgramFromItsStart) {
         EXPECT_EQ(read8(static_cast<uint16_t>(0x6100 + i)), block[16 + 3 + i]) << "byte " << i;
     EXPECT_EQ(dir.read("IN.K7"), block) << "the tape was copied into the player";
     EXPECT_EQ(elsewhere.read("SAVED.K7"), block) << "and is left as it was";
+    reset_cassette();
+}
+
+// --type: the file is typed on the MO5's keyboard once the ROM has booted.
+TEST(CommandLineProgram, FileGivenToTypeIsTypedIntoTheRom) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    fs::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+    const std::string text = "M 3000 5A A5\nM 3002 \xC3\xA9"
+                             "77\n";
+    dir.write("typed.txt", Bytes(text.begin(), text.end()));
+    reset_machine();
+    headless::queue_quit(1500);
+    std::vector<std::string> words = {"kestrane", "--no-wait", "--type", "typed.txt"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = kestrane_main(static_cast<int>(words.size()), argv.data());
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    SYNC_Unset();
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(err,
+              real(dir.file("typed.txt")) + ": 1 character the MO5 keyboard cannot type skipped\n");
+    EXPECT_EQ(read8(0x3000), 0x5A);
+    EXPECT_EQ(read8(0x3001), 0xA5);
+    EXPECT_EQ(read8(0x3002), 0x77);
     reset_cassette();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/typein.h"
 #include "machine/working_folder.h"
 #include "platform/platform.h"
 
@@ -103,6 +104,18 @@ Taken take_no_wait(Options& options, const char*) {
     return Taken::Ok;
 }
 
+// Read whole when the machine starts: a file too large to type is refused
+// here, with the others that cannot be read.
+Taken take_type(Options& options, const char* value) {
+    if (readable_file("file to type", value, options.type) != Taken::Ok) return Taken::Bad;
+    struct stat st;
+    if (stat(options.type.c_str(), &st) == 0 && st.st_size > TYPE_FILE_LIMIT) {
+        say_error(std::string("cannot type the file '") + value + "': it is larger than 1 MB");
+        return Taken::Bad;
+    }
+    return Taken::Ok;
+}
+
 Taken take_help(Options&, const char*) {
     std::fputs(usage_text().c_str(), stdout);
     return Taken::Done;
@@ -125,6 +138,7 @@ const OptionEntry OPTIONS[] = {
     {"full-speed", 0, nullptr, "start at full speed (F2 gives the MO5's own speed)",
      take_full_speed},
     {"no-wait", 0, nullptr, "start without waiting for a key after the banner", take_no_wait},
+    {"type", 0, "FILE", "type FILE's text on the MO5 keyboard once it has booted", take_type},
     {"help", 'h', nullptr, "show this help and exit", take_help},
     {"version", 'V', nullptr, "show the version and exit", take_version},
 };

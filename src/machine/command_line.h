@@ -20,6 +20,7 @@ struct Options {
     int scale = SCALE_MIN;
     bool full_speed = false;
     bool no_wait = false;
+    std::string type{}; // --type FILE, made absolute: typed once the machine has booted
 };
 
 // Reads the arguments into options. Every file and folder named is checked

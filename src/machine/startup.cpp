@@ -14,6 +14,7 @@
 #include "hardware/mapper.h"
 #include "machine/command_line.h"
 #include "machine/machine.h"
+#include "machine/typein.h"
 #include "machine/working_folder.h"
 #include "platform/platform.h"
 
@@ -162,6 +163,16 @@ int kestrane_main(int argc, char* argv[]) {
         std::fflush(stdout);
         std::fprintf(stderr, "Cannot copy %s to IN.K7: the player keeps IN.K7 as it was\n",
                      options.tape.c_str());
+    }
+    if (!options.type.empty()) {
+        int skipped = 0;
+        std::string error;
+        std::fflush(stdout);
+        if (!type_file(options.type.c_str(), skipped, error))
+            std::fprintf(stderr, "Cannot type %s: %s\n", options.type.c_str(), error.c_str());
+        else if (skipped > 0)
+            std::fprintf(stderr, "%s: %d character%s the MO5 keyboard cannot type skipped\n",
+                         options.type.c_str(), skipped, skipped == 1 ? "" : "s");
     }
     std::fflush(stdout);
     start_full_speed = options.full_speed;
