@@ -1,0 +1,483 @@
+// Scrolling lists. The module owns the five list records with their entries,
+// the shared highlight and scroll-bar colours and the list result code. A
+// run redraws only the rows and the scroll-bar cells a move changes, so that
+// stepping through thousands of entries costs the same as through ten.
+#include "ui/list.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "platform/platform.h"
+#include "ui/toolbox.h"
+#include "ui/windows.h"
+
+namespace ui {
+
+namespace {
+
+constexpr size_t TITLE_LIMIT = 79;
+
+constexpr uint8_t ARROW_UP = 0x18;   // ↑
+constexpr uint8_t ARROW_DOWN = 0x19; // ↓
+constexpr uint8_t TRACK = 0xB1;      // ▒
+constexpr uint8_t THUMB = 0xFE;      // ■
+
+// The lowest row a list's window may reach: row 25 is the help line.
+constexpr int LOWEST_ROW = 24;
+// How long a loop with nothing to do sleeps before it looks again.
+constexpr int IDLE_WAIT_MS = 10;
+// A scroll arrow held down steps at this pace.
+constexpr int SCROLL_REPEAT_MS = 60;
+
+struct ListEntry {
+    std::string text;
+    bool selected = false;
+};
+
+struct List {
+    int x = 0, y = 0, right = 0, bottom = 0;
+    std::string title;
+    int rows = 0, width = 0;
+    uint8_t marker = ' ';
+    int foreground = 0, background = 0, style = 0, shadow = 0;
+    int single = 0, no_marker = 0, leave = 0, counter = 0;
+    int current = 1, first = 0, last = 0;
+    std::vector<ListEntry> entries;
+};
+
+struct ListModule {
+    std::array<bool, MAX_LISTS> etat_list{};
+    std::array<List, MAX_LISTS> list_data{};
+    int nb_list = 0;
+    int result = LIST_OK;
+    int SCOL = MAGENTA;
+    int _ASC_TEXT = BLUE;
+    int _ASC_FOND = CYAN;
+};
+
+ListModule module;
+
+// What the screen shows of a running list, so that a move redraws only what
+// it changed.
+struct Shown {
+    int first = 0, current = 0, thumb = 0;
+};
+
+List* find(int list) {
+    if (list < 1 || list > MAX_LISTS || !module.etat_list[static_cast<size_t>(list - 1)]) {
+        module.result = LIST_NOT_IN_USE;
+        return nullptr;
+    }
+    return &module.list_data[static_cast<size_t>(list - 1)];
+}
+
+int count_of(const List& list) { return static_cast<int>(list.entries.size()); }
+int text_width(const List& list) { return std::max(0, list.width - 2); }
+// Style 2 has no bottom frame line: its bottom row holds one more entry.
+int extra(const List& list) { return list.style == FRAME_TITLE_BAR ? 1 : 0; }
+int last_row(const List& list) { return list.bottom + extra(list) - 1; }
+int entry_rows(const List& list) { return std::max(0, last_row(list) - list.y); }
+int track_top(const List& list) { return list.y + 2; }
+int track_end(const List& list) { return last_row(list) - 1; }
+int track_length(const List& list) { return track_end(list) - track_top(list); }
+
+int thumb_row(const List& list) {
+    if (track_length(list) < 0 || list.entries.empty()) return 0;
+    return track_top(list) + track_length(list) * list.current / count_of(list);
+}
+
+// Starts again at entry 1 when the kept position does not fit the entries
+// (never run, entries added or removed since).
+void validate(List& list) {
+    const int count = count_of(list);
+    if (list.current < 1 || list.current > count || list.first < 1 || list.first > count ||
+        list.last < 1 || list.last > count || list.last < list.first) {
+        list.first = 1;
+        list.current = 1;
+        list.last = std::min(count, std::max(1, entry_rows(list)));
+    }
+}
+
+// Moves the shown range by whole entries until the current one is in it.
+void slide(List& list) {
+    const int visible = std::max(1, entry_rows(list));
+    if (list.current > list.first + visible - 1) list.first = list.current - visible + 1;
+    if (list.current < list.first) list.first = list.current;
+    list.first = std::max(1, list.first);
+    list.last = std::min(count_of(list), list.first + visible - 1);
+}
+
+void draw_row(const List& list, int index) {
+    const int row = list.y + 1 + index;
+    const int entry = list.first + index;
+    if (entry < 1 || entry > count_of(list)) {
+        Print(list.x + 1, row, std::string(static_cast<size_t>(text_width(list) + 1), ' '),
+              list.foreground, list.background);
+        return;
+    }
+    const ListEntry& shown = list.entries[static_cast<size_t>(entry - 1)];
+    std::string text(1, (shown.selected && list.no_marker == 0) ? static_cast<char>(list.marker)
+                                                                : ' ');
+    text += shown.text;
+    int foreground = list.foreground;
+    int background = list.background;
+    if (entry == list.current) {
+        foreground = shown.selected ? WHITE : list.foreground;
+        background = module.SCOL;
+    } else if (shown.selected) {
+        foreground = list.background;
+        background = std::min(list.foreground, static_cast<int>(BROWN));
+    }
+    Print(list.x + 1, row, text, foreground, background);
+}
+
+void draw_entry(const List& list, int entry) {
+    const int index = entry - list.first;
+    if (index >= 0 && index < entry_rows(list)) draw_row(list, index);
+}
+
+void draw_counter(const List& list) {
+    if (list.counter != 1) return;
+    char text[32];
+    std::snprintf(text, sizeof text, " %4d:%4d ", std::min(list.current, count_of(list)),
+                  count_of(list));
+    // Kept inside the frame: a narrow list would otherwise write over its
+    // scroll bar and past its window, where nothing would restore the cells.
+    const int room = std::max(0, list.right - (list.x + 2));
+    Print(list.x + 2, list.bottom, std::string(text).substr(0, static_cast<size_t>(room)),
+          list.foreground, list.background);
+}
+
+void draw_scroll_bar(const List& list) {
+    const uint8_t frame = attribute(list.foreground, list.background);
+    put_cell(list.right, list.y + 1, ARROW_UP, frame);
+    put_cell(list.right, last_row(list), ARROW_DOWN, frame);
+    for (int row = track_top(list); row <= track_end(list); ++row)
+        put_cell(list.right, row, TRACK, attribute(module._ASC_TEXT, module._ASC_FOND));
+    if (const int thumb = thumb_row(list); thumb != 0)
+        put_cell(list.right, thumb, THUMB, attribute(module._ASC_FOND, BLACK));
+    draw_counter(list);
+}
+
+void draw_all(const List& list) {
+    for (int index = 0; index < entry_rows(list); ++index) draw_row(list, index);
+    draw_scroll_bar(list);
+}
+
+// Brings the screen up to the list after a move or a mark: every row when the
+// range moved, else the rows of the old and new current entries; the thumb
+// only when it changed cell.
+void refresh(List& list, Shown& shown, bool everything) {
+    slide(list);
+    Cache_Souris();
+    if (everything || list.first != shown.first) {
+        draw_all(list);
+    } else {
+        if (shown.current != list.current) draw_entry(list, shown.current);
+        draw_entry(list, list.current);
+        const int thumb = thumb_row(list);
+        if (thumb != shown.thumb) {
+            if (shown.thumb != 0)
+                put_cell(list.right, shown.thumb, TRACK,
+                         attribute(module._ASC_TEXT, module._ASC_FOND));
+            if (thumb != 0) put_cell(list.right, thumb, THUMB, attribute(module._ASC_FOND, BLACK));
+        }
+        draw_counter(list);
+    }
+    Montre_Souris();
+    shown = Shown{list.first, list.current, thumb_row(list)};
+}
+
+int count_marked(const List& list) {
+    return static_cast<int>(std::count_if(list.entries.begin(), list.entries.end(),
+                                          [](const ListEntry& entry) { return entry.selected; }));
+}
+
+void unmark_all(List& list) {
+    for (ListEntry& entry : list.entries) entry.selected = false;
+}
+
+void toggle(List& list, int entry) {
+    ListEntry& marked = list.entries[static_cast<size_t>(entry - 1)];
+    marked.selected = !marked.selected;
+}
+
+// A single choice: the entry alone marked and drawn so.
+int choose(List& list, Shown& shown) {
+    unmark_all(list);
+    toggle(list, list.current);
+    refresh(list, shown, true);
+    module.result = LIST_OK;
+    return 1;
+}
+
+void show(List& list) {
+    unmark_all(list);
+    list.first = 1;
+    list.current = 1;
+    list.last = std::min(count_of(list), std::max(1, entry_rows(list)));
+    Cache_Souris();
+    draw_all(list);
+    Montre_Souris();
+    module.result = LIST_OK;
+}
+
+} // namespace
+
+void Init_List_Session() { module = ListModule{}; }
+
+int Define_List(int x, int y, int rows, int width, uint8_t marker, int foreground, int background,
+                int style, int shadow, int single, int no_marker, int leave, int counter,
+                const std::string& title) {
+    auto slot = std::find(module.etat_list.begin(), module.etat_list.end(), false);
+    if (slot == module.etat_list.end()) {
+        module.result = LIST_NO_FREE_NUMBER;
+        return 0;
+    }
+    List& list = module.list_data[static_cast<size_t>(slot - module.etat_list.begin())];
+    list = List{};
+    list.x = x;
+    list.y = y;
+    list.rows = rows;
+    list.width = width;
+    list.right = x + width;
+    list.bottom = std::min(y + rows + 1, LOWEST_ROW);
+    list.marker = marker;
+    list.foreground = foreground;
+    list.background = background;
+    list.style = style;
+    list.shadow = shadow;
+    list.single = single;
+    list.no_marker = no_marker;
+    list.leave = leave;
+    list.counter = counter;
+    list.title = title.substr(0, TITLE_LIMIT);
+    *slot = true;
+    ++module.nb_list;
+    module.result = LIST_OK;
+    return static_cast<int>(slot - module.etat_list.begin()) + 1;
+}
+
+void New_List_Option(int list_number, const std::string& text) {
+    List* list = find(list_number);
+    if (!list) return;
+    if (count_of(*list) >= MAX_LIST_ENTRIES) {
+        module.result = LIST_TOO_MANY_ENTRIES;
+        return;
+    }
+    ListEntry entry;
+    entry.text = text.substr(0, static_cast<size_t>(text_width(*list)));
+    entry.text.resize(static_cast<size_t>(text_width(*list)), ' ');
+    list->entries.push_back(entry);
+    list->first = 0;
+    list->last = 0;
+    module.result = LIST_OK;
+}
+
+void Set_List(int list_number) {
+    List* list = find(list_number);
+    if (!list) return;
+    Set_Window(list->x, list->y, list->right, list->bottom, list->foreground, list->background,
+               list->style, list->shadow, list->title);
+    if (Get_Window_Result() != WINDOW_OK) {
+        module.result = LIST_NO_MEMORY;
+        return;
+    }
+    show(*list);
+}
+
+void _Set_List(int list_number) {
+    if (List* list = find(list_number)) show(*list);
+}
+
+void Set_All_List_Option(int list_number) {
+    List* list = find(list_number);
+    if (!list) return;
+    if (!list->entries.empty()) {
+        validate(*list);
+        slide(*list);
+    }
+    Cache_Souris();
+    draw_all(*list);
+    Montre_Souris();
+    module.result = LIST_OK;
+}
+
+int Active_List(int list_number) {
+    List* found = find(list_number);
+    if (!found) return 0;
+    List& list = *found;
+    const int count = count_of(list);
+    if (count == 0) {
+        module.result = LIST_TOO_MANY_ENTRIES;
+        return 0;
+    }
+    Cache_Souris();
+    Aide(cp437(list.leave == 1 ? "µPgUp PgDn Home Endµ Déplacements µENTERµ Sélectionner µTABµ "
+                                 "Changer µESCµ Quitter"
+                               : "µPgUp PgDn Home Endµ Déplacements µENTERµ Sélectionner µESCµ "
+                                 "Quitter"),
+         BLACK);
+    validate(list);
+    Shown shown;
+    refresh(list, shown, true);
+    module.result = LIST_OK;
+
+    for (;;) {
+        if (platform::key_waiting()) {
+            const int key = platform::read_key();
+            if (key == KEY_ESCAPE) {
+                module.result = LIST_OK;
+                return count_marked(list);
+            }
+            if (key == KEY_TAB && list.leave == 1) {
+                module.result = LIST_LEFT;
+                return 0;
+            }
+            if (key == KEY_ENTER) {
+                if (list.single == 1) return choose(list, shown);
+                toggle(list, list.current);
+                if (list.current < count) ++list.current;
+                refresh(list, shown, false);
+                continue;
+            }
+            if (key != KEY_EXTENDED) continue;
+            const int page = list.last - list.first;
+            switch (platform::read_key()) {
+            case SCAN_UP: list.current = std::max(1, list.current - 1); break;
+            case SCAN_DOWN: list.current = std::min(count, list.current + 1); break;
+            case SCAN_HOME: list.current = 1; break;
+            case SCAN_END: list.current = count; break;
+            case SCAN_PAGE_UP:
+                list.current = list.current - page <= 1 ? 1 : list.current - page;
+                break;
+            case SCAN_PAGE_DOWN:
+                list.current = list.current + page >= count ? count : list.current + page;
+                break;
+            default: continue;
+            }
+            refresh(list, shown, false);
+            continue;
+        }
+
+        const int buttons = _Etat_Boutons();
+        if (buttons == 0) {
+            platform::wait_for_input(IDLE_WAIT_MS);
+            continue;
+        }
+        const int column = Xtext_Souris();
+        const int row = Ytext_Souris();
+        if ((buttons & (BUTTON_LEFT | BUTTON_RIGHT)) == (BUTTON_LEFT | BUTTON_RIGHT)) {
+            module.result = LIST_OK;
+            return count_marked(list);
+        }
+        if (column < list.x || column > list.right || row < list.y || row > list.bottom) {
+            if (list.leave == 1) {
+                module.result = LIST_LEFT;
+                return 0;
+            }
+            platform::wait_for_input(IDLE_WAIT_MS);
+            continue;
+        }
+        const bool inner_column = column > list.x && column < list.right;
+        const bool framed = list.style != FRAME_TITLE_BAR;
+        const bool toggles = list.single != 1 && (buttons & BUTTON_RIGHT) != 0;
+        int step = 0;
+        if (column == list.right && row == list.y + 1) {
+            step = -1;
+        } else if (column == list.right && row == last_row(list)) {
+            step = 1;
+        } else if (column == list.right && row >= track_top(list) && row <= track_end(list)) {
+            if (track_length(list) > 0) {
+                int entry = count * (row - track_top(list)) / track_length(list);
+                if (entry != count) ++entry;
+                list.current = std::clamp(entry, 1, count);
+                refresh(list, shown, false);
+            }
+            platform::wait_for_input(SCROLL_REPEAT_MS);
+            continue;
+        } else if (framed && inner_column && row == list.bottom) {
+            step = 1;
+        } else if (framed && inner_column && row == list.y) {
+            step = -1;
+        } else if (inner_column && row > list.y && row <= last_row(list)) {
+            const int entry = list.first + (row - list.y - 1);
+            if (entry <= count) {
+                list.current = entry;
+                if (list.single == 1) {
+                    const int chosen = choose(list, shown);
+                    wait_buttons_released();
+                    return chosen;
+                }
+                toggle(list, list.current);
+                refresh(list, shown, false);
+                wait_buttons_released();
+                continue;
+            }
+        }
+        if ((step == 1 && list.current < count) || (step == -1 && list.current > 1)) {
+            if (toggles) toggle(list, list.current);
+            list.current += step;
+            refresh(list, shown, false);
+        }
+        platform::wait_for_input(step != 0 ? SCROLL_REPEAT_MS : IDLE_WAIT_MS);
+    }
+}
+
+void Get_List_Option(int list_number, int entry, std::string& destination) {
+    destination.clear();
+    const List* list = find(list_number);
+    if (!list || entry < 1 || entry > count_of(*list)) return;
+    destination = list->entries[static_cast<size_t>(entry - 1)].text;
+}
+
+int List_Option_Selected(int list_number, int entry) {
+    const List* list = find(list_number);
+    if (!list || entry < 1 || entry > count_of(*list)) return 0;
+    return list->entries[static_cast<size_t>(entry - 1)].selected ? 1 : 0;
+}
+
+int Get_Nb_List_Options(int list_number) {
+    const List* list = find(list_number);
+    return list ? count_of(*list) : 0;
+}
+
+void Delete_Last_List_Option(int list_number) {
+    List* list = find(list_number);
+    if (!list) return;
+    if (!list->entries.empty()) list->entries.pop_back();
+    module.result = LIST_OK;
+}
+
+void Remove_List() { Remove_Window(); }
+
+void Delete_List(int list_number) {
+    if (!find(list_number)) return;
+    module.list_data[static_cast<size_t>(list_number - 1)] = List{};
+    module.etat_list[static_cast<size_t>(list_number - 1)] = false;
+    --module.nb_list;
+    module.result = LIST_OK;
+}
+
+int Get_List_Result() { return module.result; }
+
+int Get_List_XH(int list) {
+    const List* found = find(list);
+    return found ? found->x : 0;
+}
+int Get_List_YH(int list) {
+    const List* found = find(list);
+    return found ? found->y : 0;
+}
+int Get_List_XB(int list) {
+    const List* found = find(list);
+    return found ? found->right : 0;
+}
+int Get_List_YB(int list) {
+    const List* found = find(list);
+    return found ? found->bottom : 0;
+}
+
+} // namespace ui

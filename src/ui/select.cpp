@@ -1,0 +1,368 @@
+// Selection boxes. The module owns the eleven box records with their options
+// and the selection result code; the box's window belongs to the window
+// stack, and its OK and ANNULER buttons are drawn as bar buttons are.
+#include "ui/select.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/platform.h"
+#include "ui/bar.h"
+#include "ui/toolbox.h"
+#include "ui/windows.h"
+
+namespace ui {
+
+namespace {
+
+constexpr size_t TITLE_LIMIT = 69;
+constexpr size_t LABEL_LIMIT = 69;
+constexpr size_t HELP_LIMIT = 79;
+
+constexpr int LOWEST_ROW = 24; // row 25 is the help line
+constexpr uint16_t EDIT_CURSOR = 0x0607;
+// The buttons sit 28 and 16 columns left of the right edge; a box narrower
+// than this would put OK on or past its left frame (even off the screen), so
+// a box with buttons is at least this wide, which leaves one space between
+// the frame and OK.
+constexpr int MIN_WIDTH_WITH_BUTTONS = 30;
+constexpr int OK_FROM_RIGHT = 28;
+constexpr int OK_LAST_FROM_RIGHT = 23;
+constexpr int CANCEL_FROM_RIGHT = 16;
+constexpr int CANCEL_LAST_FROM_RIGHT = 6;
+constexpr int IDLE_WAIT_MS = 10;
+
+struct SelectOption {
+    std::string label, help;
+    bool ticked = false;
+    uint8_t hot_key = 0;
+};
+
+struct Select {
+    int x = 0, y = 0, right = 0, bottom = 0;
+    std::string title;
+    int foreground = 0, background = 0, style = 0, shadow = 0;
+    int default_option = 0;
+    int embedded = 0, tick = 0;
+    int current = 1;
+    std::vector<SelectOption> options;
+};
+
+struct SelectModule {
+    std::array<bool, MAX_SELECTS> used{};
+    std::array<Select, MAX_SELECTS> boxes{};
+    int count = 0;
+    int result = SELECT_OK;
+};
+
+SelectModule module;
+
+Select* find(int box) {
+    if (box < 1 || box > MAX_SELECTS || !module.used[static_cast<size_t>(box - 1)]) {
+        module.result = SELECT_NOT_IN_USE;
+        return nullptr;
+    }
+    return &module.boxes[static_cast<size_t>(box - 1)];
+}
+
+int count_of(const Select& box) { return static_cast<int>(box.options.size()); }
+bool valid_option(const Select& box, int option) { return option >= 1 && option <= count_of(box); }
+SelectOption& option_of(Select& box, int option) {
+    return box.options[static_cast<size_t>(option - 1)];
+}
+int button_gap(const Select& box) { return box.style == FRAME_TITLE_BAR ? 1 : 2; }
+int button_row(const Select& box) { return box.bottom - button_gap(box); }
+int last_option_row(const Select& box) {
+    return box.embedded == 1 ? button_row(box) : button_row(box) - 2;
+}
+
+size_t longest_label(const Select& box) {
+    size_t longest = 0;
+    for (const SelectOption& option : box.options) longest = std::max(longest, option.label.size());
+    return longest;
+}
+
+void draw_option(const Select& box, int option) {
+    const SelectOption& shown = box.options[static_cast<size_t>(option - 1)];
+    std::string text = box.tick == SELECT_CHECK_BOXES ? cp437(shown.ticked ? " [√] " : " [ ] ")
+                                                      : cp437(shown.ticked ? " (■) " : " ( ) ");
+    std::string label = shown.label;
+    label.resize(std::max(label.size(), longest_label(box)), ' ');
+    Set_Select_Opt(box.x + 1, box.y + 1 + option, text + label, box.foreground, box.background,
+                   LOOK_FLAT);
+}
+
+void draw_marks(const Select& box) {
+    Cache_Souris();
+    for (int option = 1; option <= count_of(box); ++option) draw_option(box, option);
+    Montre_Souris();
+}
+
+std::string ok_label() { return cp437("  µOK  "); }
+std::string cancel_label() { return cp437("  µANNULER  "); }
+
+void draw_buttons(const Select& box) {
+    Cache_Souris();
+    Set_Select_Opt(box.right - OK_FROM_RIGHT, button_row(box), ok_label(), BLACK, GREEN,
+                   LOOK_RAISED);
+    Set_Select_Opt(box.right - CANCEL_FROM_RIGHT, button_row(box), cancel_label(), BLACK, GREEN,
+                   LOOK_RAISED);
+    Montre_Souris();
+}
+
+// A button drawn pressed until the mouse buttons are up, then raised again.
+void press(const Select& box, int from_right, const std::string& label) {
+    const int x = box.right - from_right;
+    Cache_Souris();
+    Set_Select_Opt(x, button_row(box), label, BLACK, GREEN, LOOK_PRESSED);
+    Montre_Souris();
+    wait_buttons_released();
+    Cache_Souris();
+    Set_Select_Opt(x, button_row(box), label, BLACK, GREEN, LOOK_RAISED);
+    Montre_Souris();
+}
+
+int first_ticked(const Select& box) {
+    for (int option = 1; option <= count_of(box); ++option)
+        if (box.options[static_cast<size_t>(option - 1)].ticked) return option;
+    return 0;
+}
+
+void untick_all(Select& box) {
+    for (SelectOption& option : box.options) option.ticked = false;
+}
+
+// Enter or a press on an option: a check box flips, a radio button becomes
+// the one ticked.
+void choose(Select& box, int option) {
+    if (box.tick == SELECT_CHECK_BOXES) {
+        option_of(box, option).ticked = !option_of(box, option).ticked;
+    } else {
+        untick_all(box);
+        option_of(box, option).ticked = true;
+    }
+}
+
+} // namespace
+
+void Init_Select_Session() { module = SelectModule{}; }
+
+int Define_Select(int x, int y, int default_option, int style, int foreground, int background,
+                  int shadow, int embedded, int tick, const std::string& title) {
+    auto slot = std::find(module.used.begin(), module.used.end(), false);
+    if (slot == module.used.end()) {
+        module.result = SELECT_TOO_MANY_BOXES;
+        return 0;
+    }
+    Select& box = module.boxes[static_cast<size_t>(slot - module.used.begin())];
+    box = Select{};
+    box.x = x;
+    box.y = y;
+    box.default_option = default_option;
+    box.style = style;
+    box.foreground = foreground;
+    box.background = background;
+    box.shadow = shadow;
+    box.embedded = embedded;
+    box.tick = tick;
+    box.title = title.substr(0, TITLE_LIMIT);
+    *slot = true;
+    ++module.count;
+    module.result = SELECT_OK;
+    return static_cast<int>(slot - module.used.begin()) + 1;
+}
+
+int New_Select_Option(int box_number, const std::string& label, const std::string& help) {
+    Select* box = find(box_number);
+    if (!box) return 0;
+    if (count_of(*box) >= MAX_SELECT_OPTIONS) {
+        module.result = SELECT_TOO_MANY_OPTIONS;
+        return 0;
+    }
+    SelectOption option;
+    option.label = label.substr(0, LABEL_LIMIT);
+    option.help = help.substr(0, HELP_LIMIT);
+    option.hot_key = hot_key(option.label);
+    box->options.push_back(option);
+    module.result = SELECT_OK;
+    return count_of(*box);
+}
+
+void Set_Select(int box_number) {
+    Select* found = find(box_number);
+    if (!found) return;
+    Select& box = *found;
+    const int width = static_cast<int>(longest_label(box)) + 6;
+    box.right = box.x + (box.embedded == 1 ? width : std::max(width, MIN_WIDTH_WITH_BUTTONS));
+    box.bottom = box.y + count_of(box) + 5;
+    if (box.style == FRAME_TITLE_BAR) --box.bottom;
+    if (box.embedded == 1) box.bottom -= 2;
+    box.bottom = std::min(box.bottom, LOWEST_ROW);
+    Set_Window(box.x, box.y, box.right, box.bottom, box.foreground, box.background, box.style,
+               box.shadow, box.title);
+    if (Get_Window_Result() != WINDOW_OK) {
+        module.result = SELECT_NO_MEMORY;
+        return;
+    }
+    if (box.embedded != 1) draw_buttons(box);
+    if (valid_option(box, box.default_option)) option_of(box, box.default_option).ticked = true;
+    draw_marks(box);
+    module.result = SELECT_OK;
+}
+
+void Set_Select_Opt(int x, int y, const std::string& label, int foreground, int background,
+                    int look) {
+    Set_Bar_Opt(x, y, label, foreground, background, look);
+}
+
+int Active_Select(int box_number) {
+    Select* found = find(box_number);
+    if (!found) return 0;
+    Select& box = *found;
+    if (box.options.empty() || count_of(box) > MAX_SELECT_OPTIONS) {
+        module.result = SELECT_NOT_IN_USE;
+        return 0;
+    }
+    module.result = SELECT_OK;
+    const bool has_default = valid_option(box, box.default_option);
+    if (box.tick != SELECT_CHECK_BOXES && first_ticked(box) == 0 && has_default)
+        option_of(box, box.default_option).ticked = true;
+    // Without a default the cursor starts on the first option rather than on
+    // the blank row above it, where Enter would have nothing to tick.
+    box.current = has_default ? box.default_option : 1;
+    draw_marks(box);
+    if (box.embedded != 1) draw_buttons(box);
+    const uint16_t saved_cursor = Get_Cursor();
+    Aide(option_of(box, box.current).help, BLACK);
+
+    // Every way out puts the caller's cursor back.
+    auto finish = [&](int result, int value) {
+        Set_Cursor(saved_cursor);
+        module.result = result;
+        return value;
+    };
+    auto ok = [&]() {
+        press(box, OK_FROM_RIGHT, ok_label());
+        return finish(SELECT_OK, first_ticked(box));
+    };
+    auto cancel = [&]() {
+        press(box, CANCEL_FROM_RIGHT, cancel_label());
+        return finish(SELECT_OK, SELECT_CANCELLED);
+    };
+
+    for (;;) {
+        Set_Cursor(EDIT_CURSOR);
+        GotoXy(box.x + 3, box.y + 1 + box.current);
+        Montre_Souris();
+
+        if (platform::key_waiting()) {
+            const int key = upper_key(platform::read_key());
+            if (box.embedded != 1 && key == 'A') return cancel();
+            if (box.embedded != 1 && key == 'O') return ok();
+            if (key == KEY_ESCAPE) return finish(SELECT_OK, box.current);
+            if (key == KEY_TAB && box.embedded == 1) return finish(SELECT_LEFT, 0);
+            if (key == KEY_EXTENDED) {
+                switch (platform::read_key()) {
+                case SCAN_HOME: box.current = 1; break;
+                case SCAN_END: box.current = count_of(box); break;
+                case SCAN_UP: box.current = std::max(1, box.current - 1); break;
+                case SCAN_DOWN: box.current = std::min(count_of(box), box.current + 1); break;
+                default: break;
+                }
+            } else if (key == KEY_ENTER) {
+                choose(box, box.current);
+                if (box.embedded == 1 && box.tick != SELECT_CHECK_BOXES) {
+                    draw_marks(box);
+                    return finish(SELECT_OK, box.current);
+                }
+            } else {
+                for (int option = 1; option <= count_of(box); ++option) {
+                    if (option_of(box, option).hot_key != 0 &&
+                        option_of(box, option).hot_key == key) {
+                        if (box.tick != SELECT_CHECK_BOXES) untick_all(box);
+                        option_of(box, option).ticked = !option_of(box, option).ticked;
+                        box.current = option;
+                        break;
+                    }
+                }
+            }
+            Aide(option_of(box, box.current).help, BLACK);
+            draw_marks(box);
+            continue;
+        }
+
+        const int buttons = _Etat_Boutons();
+        if (buttons == 0) {
+            platform::wait_for_input(IDLE_WAIT_MS);
+            continue;
+        }
+        const int column = Xtext_Souris();
+        const int row = Ytext_Souris();
+        const bool outside =
+            column < box.x || column > box.right || row < box.y || row > box.bottom;
+        if (outside && box.embedded == 1) return finish(SELECT_LEFT, 0);
+        const int option = row - box.y - 1;
+        if (column > box.x && column < box.right && row >= box.y + 2 &&
+            row <= last_option_row(box) && valid_option(box, option)) {
+            box.current = option;
+            choose(box, option);
+            draw_marks(box);
+            Aide(option_of(box, box.current).help, BLACK);
+            wait_buttons_released();
+            if (box.embedded == 1 && box.tick != SELECT_CHECK_BOXES)
+                return finish(SELECT_OK, option);
+            continue;
+        }
+        if (box.embedded != 1 && row == button_row(box)) {
+            if (column >= box.right - OK_FROM_RIGHT && column <= box.right - OK_LAST_FROM_RIGHT)
+                return ok();
+            if (column >= box.right - CANCEL_FROM_RIGHT &&
+                column <= box.right - CANCEL_LAST_FROM_RIGHT)
+                return cancel();
+        }
+        platform::wait_for_input(IDLE_WAIT_MS);
+    }
+}
+
+int Select_Option_Selected(int box_number, int option) {
+    Select* box = find(box_number);
+    if (!box || !valid_option(*box, option)) return 0;
+    return option_of(*box, option).ticked ? 1 : 0;
+}
+
+int Get_Nb_Select_Options(int box_number) {
+    const Select* box = find(box_number);
+    return box ? count_of(*box) : 0;
+}
+
+void Remove_Select() { Remove_Window(); }
+
+void Delete_Select(int box_number) {
+    if (!find(box_number)) return;
+    module.boxes[static_cast<size_t>(box_number - 1)] = Select{};
+    module.used[static_cast<size_t>(box_number - 1)] = false;
+    --module.count;
+    module.result = SELECT_OK;
+}
+
+int Get_Select_Result() { return module.result; }
+
+int Get_Select_XH(int box) {
+    const Select* found = find(box);
+    return found ? found->x : 0;
+}
+int Get_Select_YH(int box) {
+    const Select* found = find(box);
+    return found ? found->y : 0;
+}
+int Get_Select_XB(int box) {
+    const Select* found = find(box);
+    return found ? found->right : 0;
+}
+int Get_Select_YB(int box) {
+    const Select* found = find(box);
+    return found ? found->bottom : 0;
+}
+
+} // namespace ui

@@ -1,0 +1,81 @@
+#include "support/ui_script.h"
+
+#include "platform/headless/headless.h"
+#include "ui/bar.h"
+#include "ui/list.h"
+#include "ui/menu.h"
+#include "ui/outzone.h"
+#include "ui/select.h"
+#include "ui/toolbox.h"
+#include "ui/windows.h"
+
+namespace ui_script {
+
+namespace {
+// Pumps between two scripted events: an element's loop pumps a few times a
+// pass, so each event is seen on its own.
+constexpr uint64_t GAP = 20;
+} // namespace
+
+void start_toolkit() {
+    headless::reset();
+    ui::Set_Display();
+    ui::Init_Window_Session();
+    ui::Init_Bar_Session();
+    ui::Init_Menu_Session();
+    ui::Init_List_Session();
+    ui::Init_Select_Session();
+    ui::Init_Zone_Session();
+    ui::New_Screen('.', ui::LIGHT_GREY, ui::BLUE);
+}
+
+Script::Script() : at_(headless::pumps()) {}
+
+Script& Script::keys(std::initializer_list<int> codes) {
+    for (int code : codes) {
+        at_ += GAP;
+        if (code & EXTENDED)
+            headless::queue_extended_key(code & 0xFF, at_);
+        else
+            headless::queue_text_key(code, at_);
+    }
+    return *this;
+}
+
+Script& Script::text(const std::string& utf8) {
+    for (uint8_t code : cp(utf8)) keys({code});
+    return *this;
+}
+
+Script& Script::click(int column, int row, int buttons) {
+    at_ += GAP;
+    headless::queue_mouse(column, row, 0, at_);
+    at_ += GAP;
+    headless::queue_mouse(column, row, buttons, at_);
+    at_ += GAP;
+    headless::queue_mouse(column, row, 0, at_);
+    return *this;
+}
+
+Script& Script::tap(int column, int row, int buttons) {
+    at_ += GAP;
+    headless::queue_mouse(column, row, buttons, at_);
+    // Three pumps: one idle pass of an element's loop, so that exactly one
+    // of its button polls sees the press.
+    headless::queue_mouse(column, row, 0, at_ + 3);
+    at_ += 3;
+    return *this;
+}
+
+Script& Script::pause(uint64_t pumps) {
+    at_ += pumps;
+    return *this;
+}
+
+std::string cells(int x, int y, int count) {
+    return headless::row_text(y).substr(static_cast<size_t>(x - 1), static_cast<size_t>(count));
+}
+
+std::string cp(const std::string& utf8) { return ui::cp437(utf8); }
+
+} // namespace ui_script
