@@ -147,6 +147,23 @@ TEST_F(BarTest, ClickChoosesThePressedButtonOnRelease) {
     EXPECT_EQ(headless::attribute_at(32, 10), attribute(WHITE, GREEN));
 }
 
+TEST_F(BarTest, QuickClickIsTakenWhicheverReadingSawIt) {
+    // A press that lasts two pumps, started at each pump of a pass in turn:
+    // some of these are seen only by a reading made for the pointer's place.
+    for (int delay = 1; delay <= 16; ++delay) {
+        headless::reset();
+        ASSERT_TRUE(platform::init());
+        Init_Window_Session();
+        Init_Bar_Session();
+        const int bar = three_buttons(0);
+        headless::queue_mouse(33, 10, 0);
+        const uint64_t now = headless::pumps();
+        headless::queue_mouse(33, 10, BUTTON_LEFT, now + static_cast<uint64_t>(delay));
+        headless::queue_mouse(33, 10, 0, now + static_cast<uint64_t>(delay) + 2);
+        EXPECT_EQ(Active_Bar(bar), 3) << "press at pump " << delay;
+    }
+}
+
 TEST_F(BarTest, PressOutsideLeavesOnlyWithTheLeaveFlag) {
     int bar = three_buttons(1);
     headless::queue_mouse(60, 20, BUTTON_LEFT);

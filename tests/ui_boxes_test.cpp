@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -289,8 +288,14 @@ TEST_F(BoxTest, StringHelpers) {
 
     std::string date;
     GetStringDate(date);
-    EXPECT_TRUE(std::regex_match(date, std::regex("[0-3][0-9]-[01][0-9]-[0-9]{4}"))) << date;
+    ASSERT_EQ(date.size(), 10u) << date;
+    for (const size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+        EXPECT_TRUE(date[i] >= '0' && date[i] <= '9') << date << ": digit " << i;
+    EXPECT_EQ(date[2], '-');
+    EXPECT_EQ(date[5], '-');
     const platform::DateTime now = platform::local_time();
+    EXPECT_EQ(std::stoi(date.substr(0, 2)), now.day);
+    EXPECT_EQ(std::stoi(date.substr(3, 2)), now.month);
     EXPECT_EQ(std::stoi(date.substr(6)), now.year);
 
     TempDir dir;

@@ -159,6 +159,26 @@ TEST_F(WindowTest, ShadowsAtTheScreensEdgeAreClipped) {
     for (int row = 1; row <= ROWS; ++row) EXPECT_EQ(row_utf8(row), std::string(80, '.')) << row;
 }
 
+TEST_F(WindowTest, BoxIsDrawnAsAWindowButSavesNothing) {
+    struct Case {
+        const char* name;
+        int style, shadow;
+    };
+    const Case cases[] = {{"single, grey", FRAME_SINGLE, SHADOW_GREY},
+                          {"double, black", FRAME_DOUBLE, SHADOW_BLACK},
+                          {"title bar, none", FRAME_TITLE_BAR, SHADOW_NONE}};
+    Set_Advanced_Color(GREEN, BLUE);
+    for (const Case& c : cases) {
+        fill_patterned_screen();
+        Set_Window(10, 5, 50, 12, WHITE, RED, c.style, c.shadow, cp437("Boîte"));
+        const auto as_window = screen_bytes();
+        Remove_Window();
+        Set_Box(10, 5, 50, 12, WHITE, RED, c.style, c.shadow, cp437("Boîte"));
+        EXPECT_EQ(screen_bytes(), as_window) << c.name;
+        EXPECT_EQ(window_count(), 0) << c.name;
+    }
+}
+
 TEST_F(WindowTest, DragByTheTopRowMovesTheWindowAndItsShadow) {
     New_Screen('.', YELLOW, BLUE);
     Set_Window(10, 5, 30, 10, WHITE, CYAN, FRAME_SINGLE, SHADOW_GREY, "T");

@@ -282,8 +282,9 @@ int Active_Bar(int bar_number) {
                 if (forward) move_to(current == count ? 1 : current + 1);
             }
         }
-        if (_Etat_Boutons() != 0) {
-            acted = true;
+        // The press read at the top of the pass counts too: the host may
+        // show a quick click to one reading only.
+        if ((buttons | _Etat_Boutons()) != 0) {
             int px = 0, py = 0;
             pointer_in(bar, px, py);
             const int pressed = option_at(bar, px, py);

@@ -31,10 +31,21 @@ uint8_t _INPUT_CHAR = 0;
 // starting from the host's own underline.
 uint16_t cursor_shape = CURSOR_UNDERLINE;
 
+// The host shows a quick click to one reading of the mouse only; a reading
+// made for the pointer's place keeps the buttons it saw for the next button
+// read, so that the click is not lost between the two.
+int pending_buttons = 0;
+
+int read_mouse(int& column, int& row) {
+    int buttons = 0;
+    platform::mouse_state(column, row, buttons);
+    return platform::mouse_present() ? buttons : 0;
+}
+
 int cell_offset(int x, int y) { return (y - 1) * COLUMNS * 2 + (x - 1) * 2; }
 bool on_screen(int x, int y) { return x >= 1 && x <= COLUMNS && y >= 1 && y <= ROWS; }
 
-// Runs a box of Part 6.7's shape: window, centred text, a bar of buttons at
+// Runs a box of the message box's shape: window, centred text, a bar of buttons at
 // window-relative places. The bar's answer, or 0 when the window could not
 // open (the stack is full): the caller's own window must not be closed then.
 struct BoxButton {
@@ -237,6 +248,7 @@ void print_label(ScreenCopy& screen, int x, int y, const std::string& label, int
 
 int Souris_Presente() {
     platform::reset_mouse();
+    pending_buttons = 0;
     return platform::mouse_present() ? 1 : 0;
 }
 
@@ -249,8 +261,9 @@ void Cache_Souris() { platform::hide_mouse(); }
 
 int _Etat_Boutons() {
     if (!platform::mouse_present()) return 0;
-    int column = 1, row = 1, buttons = 0;
-    platform::mouse_state(column, row, buttons);
+    int column = 1, row = 1;
+    const int buttons = read_mouse(column, row) | pending_buttons;
+    pending_buttons = 0;
     return buttons;
 }
 
@@ -266,14 +279,14 @@ int Etat_Boutons() {
 }
 
 int Xtext_Souris() {
-    int column = 1, row = 1, buttons = 0;
-    platform::mouse_state(column, row, buttons);
+    int column = 1, row = 1;
+    pending_buttons |= read_mouse(column, row);
     return column;
 }
 
 int Ytext_Souris() {
-    int column = 1, row = 1, buttons = 0;
-    platform::mouse_state(column, row, buttons);
+    int column = 1, row = 1;
+    pending_buttons |= read_mouse(column, row);
     return row;
 }
 
@@ -329,7 +342,7 @@ int Input(std::string& destination, int x, int y, int max_length, const std::str
         key = platform::read_key();
         const int index = c - x0;
         if (key == KEY_BACKSPACE) {
-            if (c > x0) {
+            if (c > x0 && c - x0 <= length) {
                 --c;
                 text.erase(static_cast<size_t>(c - x0), 1);
             }

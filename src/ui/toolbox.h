@@ -131,8 +131,8 @@ int label_width(const std::string& label);
 void print_label(int x, int y, const std::string& label, int foreground, int background);
 void print_label(ScreenCopy& screen, int x, int y, const std::string& label, int foreground,
                  int background);
-// The key's upper-case form, for matching hot keys (code page 437 letters
-// with accents included).
+// The key's upper-case form, for matching hot keys: a-z become A-Z, every
+// other code stays as it is.
 int upper_key(int key);
 
 // ---- Mouse ----
@@ -166,7 +166,8 @@ void Wait_Key();
 // The filler of an input field's empty places (0 until set).
 void Set_Input_Char(uint8_t character);
 // Edits a line of at most max_length characters after the prompt at (x, y)
-// until Enter or Escape; see the design for the keys. The destination gets
+// until Enter or Escape: Backspace, Left, Right and Delete edit; a character
+// typed inside the text goes after the one under the cursor. The destination gets
 // the text after Enter, the empty string after Escape or an empty Enter, and
 // is left alone when a button press ends the editing (mouse_exit 1).
 // Returns 1.

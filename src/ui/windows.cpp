@@ -106,7 +106,7 @@ void draw_window(ScreenCopy& screen, int left, int top, int right, int bottom, i
             for (int column = left; column <= right; ++column) screen.put(column, row, ' ', attr);
     } else {
         // Horizontal, vertical, then the corners clockwise from the top left;
-        // a style the design does not know is drawn as the single line.
+        // a style other than the three is drawn as the single line.
         const std::string frame = cp437(style == FRAME_DOUBLE ? "═║╔╗╝╚" : "─│┌┐┘└");
         const auto at = [&frame](int i) {
             return static_cast<uint8_t>(frame[static_cast<size_t>(i)]);
