@@ -14,8 +14,8 @@ inline constexpr int EXIT_TAPE_NOT_WRITTEN = 3; // a write to OUT.K7 failed duri
 inline constexpr int EXIT_NO_ROM = 255;
 inline constexpr int EXIT_NO_OUT_K7 = 255; // OUT.K7 cannot be created
 
-// The whole start-up sequence, then the emulation until Escape or a quit
-// request; returns the program's exit status.
+// The whole start-up sequence, then the emulation until the control menu's
+// Quit or a quit request; returns the program's exit status.
 int kestrane_main();
 
 // Builds the machine, loads the ROM, opens the host's window and devices,
@@ -78,12 +78,15 @@ extern int16_t exact;
 void enter_emulation();
 // One frame (normal or protected cassette), the OUT.K7 flush, one event
 // pump, the function keys, the exact-speed wait and the frame interrupt.
-// False when the program is to end (Escape, or the host asked to quit): the
+// False when the program is to end (the control menu's Quit, or the host
+// asked to quit): the
 // clock, the keys and the screen are then handed back to the host.
 bool run_frame();
-// The function keys, once: held keys act in every frame they are held.
+// The function keys, once: held keys act in every frame they are held;
+// Escape runs the control menu on the text screen and comes back to the
+// picture unless Quit was chosen.
 void clavier();
-// Runs the emulation until Escape or a quit request, then returns.
+// Runs the emulation until the menu's Quit or a quit request, then returns.
 void full_speed();
 // Exact speed and the loop's own state as at program start.
 void reset_frame_loop();

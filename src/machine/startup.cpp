@@ -8,8 +8,10 @@
 #include "cpu/cpu.h"
 #include "debugger/desass.h"
 #include "hardware/mapper.h"
+#include "machine/control_menu.h"
 #include "machine/machine.h"
 #include "platform/platform.h"
+#include "ui/loadbox.h"
 
 void print_banner() {
     std::printf("Kestrane -  Emulateur de Thomson MO5 - %s\n", VERSION);
@@ -90,6 +92,11 @@ int start_machine() {
     }
     std::fflush(stdout);
     if (!platform::init()) return EXIT_NO_HOST;
+    // The menu is drawn once, on the host's text screen, and kept under the
+    // cover window until Escape.
+    ui::Use_loadbox_Time(0);
+    Prepare();
+    open_cover_window();
     power_on_reset();
     write_trap_sites();
     // A file-size limit then fails the write (EFBIG), which is reported,
@@ -112,7 +119,7 @@ int kestrane_main() {
     }
     std::fflush(stdout);
     full_speed();
-    // Escape or a quit request: the files are closed, OUT.K7 flushed with them.
+    // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();
     platform::shutdown();
     return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;
