@@ -3,6 +3,7 @@
 // and raised looks, window-relative places and the shared current option.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,10 @@ TEST_F(BarTest, RelativePlacesFollowTheTopWindow) {
     Set_Bar_Opt(229, 204, cp437("    µOK    "), BLACK, GREEN, LOOK_RAISED);
     EXPECT_EQ(cells_text(34, 16, 11), "    OK    ▄");
     EXPECT_EQ(headless::attribute_at(38, 16), attribute(RED, GREEN));
+    const auto before = screen_bytes();
+    Set_Bar_Opt(INT_MAX, INT_MIN, cp437("  µLoin  "), BLACK, GREEN, LOOK_RAISED);
+    Set_Bar_Opt(INT_MIN, INT_MAX, cp437("  µLoin  "), BLACK, GREEN, LOOK_PRESSED);
+    EXPECT_EQ(screen_bytes(), before) << "places beyond any screen draw nothing";
 }
 
 TEST_F(BarTest, ClickChoosesThePressedButtonOnRelease) {

@@ -150,6 +150,17 @@ TEST_F(BoxTest, ConfirmeAnswersByItsHotKeys) {
     }
 }
 
+TEST_F(BoxTest, ConfirmeWorksFromTheKeyboardWithoutAMouse) {
+    headless::set_mouse_present(false);
+    EXPECT_EQ(Souris_Presente(), 0);
+    headless::queue_extended_key(SCAN_RIGHT);
+    headless::queue_text_key(KEY_ENTER);
+    EXPECT_EQ(Confirme("?", "?", FRAME_SINGLE, SHADOW_NONE, WHITE, BLUE), 0) << "Right, Enter: Non";
+    headless::queue_text_key('o');
+    EXPECT_EQ(Confirme("?", "?", FRAME_SINGLE, SHADOW_NONE, WHITE, BLUE), 1);
+    EXPECT_FALSE(platform::quit_requested());
+}
+
 TEST_F(BoxTest, MessageBoxShowsItsWindowTextAndButton) {
     New_Screen(' ', WHITE, BLUE);
     const auto before = screen_bytes();
@@ -250,6 +261,7 @@ TEST_F(BoxTest, ProgressBarShowsItsShareAndPercentage) {
         {"products past 32 bits", 2000000000, 1000000000, "█████████50%          ",
          ".........II..........."},
         {"no total", 0, 5, "          0%          ", "......................"},
+        {"a negative count", 200, -50, "          0%          ", "......................"},
     };
     for (const Case& c : cases) {
         New_Screen(' ', WHITE, BLUE);

@@ -39,6 +39,12 @@ TEST_F(ScreenTest, PrintFollowsMemoryOrderAndDropsCellsPastTheScreen) {
                   c.expect)
             << c.name;
     }
+    // Places no caller gives: nothing outside the screen is touched.
+    fill_patterned_screen();
+    const auto patterned = screen_bytes();
+    Print(2000000000, 2000000000, "far", WHITE, RED);
+    Print(-2000000000, -5, "far", WHITE, RED);
+    EXPECT_EQ(screen_bytes(), patterned) << "far outside";
     // Nothing to write, nothing written.
     fill_patterned_screen();
     const auto before = screen_bytes();
@@ -65,6 +71,9 @@ TEST_F(ScreenTest, NewScreenFillsEveryCellAndFillStringRepeats) {
     EXPECT_EQ(out, "ababab");
     FillString(out, "ab", 0);
     EXPECT_EQ(out, "");
+    FillString(out, "abc", 100);
+    EXPECT_EQ(out.size(), 255u) << "the work buffer's 255 characters, no more";
+    EXPECT_EQ(out.substr(252), "abc");
 }
 
 TEST_F(ScreenTest, HotKeyLabelDropsItsMarkerAndShowsTheKeyInRed) {

@@ -3,6 +3,7 @@
 // the drag by the top row.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/headless/headless.h"
@@ -32,6 +33,10 @@ TEST_F(WindowTest, OpeningThenClosingPutsBackEveryByte) {
         {"shadows past the bottom right corner", 60, 20, 80, 25, FRAME_SINGLE, SHADOW_GREY, ""},
         {"black shadow past the corner", 60, 20, 80, 25, FRAME_TITLE_BAR, SHADOW_BLACK, "t"},
         {"the whole screen", 1, 1, 80, 25, FRAME_DOUBLE, SHADOW_BLACK, "tout"},
+        {"corners far outside the screen", -10, -3, 120, 40, FRAME_SINGLE, SHADOW_GREY, "loin"},
+        {"a frame style of none of the three", 20, 5, 40, 9, 7, SHADOW_BLACK, "?"},
+        {"corners at the ends of int", INT_MIN, INT_MIN, INT_MAX, INT_MAX, FRAME_DOUBLE,
+         SHADOW_GREY, "int"},
     };
     for (const Case& c : cases) {
         fill_patterned_screen();

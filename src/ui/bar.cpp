@@ -74,6 +74,7 @@ int highlight_background(const Bar& bar) {
 } // namespace
 
 int bar_screen_x(int x) {
+    x = clamp_place(x);
     if (x <= RELATIVE_ORIGIN) return x;
     int left = 1, top = 1, right = COLUMNS;
     Get_Window_Position(left, top, right);
@@ -81,6 +82,7 @@ int bar_screen_x(int x) {
 }
 
 int bar_screen_y(int y) {
+    y = clamp_place(y);
     if (y <= RELATIVE_ORIGIN) return y;
     int left = 1, top = 1, right = COLUMNS;
     Get_Window_Position(left, top, right);
@@ -100,8 +102,8 @@ int Define_Bar(int x, int y, int foreground, int background, int layout, int loo
         Bar& bar = bars[i];
         bar = Bar{};
         bar.used = true;
-        bar.x = x;
-        bar.y = y;
+        bar.x = clamp_place(x);
+        bar.y = clamp_place(y);
         bar.foreground = foreground;
         bar.background = background;
         bar.layout = layout == BAR_MENU_LINE ? BAR_MENU_LINE : BAR_BUTTONS;
@@ -124,8 +126,8 @@ int New_Bar_Option(int bar_number, int x, int y, const std::string& label,
         return 0;
     }
     BarOption option;
-    option.x = x;
-    option.y = y;
+    option.x = clamp_place(x);
+    option.y = clamp_place(y);
     if (bar->layout == BAR_MENU_LINE && !bar->options.empty() && x == FOLLOW_PREVIOUS) {
         option.x = bar->options.back().end + 1;
         if (y == FOLLOW_PREVIOUS) option.y = bar->options.front().y;

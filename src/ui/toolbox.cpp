@@ -20,6 +20,7 @@ inline constexpr uint16_t CURSOR_DOS_UNDERLINE = 0x0607; // what a colour BIOS r
 inline constexpr uint16_t CURSOR_UNDERLINE = 0x0C0D;     // the same shape in 16-line cells
 inline constexpr uint16_t CURSOR_BLOCK = 0x0008;
 inline constexpr int HELP_ROW = 25;
+inline constexpr size_t FILL_LIMIT = 255;
 // Waits poll the host this often at most, so that a dialog never spins.
 inline constexpr int POLL_MS = 10;
 
@@ -135,9 +136,10 @@ void Print(int x, int y, const std::string& text, int foreground, int background
     // row; only the cells outside the 4000 bytes are dropped.
     uint8_t* cells = platform::text_cells();
     const uint8_t attr = attribute(foreground, background);
-    const int start = cell_offset(x, y);
+    const int64_t start =
+        (static_cast<int64_t>(y) - 1) * COLUMNS * 2 + (static_cast<int64_t>(x) - 1) * 2;
     for (size_t i = 0; i < text.size(); ++i) {
-        const long offset = start + 2L * static_cast<long>(i);
+        const int64_t offset = start + 2 * static_cast<int64_t>(i);
         if (offset < 0 || offset + 1 >= CELL_BYTES) continue;
         cells[offset] = static_cast<uint8_t>(text[i]);
         cells[offset + 1] = attr;
@@ -158,8 +160,11 @@ void New_Screen(uint8_t character, int foreground, int background) {
 }
 
 void FillString(std::string& destination, const std::string& pattern, int count) {
+    // The work buffer holds 255 characters and its end: a longer repetition
+    // stops there instead of running past it.
     std::string work;
-    for (int i = 0; i < count; ++i) work += pattern;
+    for (int i = 0; i < count && work.size() < FILL_LIMIT; ++i) work += pattern;
+    if (work.size() > FILL_LIMIT) work.resize(FILL_LIMIT);
     destination = work;
 }
 
@@ -313,9 +318,12 @@ void Set_Input_Char(uint8_t character) { _INPUT_CHAR = character; }
 
 int Input(std::string& destination, int x, int y, int max_length, const std::string& prompt,
           int mouse_exit, int foreground, int background) {
+    x = clamp_place(x);
+    y = clamp_place(y);
     const uint16_t saved_shape = Get_Cursor();
     Set_Cursor(CURSOR_BLOCK);
-    max_length = std::max(max_length, 0);
+    // A field longer than the screen could never be shown or typed in whole.
+    max_length = std::clamp(max_length, 0, CELL_BYTES / 2);
     // An unset filler is an empty string: nothing is drawn in its place.
     const std::string filler = _INPUT_CHAR ? std::string(1, static_cast<char>(_INPUT_CHAR)) : "";
     std::string field;
@@ -417,7 +425,9 @@ void Set_Box(int left, int top, int right, int bottom, int foreground, int backg
 
 void Bar_Progress(int x, int y, int width, int foreground, int background, int32_t total,
                   int32_t done) {
-    const int w = std::max(width, 0) & ~1;
+    x = clamp_place(x);
+    y = clamp_place(y);
+    const int w = std::clamp(width, 0, CELL_BYTES / 2) & ~1;
     // Nothing to measure against counts as nothing done; a count past the
     // total fills the bar and no more. The products are taken in 64 bits.
     const int64_t whole = std::max<int64_t>(total, 0);

@@ -62,6 +62,14 @@ inline constexpr int SCAN_DELETE = 83;
 // toolkit text goes through.
 std::string cp437(const std::string& utf8);
 
+// Places no caller gives (a corner a thousand cells off the screen) are
+// brought to this distance, so that no drawing arithmetic overflows and no
+// loop runs for ever; what shows on the screen is the same.
+inline constexpr int PLACE_LIMIT = 1000;
+inline int clamp_place(int value) {
+    return value < -PLACE_LIMIT ? -PLACE_LIMIT : value > PLACE_LIMIT ? PLACE_LIMIT : value;
+}
+
 // background x 16 + foreground, in 8 bits.
 uint8_t attribute(int foreground, int background);
 
@@ -105,7 +113,8 @@ void Print(int x, int y, const std::string& text, int foreground, int background
 void Sprint(int y, const std::string& text, int foreground, int background);
 // Fills all 2000 cells with one character and attribute.
 void New_Screen(uint8_t character, int foreground, int background);
-// Sets destination to the pattern repeated count times (empty for count 0).
+// Sets destination to the pattern repeated count times (empty for count 0),
+// cut at 255 characters.
 void FillString(std::string& destination, const std::string& pattern, int count);
 // The cursor shape, start line high byte, end line low byte; 0x0C0D when the
 // host reports 0x0607.

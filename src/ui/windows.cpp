@@ -95,6 +95,10 @@ void draw_shadow(ScreenCopy& screen, int left, int top, int right, int bottom, i
 
 void draw_window(ScreenCopy& screen, int left, int top, int right, int bottom, int foreground,
                  int background, int style, int shadow) {
+    left = clamp_place(left);
+    top = clamp_place(top);
+    right = clamp_place(right);
+    bottom = clamp_place(bottom);
     const uint8_t attr = attribute(foreground, background);
     if (style == FRAME_TITLE_BAR) {
         int text = 0, fond = 0;
@@ -131,6 +135,9 @@ void draw_window(ScreenCopy& screen, int left, int top, int right, int bottom, i
 
 void draw_window_title(int left, int right, int top, int foreground, int background, int style,
                        const std::string& title) {
+    left = clamp_place(left);
+    right = clamp_place(right);
+    top = clamp_place(top);
     if (title.empty()) return;
     const int column = (left + right - static_cast<int>(title.size())) / 2;
     if (style == FRAME_TITLE_BAR) {
@@ -153,6 +160,10 @@ void Init_Window_Session() {
 
 void Set_Window(int left, int top, int right, int bottom, int foreground, int background, int style,
                 int shadow, const std::string& title) {
+    left = clamp_place(left);
+    top = clamp_place(top);
+    right = clamp_place(right);
+    bottom = clamp_place(bottom);
     segment = Mono_Display() ? 0xB000 : 0xB800;
     Cache_Souris();
     if (!push_window(left - 1, top - 1, right - 1, bottom - 1, shadow)) return;
@@ -166,6 +177,10 @@ void Set_Window(int left, int top, int right, int bottom, int foreground, int ba
 }
 
 void _Set_Window(int left, int top, int right, int bottom, int shadow) {
+    left = clamp_place(left);
+    top = clamp_place(top);
+    right = clamp_place(right);
+    bottom = clamp_place(bottom);
     segment = Mono_Display() ? 0xB000 : 0xB800;
     Cache_Souris();
     if (!push_window(left, top, right, bottom, shadow)) return;
