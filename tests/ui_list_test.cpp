@@ -3,6 +3,7 @@
 // position, and the 5000-entry limit.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -326,6 +327,21 @@ TEST_F(List, NarrowListKeepsItsCounterInsideTheFrame) {
     ui::Set_List(list);
     EXPECT_EQ(cells(10, 8, 9), cp("└─    1:┘")) << "cut before the right frame";
     EXPECT_EQ(cells(19, 8, 1), ".") << "nothing written past the window";
+}
+
+TEST_F(List, PlacesFarOffTheScreenDrawNothingThereAndReturn) {
+    const std::string before = headless::row_text(12);
+    for (int place : {INT_MIN, INT_MAX}) {
+        const int list =
+            ui::Define_List(place, place, INT_MAX, INT_MAX, ' ', 0, 7, 0, 0, 1, 0, 1, 1, "");
+        ui::New_List_Option(list, "x");
+        ui::Set_List(list);
+        run_keys({DOWN, 13});
+        EXPECT_EQ(ui::Active_List(list), 1) << place;
+        ui::Remove_List();
+        ui::Delete_List(list);
+    }
+    EXPECT_EQ(headless::row_text(12), before);
 }
 
 TEST_F(List, RefusedCalls) {

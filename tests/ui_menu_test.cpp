@@ -3,6 +3,7 @@
 // between the menus of a menu line.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -148,6 +149,20 @@ TEST_F(Menu, ReleaseOverAnOptionChoosesIt) {
     headless::queue_mouse(13, 8, 1, at + 40);
     headless::queue_mouse(13, 8, 0, at + 60);
     EXPECT_EQ(ui::Active_Menu(menu), 3);
+}
+
+TEST_F(Menu, PlacesFarOffTheScreenReturn) {
+    for (int place : {INT_MIN, INT_MAX}) {
+        const int menu = ui::Define_Menu(place, place, 0, 7, 0, "", 1);
+        ui::New_Menu_Option(menu, cp("µUn"), "");
+        ui::Set_Menu(menu);
+        Script script;
+        script.keys({'u'});
+        EXPECT_EQ(ui::Active_Menu(menu), 1) << place;
+        ui::Remove_Menu();
+        ui::Delete_Menu(menu);
+    }
+    EXPECT_EQ(headless::row_text(12), std::string(80, '.'));
 }
 
 TEST_F(Menu, RefusedCalls) {

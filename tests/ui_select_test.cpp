@@ -3,6 +3,8 @@
 // outside, and the width a box needs for its buttons.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -220,6 +222,39 @@ TEST_F(Select, CursorIsPutBackOnEveryWayOut) {
     script.keys({9});
     ui::Active_Select(embedded);
     EXPECT_FALSE(headless::cursor_visible()) << "Tab";
+}
+
+TEST_F(Select, BoxCutAtRow24DrawsOnlyTheOptionsItHasRoomFor) {
+    // 20 options from row 5: the box stops at row 24, its buttons on row 22,
+    // room for options on rows 7 to 20.
+    const int box = ui::Define_Select(10, 5, 1, ui::FRAME_SINGLE, ui::BLACK, ui::LIGHT_GREY, 0, 0,
+                                      ui::SELECT_CHECK_BOXES, "");
+    for (int i = 1; i <= ui::MAX_SELECT_OPTIONS; ++i)
+        ui::New_Select_Option(box, "Option " + std::to_string(i), "");
+    ui::Set_Select(box);
+    EXPECT_EQ(ui::Get_Select_YB(box), 24);
+    EXPECT_EQ(cells(11, 20, 14), cp(" [ ] Option 14"));
+    EXPECT_EQ(cells(11, 21, 14), std::string(14, ' '));
+    EXPECT_EQ(cells(12, 22, 6), "  OK  ");
+    EXPECT_EQ(cells(10, 24, 2), cp("└─"));
+    EXPECT_EQ(headless::row_text(25), std::string(80, '.'));
+    Script script;
+    script.keys({'O'});
+    EXPECT_EQ(ui::Active_Select(box), 1);
+}
+
+TEST_F(Select, PlacesFarOffTheScreenReturn) {
+    for (int place : {INT_MIN, INT_MAX}) {
+        const int box = ui::Define_Select(place, place, 1, 0, 0, 7, 0, 0, 1, "");
+        ui::New_Select_Option(box, "x", "");
+        ui::Set_Select(box);
+        Script script;
+        script.keys({'O'});
+        EXPECT_EQ(ui::Active_Select(box), 1) << place;
+        ui::Remove_Select();
+        ui::Delete_Select(box);
+    }
+    EXPECT_EQ(headless::row_text(12), std::string(80, '.'));
 }
 
 TEST_F(Select, RefusedCalls) {

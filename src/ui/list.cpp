@@ -18,6 +18,7 @@ namespace ui {
 namespace {
 
 constexpr size_t TITLE_LIMIT = 79;
+constexpr int BYTE_LIMIT = 255;
 
 constexpr uint8_t ARROW_UP = 0x18;   // ↑
 constexpr uint8_t ARROW_DOWN = 0x19; // ↓
@@ -238,12 +239,13 @@ int Define_List(int x, int y, int rows, int width, uint8_t marker, int foregroun
     }
     List& list = module.list_data[static_cast<size_t>(slot - module.etat_list.begin())];
     list = List{};
-    list.x = x;
-    list.y = y;
-    list.rows = rows;
-    list.width = width;
-    list.right = x + width;
-    list.bottom = std::min(y + rows + 1, LOWEST_ROW);
+    // Rows and width are bytes in the list's record.
+    list.x = clamp_place(x);
+    list.y = clamp_place(y);
+    list.rows = std::clamp(rows, 0, BYTE_LIMIT);
+    list.width = std::clamp(width, 0, BYTE_LIMIT);
+    list.right = list.x + list.width;
+    list.bottom = std::min(list.y + list.rows + 1, LOWEST_ROW);
     list.marker = marker;
     list.foreground = foreground;
     list.background = background;
@@ -362,13 +364,15 @@ int Active_List(int list_number) {
             continue;
         }
 
+        // The place first: the buttons read after it include a click the
+        // place's reading saw.
+        const int column = Xtext_Souris();
+        const int row = Ytext_Souris();
         const int buttons = _Etat_Boutons();
         if (buttons == 0) {
             platform::wait_for_input(IDLE_WAIT_MS);
             continue;
         }
-        const int column = Xtext_Souris();
-        const int row = Ytext_Souris();
         if ((buttons & (BUTTON_LEFT | BUTTON_RIGHT)) == (BUTTON_LEFT | BUTTON_RIGHT)) {
             module.result = LIST_OK;
             return count_marked(list);

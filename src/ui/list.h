@@ -35,7 +35,7 @@ int Define_List(int x, int y, int rows, int width, uint8_t marker, int foregroun
 // no such list, 4 past 5000 entries). The next run starts from entry 1.
 void New_List_Option(int list, const std::string& text);
 // Opens the list's window, unmarks every entry and draws them from the first,
-// with the scroll bar.
+// with the scroll bar (result 2, nothing drawn, when no window could open).
 void Set_List(int list);
 // The same without opening a window.
 void _Set_List(int list);
@@ -44,6 +44,7 @@ void Set_All_List_Option(int list);
 // Runs the list from where it was left. Single choice: 1 when an entry was
 // chosen (Enter or a click), the number of marked entries after Escape.
 // Multiple choice: Enter and clicks mark, Escape returns the number marked.
+// A closed window ends the run as Escape does.
 // 0 with result 26 when left by Tab or a press outside (leave 1), with
 // result 4 when there is no entry.
 int Active_List(int list);

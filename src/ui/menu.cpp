@@ -149,8 +149,8 @@ int Define_Menu(int x, int y, int foreground, int background, int shadow, const 
     }
     Menu& menu = module.menus[static_cast<size_t>(slot - module.used.begin())];
     menu = Menu{};
-    menu.x = x;
-    menu.y = y;
+    menu.x = clamp_place(x);
+    menu.y = clamp_place(y);
     menu.foreground = foreground;
     menu.background = background;
     menu.shadow = shadow;
@@ -246,9 +246,11 @@ int Active_Menu(int menu_number) {
 
     bool held = false; // a button was down at the last look
     for (;;) {
-        const int buttons = _Etat_Boutons();
+        // The place first: the buttons read after it include a click the
+        // place's reading saw.
         const int column = Xtext_Souris();
         const int row = Ytext_Souris();
+        const int buttons = _Etat_Boutons();
         if (buttons != 0) {
             held = true;
             if (inside(menu, column, row)) {

@@ -57,7 +57,8 @@ void Set_Menu_Option(int menu);
 void Set_Menu_Opt(int x, int y, const std::string& label, int foreground, int background);
 // Runs a shown menu: the chosen option, 0 when left (Escape, the cell of its
 // menu-line option, or Tab and a press outside with result 26), 253 Right,
-// 254 Left, or 255 (no such menu, or no option).
+// 254 Left, or 255 (no such menu, or no option). A closed window ends the
+// run as Escape does.
 int Active_Menu(int menu);
 // Closes the top window, the menu's.
 void Remove_Menu();

@@ -128,10 +128,11 @@ int Scheduler(int scheduler, ZoneOutcome& outcome) {
         bool have_key = false;
         int key = 0;
         int extended = 0;
+        int buttons = 0; // a quick click the wait saw counts for the scan
         if (wait) {
             chosen = 0;
             Montre_Souris();
-            while (!platform::key_waiting() && _Etat_Boutons() == 0) {
+            while (!platform::key_waiting() && (buttons = _Etat_Boutons()) == 0) {
                 run_idle(record);
                 platform::wait_for_input(IDLE_WAIT_MS);
             }
@@ -146,9 +147,9 @@ int Scheduler(int scheduler, ZoneOutcome& outcome) {
             }
         }
 
-        const int buttons = _Etat_Boutons();
         const int column = Xtext_Souris();
         const int row = Ytext_Souris();
+        buttons |= _Etat_Boutons();
         for (int number = 1; number <= count; ++number) {
             run_idle(record);
             const Zone& zone = record.zones[static_cast<size_t>(number - 1)];

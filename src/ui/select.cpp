@@ -84,6 +84,9 @@ size_t longest_label(const Select& box) {
 }
 
 void draw_option(const Select& box, int option) {
+    // A box lowered to row 24 has fewer rows than options: the ones that do
+    // not fit are not drawn over its buttons, its frame or the cells below.
+    if (box.y + 1 + option > last_option_row(box)) return;
     const SelectOption& shown = box.options[static_cast<size_t>(option - 1)];
     std::string text = box.tick == SELECT_CHECK_BOXES ? cp437(shown.ticked ? " [√] " : " [ ] ")
                                                       : cp437(shown.ticked ? " (■) " : " ( ) ");
@@ -157,8 +160,8 @@ int Define_Select(int x, int y, int default_option, int style, int foreground, i
     }
     Select& box = module.boxes[static_cast<size_t>(slot - module.used.begin())];
     box = Select{};
-    box.x = x;
-    box.y = y;
+    box.x = clamp_place(x);
+    box.y = clamp_place(y);
     box.default_option = default_option;
     box.style = style;
     box.foreground = foreground;
@@ -292,13 +295,15 @@ int Active_Select(int box_number) {
             continue;
         }
 
+        // The place first: the buttons read after it include a click the
+        // place's reading saw.
+        const int column = Xtext_Souris();
+        const int row = Ytext_Souris();
         const int buttons = _Etat_Boutons();
         if (buttons == 0) {
             platform::wait_for_input(IDLE_WAIT_MS);
             continue;
         }
-        const int column = Xtext_Souris();
-        const int row = Ytext_Souris();
         const bool outside =
             column < box.x || column > box.right || row < box.y || row > box.bottom;
         if (outside && box.embedded == 1) return finish(SELECT_LEFT, 0);

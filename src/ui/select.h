@@ -35,8 +35,10 @@ int Define_Select(int x, int y, int default_option, int style, int foreground, i
                   int shadow, int embedded, int tick, const std::string& title);
 // Adds an option: its number, or 0 (result 20 no such box, 4 a 21st option).
 int New_Select_Option(int box, const std::string& label, const std::string& help);
-// Opens the box's window sized to its labels, draws the buttons unless
-// embedded, ticks the default option and draws every option.
+// Opens the box's window sized to its labels (at least 30 columns wide with
+// buttons), draws the buttons unless embedded, ticks the default option and
+// draws the options that fit above the buttons (result 2, nothing drawn,
+// when no window could open).
 void Set_Select(int box);
 // Draws one option or button as Set_Bar_Opt draws a button.
 void Set_Select_Opt(int x, int y, const std::string& label, int foreground, int background,
@@ -45,7 +47,8 @@ void Set_Select_Opt(int x, int y, const std::string& label, int foreground, int 
 // (also the A key): 250; Escape: the current option; an embedded radio box
 // returns the option chosen by Enter or a click; an embedded box left by Tab
 // or a press outside returns 0 with result 26. 0 with result 20 for a box
-// not in use or without options.
+// not in use or without options. A closed window ends the run as Escape
+// does. The caller's cursor shape is put back on every way out.
 int Active_Select(int box);
 // 1 when the option is ticked, else 0 (also for a box not in use).
 int Select_Option_Selected(int box, int option);
