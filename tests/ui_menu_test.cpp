@@ -54,6 +54,14 @@ TEST_F(Menu, SeparatorIsJoinedToTheFrame) {
     EXPECT_EQ(headless::attribute_at(12, 6), ui::attribute(ui::BLACK, ui::LIGHT_GREY));
     ui::Remove_Menu();
     EXPECT_EQ(cells(10, 7, 8), "........");
+
+    // In a double frame the separator takes the double line's tees; with no
+    // frame beside it, it is a bare line.
+    ui::Set_Window(30, 5, 37, 9, ui::BLACK, ui::LIGHT_GREY, ui::FRAME_DOUBLE, 0, "");
+    ui::Set_Menu_Opt(31, 7, "$LINE  ", ui::BLACK, ui::LIGHT_GREY);
+    EXPECT_EQ(cells(30, 7, 8), cp("╟──────╢"));
+    ui::Set_Menu_Opt(51, 7, "$LINE  ", ui::BLACK, ui::LIGHT_GREY);
+    EXPECT_EQ(cells(50, 7, 8), cp(".──────."));
 }
 
 TEST_F(Menu, LabelWithoutHotKeyStaysInsideTheFrame) {

@@ -197,6 +197,55 @@ TEST(Zones, MenuAndSelectionBoxZones) {
     }
 }
 
+TEST(Zones, ClosingTheWindowEndsEveryElementWithAButtonHeld) {
+    // The button goes down on the element and stays down; the window closes.
+    struct Case {
+        const char* name;
+        int column, row;
+        int (*run)();
+    };
+    const Case cases[] = {
+        {"menu", 12, 6,
+         [] {
+             const int menu = ui::Define_Menu(10, 5, 0, 7, 0, "", 0);
+             ui::New_Menu_Option(menu, cp("µUn"), "");
+             ui::Set_Menu(menu);
+             return ui::Active_Menu(menu);
+         }},
+        {"list", 12, 6,
+         [] {
+             const int list = ui::Define_List(10, 5, 4, 12, '*', 0, 7, 0, 0, 0, 0, 0, 0, "");
+             ui::New_List_Option(list, "un");
+             ui::Set_List(list);
+             return ui::Active_List(list);
+         }},
+        {"box", 50, 50, // nowhere: the box ignores it
+         [] {
+             const int box = ui::Define_Select(10, 5, 0, 0, 0, 7, 0, 0, 1, "");
+             ui::New_Select_Option(box, "un", "");
+             ui::Set_Select(box);
+             return ui::Active_Select(box);
+         }},
+        {"scheduler", 70, 20,
+         [] {
+             const int scheduler = ui::New_Scheduler(nullptr);
+             ui::New_Zone(scheduler, 1, 1, 10, 10, 'a', 0, ui::ZONE_BAR, 1);
+             ui::ZoneOutcome outcome;
+             return ui::Scheduler(scheduler, outcome);
+         }},
+    };
+    for (const Case& c : cases) {
+        start_toolkit();
+        const uint64_t now = headless::pumps();
+        headless::queue_mouse(c.column, c.row, 1, now + 10);
+        headless::queue_quit(now + 100);
+        c.run();
+        EXPECT_TRUE(platform::quit_requested()) << c.name;
+        EXPECT_LT(headless::pumps(), now + 1000) << c.name << ": ended soon after the close";
+        headless::reset();
+    }
+}
+
 TEST(Zones, RefusedCalls) {
     start_toolkit();
     for (int expected = ui::MAX_SCHEDULERS; expected >= 1; --expected)
