@@ -33,18 +33,16 @@ std::vector<std::string> split_glyphs() {
 
 std::vector<uint8_t> snapshot;
 
-void take_snapshot(uint8_t, bool) { snapshot = screen_bytes(); }
+void take_snapshot() { snapshot = screen_bytes(); }
 
 } // namespace
 
 void snapshot_screen_at(uint64_t at_pump) {
     snapshot.clear();
-    platform::set_key_callback(take_snapshot);
-    headless::queue_key_event(0x39, true, at_pump);
+    headless::queue_call(take_snapshot, at_pump);
 }
 
 bool restore_snapshot() {
-    platform::set_key_callback(nullptr);
     if (snapshot.empty()) return false;
     std::copy(snapshot.begin(), snapshot.end(), platform::text_cells());
     return true;

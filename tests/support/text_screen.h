@@ -28,10 +28,9 @@ std::vector<uint8_t> screen_bytes();
 void fill_patterned_screen();
 
 // A dialog seen while it runs: the screen is copied when pump at_pump comes
-// (through the key callback, which no toolkit element uses), whatever is
-// waiting for input then; restore_snapshot puts the copy back on the screen
-// so that the readers above see the dialog as it was. False when no copy was
-// taken.
+// (by a scripted call of the headless host), whatever is waiting for input
+// then; restore_snapshot puts the copy back on the screen so that the readers
+// above see the dialog as it was. False when no copy was taken.
 void snapshot_screen_at(uint64_t at_pump);
 bool restore_snapshot();
 

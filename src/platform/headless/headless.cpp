@@ -13,12 +13,13 @@ namespace host = platform::host;
 
 namespace {
 
-enum class EventKind { Key, TextKey, Mouse, Quit };
+enum class EventKind { Key, TextKey, Mouse, Quit, Call };
 
 struct Event {
     uint64_t at_pump;
     EventKind kind;
     int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
+    void (*action)() = nullptr; // a call
 };
 
 struct State {
@@ -90,6 +91,7 @@ host::KeyRoute apply(const Event& event) {
         state.mouse_buttons = event.c & 7;
         break;
     case EventKind::Quit: state.quit = true; break;
+    case EventKind::Call: event.action(); break;
     }
     return host::KeyRoute::Taken;
 }
@@ -335,6 +337,10 @@ void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {
 void queue_quit(uint64_t at_pump) { state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0}); }
 
 void request_quit() { state.quit = true; }
+
+void queue_call(void (*action)(), uint64_t at_pump) {
+    state.script.push_back({at_pump, EventKind::Call, 0, 0, 0, action});
+}
 
 bool script_pending() { return !state.script.empty(); }
 

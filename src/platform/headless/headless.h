@@ -44,6 +44,10 @@ void queue_mouse(int column, int row, int buttons, uint64_t at_pump = 0);
 void queue_quit(uint64_t at_pump);
 // The window closed, now.
 void request_quit();
+// Runs an action of the test's own when pump at_pump comes, between the
+// events of that pump: to look at a dialog while it waits, with no key
+// callback installed to change how the keys are routed.
+void queue_call(void (*action)(), uint64_t at_pump);
 // True while some scripted event has not been delivered yet.
 bool script_pending();
 // Once the script is used up, read_key gives up at once and key_waiting,
