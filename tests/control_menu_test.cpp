@@ -1,7 +1,8 @@
 // The control menu on the headless host, reached as the user reaches it:
 // Escape at the end of a frame, the menu's keys typed on the text screen. Its
 // screen, resume and rewind, insert (chosen, cancelled, failed), save-as with
-// its refusals, and Quit by the menu, by a closed window or by a signal.
+// its refusals, and Quit by the menu or by a closed window (a signal raises
+// the same quit request) in the menu and in each of its dialogs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -300,7 +301,7 @@ TEST(ControlMenuSaveName, TypedNamesBecomeFileNames) {
     }
 }
 
-TEST_F(ControlMenu, QuitByTheMenuAClosedWindowOrASignalSaysTermine) {
+TEST_F(ControlMenu, QuitByTheMenuOrAClosedWindowSaysTermine) {
     struct Case {
         const char* name;
         std::vector<int> keys;

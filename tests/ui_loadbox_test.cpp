@@ -54,8 +54,8 @@ TEST_F(Loadbox, ListsMatchingFilesButTheEmulatorsOwnAndShowsThemPrintable) {
            "uro.K7",
            "a_name_longer_than_the_list.k7", "k7"});
     ui::Set_Advanced_Color(ui::MAGENTA, ui::LIGHT_GREY);
-    // "my game.k7" chosen in the list; the screen copied, then the window closed.
-    // Text keys would go to the copy's key callback: the choice is a click.
+    // The screen copied once the choice is made, then the window closed.
+    // "my game.k7" chosen by a click in the list.
     Script().click(25, 12);
     const uint64_t seen = headless::pumps() + 200;
     headless::queue_quit(seen + 20);
@@ -148,11 +148,12 @@ TEST_F(Loadbox, OkWithoutAChoiceAndAnnuleAfterOneAnswerNo) {
 
 TEST_F(Loadbox, DirectoryWithOnlyTheOwnCassettesGivesTheNoFileBox) {
     files({"IN.K7", "OUT.K7", "readme.txt"});
-    // The box seen while it waits, then the window closed.
+    // The box seen while it waits, then closed by its OK.
     const uint64_t start = headless::pumps();
-    headless::queue_quit(start + 60);
+    headless::queue_text_key(ui::KEY_ENTER, start + 60);
     std::string chosen;
     EXPECT_EQ(run(chosen, start + 30), 0);
+    EXPECT_FALSE(platform::quit_requested()) << "the box ended by its OK";
     EXPECT_EQ(ui::window_count(), 0);
     ASSERT_TRUE(restore_snapshot());
     bool found = false;
