@@ -145,7 +145,10 @@ MenuExit Start_Interface() {
             case INSERT: InsereK7(); break;
             case SAVE: save_output_as(); break;
             case REWIND: rewind_k7(); break;
-            case RESUME: return MenuExit::Resume;
+            case RESUME:
+                // The pointer belongs to the text screen: hidden until the next dialog.
+                Cache_Souris();
+                return MenuExit::Resume;
             case QUIT: break;
             default:
                 // A bar that cannot run (never prepared) would spin: go back.
