@@ -4,6 +4,7 @@
 // process of its own wherever an exit status or a hang is the fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -153,10 +154,13 @@ TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
          "Cannot read IN.K7 (not a regular file): running with no tape\n"},
         {"OUT.K7 a FIFO", "OUT.K7", Stand::Fifo, 255, "Cannot create OUT.K7\n", ""},
         {"remap.key a FIFO: the defaults, silently", "remap.key", Stand::Fifo, 0, "", ""},
-        {"mo5.rom a FIFO", "mo5.rom", Stand::Fifo, 255, "", "ROM introuvable !!!\n"},
-        {"mo5.rom a directory", "mo5.rom", Stand::Directory, 255, "", "ROM introuvable !!!\n"},
+        // DIR: the test's folder; the line goes on with the ways out.
+        {"mo5.rom a FIFO", "mo5.rom", Stand::Fifo, 255, "",
+         "ROM introuvable !!!\nKestrane looked for DIR/mo5.rom (not a regular file). "},
+        {"mo5.rom a directory", "mo5.rom", Stand::Directory, 255, "",
+         "ROM introuvable !!!\nKestrane looked for DIR/mo5.rom (not a regular file). "},
         {"mo5.rom that fails to read", "mo5.rom", Stand::ReadError, 255, "",
-         "ROM introuvable !!!\n"},
+         "ROM introuvable !!!\nKestrane looked for DIR/mo5.rom (Input/output error). "},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -172,7 +176,14 @@ TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
             EXPECT_GT(dir.read("OUT.K7").size(), MANY_FRAMES_OF_TAPE)
                 << c.name << ": the emulation ran";
         }
-        EXPECT_EQ(r.err, c.err) << c.name;
+        std::string err = c.err;
+        if (const size_t at = err.find("DIR"); at != std::string::npos) {
+            err.replace(at, 3, std::filesystem::canonical(dir.path()).string());
+            EXPECT_EQ(r.err.substr(0, err.size()), err) << c.name;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.name << ": " << r.err;
+        } else {
+            EXPECT_EQ(r.err, err) << c.name;
+        }
         const std::string tail = c.out_tail;
         EXPECT_TRUE(r.out.size() >= tail.size() &&
                     r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)

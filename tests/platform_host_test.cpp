@@ -518,6 +518,24 @@ TEST(Placement, LargestWholeScaleThatFitsCentred) {
     }
 }
 
+TEST(Placement, WindowOpensAtTheScaleAskedLoweredToTheDisplay) {
+    struct Case {
+        const char* name;
+        int asked, display_width, display_height, scale;
+    } cases[] = {
+        {"the default on a large display", 2, 1920, 1080, 2},
+        {"3 fits 1920 x 1080", 3, 1920, 1080, 3},
+        {"5 fits 1920 x 1080 exactly in width", 5, 1600, 1080, 5},
+        {"6 on 1920 x 1080: the height allows 5", 6, 1920, 1080, 5},
+        {"10 on 1024 x 768: 3", 10, 1024, 768, 3},
+        {"a display narrower than 640: still 2, the text screen's size", 4, 600, 400, 2},
+        {"a display of unknown size: as asked", 7, 0, 0, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::window_scale(c.asked, c.display_width, c.display_height), c.scale)
+            << c.name;
+}
+
 TEST(Pointer, CellUnderThePoint) {
     struct Case {
         int x, y, column, row;

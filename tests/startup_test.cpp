@@ -66,11 +66,29 @@ ProcessResult run_program(const TempDir& dir) {
 
 } // namespace
 
+namespace {
+
+// Where the message sends the user for the demo ROM: the program's tree
+// within the sources holds it.
+std::string expected_demo_rom_hint() {
+    const std::filesystem::path beside =
+        std::filesystem::path(KESTRANE_BINARY).parent_path() / "../rom/kestrane.rom";
+    return std::filesystem::exists(beside) ? std::filesystem::canonical(beside).string()
+                                           : "rom/kestrane.rom of Kestrane's sources";
+}
+
+} // namespace
+
 TEST(Program, WithoutRomPrintsBannerAndStopsWith255) {
     TempDir dir;
     const ProcessResult r = run_program(dir);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.err, "ROM introuvable !!!\n");
+    EXPECT_EQ(r.err, "ROM introuvable !!!\nKestrane looked for " +
+                         std::filesystem::canonical(dir.path()).string() +
+                         "/mo5.rom (No such file or directory). Put an MO5 ROM image there: "
+                         "Kestrane's demo ROM (" +
+                         expected_demo_rom_hint() +
+                         ") or your own 16 384-byte image; or name one with --rom FILE.\n");
     const std::string banner_start =
         "Kestrane -  Emulateur de Thomson MO5 - Version 1.01 3 JUIN 1997\n";
     EXPECT_EQ(r.out.rfind(banner_start, 0), 0u) << r.out;
@@ -124,13 +142,20 @@ class Startup : public MachineTest {
         dir.write("mo5.rom", rom);
         ChangeDir here(dir.path());
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         status = start_machine();
         out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+    }
+    // The warning a ROM of the wrong size gets on standard error.
+    std::string size_warning(size_t size, const char* what) const {
+        return "Warning: " + std::filesystem::canonical(dir.file("mo5.rom")).string() + " has " +
+               std::to_string(size) + " bytes, not the 16 384 of an MO5 ROM image (" + what + ")\n";
     }
     void TearDown() override { close_cassettes(); }
     TempDir dir;
     int status = -1;
-    std::string out;
+    std::string out, err;
 };
 
 TEST_F(Startup, LoadsRomPatchesTrapsAndResets) {
@@ -138,6 +163,7 @@ TEST_F(Startup, LoadsRomPatchesTrapsAndResets) {
     start(rom);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(out, kAllocationLines);
+    EXPECT_EQ(err, "") << "an image of the right size is not warned about";
     EXPECT_EQ(rom_contents(), with_traps(rom));
     expect_registers("after start-up", {{"PC", PC, 0xE123},
                                         {"S", S, 0x8000},
@@ -162,6 +188,7 @@ TEST_F(Startup, ShortRomReadsFFPastItsEnd) {
     EXPECT_EQ(rom_contents(), with_traps(expected));
     EXPECT_EQ(read8(0xDFFF), static_cast<unsigned char>(8191 * 7 + 3));
     EXPECT_EQ(PC, 0xFFFF);
+    EXPECT_EQ(err, size_warning(8192, "past its end the ROM reads 0xFF"));
 }
 
 TEST_F(Startup, LongRomIgnoresBytesPast16K) {
@@ -171,6 +198,7 @@ TEST_F(Startup, LongRomIgnoresBytesPast16K) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(read8(0xFFFE), 0xE1);
     EXPECT_EQ(read8(0xFFFF), 0x23);
+    EXPECT_EQ(err, size_warning(20000, "the bytes past 16 384 are not loaded"));
 }
 
 TEST_F(Startup, WarmResetChangesOnlyPcColdResetAlsoClearsColdStartByte) {

@@ -17,6 +17,7 @@
 #include "ui/windows.h"
 
 int16_t exact = -1;
+bool start_full_speed = false;
 
 namespace {
 
@@ -94,7 +95,7 @@ void enter_emulation() {
     cl = 0;
     resume_emulation();
     last_tick = platform::tick();
-    exact = -1;
+    exact = start_full_speed ? 0 : -1;
     leaving = false;
 }
 
@@ -158,6 +159,7 @@ void full_speed() {
 
 void reset_frame_loop() {
     exact = -1;
+    start_full_speed = false;
     last_tick = 0;
     leaving = false;
 }

@@ -6,6 +6,7 @@
 
 inline constexpr const char* VERSION = "Version 1.01 3 JUIN 1997";
 inline constexpr const char* ROM_FILE = "mo5.rom";
+inline constexpr int64_t ROM_SIZE = 16384; // bytes of an MO5 ROM image, 0xC000-0xFFFF
 
 // Exit statuses of the program besides 0.
 inline constexpr int EXIT_NO_MEMORY = 1;
@@ -14,18 +15,22 @@ inline constexpr int EXIT_TAPE_NOT_WRITTEN = 3; // a write to OUT.K7 failed duri
 inline constexpr int EXIT_NO_ROM = 255;
 inline constexpr int EXIT_NO_OUT_K7 = 255; // OUT.K7 cannot be created
 
-// The whole start-up sequence, then the emulation until the control menu's
-// Quit or a quit request; returns the program's exit status.
-int kestrane_main();
+// The command line (machine/command_line.h), the whole start-up sequence,
+// then the emulation until the control menu's Quit or a quit request;
+// returns the program's exit status.
+int kestrane_main(int argc, char* argv[]);
 
-// Builds the machine, loads the ROM, opens the host's window and devices,
-// resets and opens the cassettes: the start-up steps between the key wait and
-// the frame loop. Returns 0, or the exit status of the failure it printed (1
-// when the host cannot run the program).
-int start_machine();
+// Builds the machine, loads the ROM (rom_path: mo5.rom of the working folder
+// unless the command line names another), opens the host's window and
+// devices, resets and opens the cassettes: the start-up steps between the
+// key wait and the frame loop. Returns 0, or the exit status of the failure
+// it printed (1 when the host cannot run the program).
+int start_machine(const char* rom_path = ROM_FILE);
 
-// Prints the console banner with the free memory and the key summary.
-void print_banner();
+// Prints the console banner with the free memory and the key summary, ended
+// by the prompt "Hit any key to start!" when a key is to be waited for (the
+// key wait ends its line), or by the end of the line when not.
+void print_banner(bool key_prompt = true);
 
 // Loads "mo5.rom" into pages 12-15; false, with the ROM untouched, when it
 // cannot be opened, is not a regular file or fails to read. A short file
@@ -33,6 +38,9 @@ void print_banner();
 bool load_rom();
 // The same from any image file (the test and benchmark programs).
 bool load_rom_file(const char* path);
+// The same, with the file's size in bytes (or, when it cannot be opened, the
+// reason as open_regular_file gives it in error).
+bool load_rom_file(const char* path, int64_t& size, int& error);
 // Writes the three cassette traps (0x02 then RTS) over the ROM's tape routines.
 void write_trap_sites();
 
@@ -66,6 +74,9 @@ inline constexpr uint8_t KEY_F8 = 0x42;
 
 // 0 = full speed, -1 = exact speed (one frame per tick of the frame clock).
 extern int16_t exact;
+// The speed enter_emulation starts at: exact unless the command line asked
+// for full speed.
+extern bool start_full_speed;
 
 // The emulation runs as
 //     enter_emulation();
@@ -74,7 +85,7 @@ extern int16_t exact;
 //
 // enter_emulation: the key map ("remap.key"), the graphics screen, the key
 // events to scankey, a full repaint, cl = 0, the clock and the sound started,
-// exact speed.
+// exact speed (or full speed, start_full_speed).
 void enter_emulation();
 // One frame (normal or protected cassette), the OUT.K7 flush, one event
 // pump, the function keys, the exact-speed wait and the frame interrupt.

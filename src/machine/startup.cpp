@@ -1,19 +1,25 @@
 // Start-up of the program and the resets of the emulated machine.
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "debugger/desass.h"
 #include "hardware/mapper.h"
+#include "machine/command_line.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/working_folder.h"
 #include "platform/platform.h"
 #include "ui/loadbox.h"
 
-void print_banner() {
+void print_banner(bool key_prompt) {
     std::printf("Kestrane -  Emulateur de Thomson MO5 - %s\n", VERSION);
     std::printf("Emulation : the Kestrane developers, MC6809 core and MO5 hardware\n");
     std::printf("Interface : the Kestrane developers, text-mode windowing toolkit\n");
@@ -32,22 +38,31 @@ void print_banner() {
     std::printf("\n           [F6] Protected K7");
     std::printf("\n           [F7] Warm reset");
     std::printf("\n           [F8] Cold reset");
-    std::printf("\n\nHit any key to start!");
+    std::printf(key_prompt ? "\n\nHit any key to start!" : "\n");
     std::fflush(stdout);
 }
 
 bool load_rom() { return load_rom_file(ROM_FILE); }
 
 bool load_rom_file(const char* path) {
+    int64_t size = 0;
+    int error = 0;
+    return load_rom_file(path, size, error);
+}
+
+bool load_rom_file(const char* path, int64_t& size, int& error) {
     // Only a regular file is an image: a FIFO would hang the start and a
     // directory would pass for a ROM of 0xFF bytes.
-    int error = 0;
+    error = 0;
     FILE* f = platform::open_regular_file(path, platform::FileAccess::Read, error);
     if (!f) return false;
-    std::array<unsigned char, 16384> image;
+    struct stat st;
+    size = fstat(fileno(f), &st) == 0 ? st.st_size : 0;
+    std::array<unsigned char, ROM_SIZE> image;
     image.fill(0xFF); // past the end of a short file, the end-of-file value's low byte
     const size_t got = std::fread(image.data(), 1, image.size(), f);
     const bool failed = got < image.size() && std::ferror(f);
+    if (failed) error = errno ? errno : EIO;
     std::fclose(f);
     if (failed) return false;
     for (int page = 12; page < 16; ++page)
@@ -80,17 +95,41 @@ void cold_reset() {
     warm_reset();
 }
 
-int start_machine() {
+namespace {
+
+// What the user can do about a ROM that would not load, after the line the
+// Thomson user knows.
+void say_rom_missing(const char* rom_path, int error) {
+    std::fflush(stdout);
+    std::fputs("ROM introuvable !!!\n", stderr);
+    std::fprintf(stderr,
+                 "Kestrane looked for %s (%s). Put an MO5 ROM image there: Kestrane's demo ROM "
+                 "(%s) or your own 16 384-byte image; or name one with --rom FILE.\n",
+                 absolute_path(rom_path).c_str(), platform::file_error_text(error),
+                 demo_rom_hint().c_str());
+}
+
+} // namespace
+
+int start_machine(const char* rom_path) {
     if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
     setup_index();
     setup_desass();
-    if (!load_rom()) {
-        std::fflush(stdout);
-        std::fputs("ROM introuvable !!!\n", stderr);
+    int64_t rom_size = 0;
+    int rom_error = 0;
+    if (!load_rom_file(rom_path, rom_size, rom_error)) {
+        say_rom_missing(rom_path, rom_error);
         return EXIT_NO_ROM;
     }
     std::fflush(stdout);
+    if (rom_size != ROM_SIZE) {
+        std::fprintf(stderr,
+                     "Warning: %s has %lld bytes, not the 16 384 of an MO5 ROM image (%s)\n",
+                     absolute_path(rom_path).c_str(), static_cast<long long>(rom_size),
+                     rom_size < ROM_SIZE ? "past its end the ROM reads 0xFF"
+                                         : "the bytes past 16 384 are not loaded");
+    }
     if (!platform::init()) return EXIT_NO_HOST;
     // The menu is drawn once, on the host's text screen, and kept under the
     // cover window until Escape.
@@ -110,14 +149,29 @@ int start_machine() {
     return 0;
 }
 
-int kestrane_main() {
-    print_banner();
-    platform::wait_for_key();
-    if (int status = start_machine()) {
+int kestrane_main(int argc, char* argv[]) {
+    Options options;
+    if (std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
+    if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {
+        std::fprintf(stderr, "kestrane: cannot work in the folder '%s': %s\n", options.dir.c_str(),
+                     std::strerror(errno));
+        return EXIT_USAGE;
+    }
+    print_banner(!options.no_wait);
+    if (!options.no_wait) platform::wait_for_key();
+    if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
+    platform::set_window_settings({options.full_screen, options.scale});
+    if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str())) {
         platform::shutdown();
         return status;
     }
+    if (!options.tape.empty() && insert_k7(options.tape.c_str()) != K7CopyStatus::Copied) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Cannot copy %s to IN.K7: the player keeps IN.K7 as it was\n",
+                     options.tape.c_str());
+    }
     std::fflush(stdout);
+    start_full_speed = options.full_speed;
     full_speed();
     // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();

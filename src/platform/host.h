@@ -156,6 +156,10 @@ struct Placement {
     int width = 0, height = 0;
 };
 Placement place_scaled(int output_width, int output_height, int width, int height);
+// The scale the window opens at: the one asked for, lowered until the window
+// (320 x 200 times it) fits the display's usable area, never below 2, where
+// the text screen fits whole.
+int window_scale(int asked, int display_width, int display_height);
 // The text cell under a point of an output that shows the text screen at `text`.
 void pointer_cell(const Placement& text, int x, int y, int& column, int& row);
 

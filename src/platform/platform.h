@@ -14,6 +14,16 @@ namespace platform {
 
 // ---- Life of the host ----
 
+// How init opens the window: in full screen, or at a whole number of times
+// the MO5 picture (2: 640 x 400, the smallest).
+struct WindowSettings {
+    bool full_screen = false;
+    int scale = 2;
+};
+// Takes the settings the next init opens the window with; the host never
+// makes the window larger than the display.
+void set_window_settings(const WindowSettings& settings);
+
 // Opens the display, the font, the audio and the input devices. False, with
 // a message already printed on standard error, when the program cannot run.
 bool init();

@@ -105,6 +105,14 @@ Placement place_scaled(int output_width, int output_height, int width, int heigh
     return at;
 }
 
+int window_scale(int asked, int display_width, int display_height) {
+    const int smallest = VIEW_WIDTH / SCREEN_WIDTH;
+    int fits = std::min(display_width / SCREEN_WIDTH, display_height / SCREEN_HEIGHT);
+    // A display that says nothing of its size leaves the request as it is.
+    if (display_width <= 0 || display_height <= 0) fits = asked;
+    return std::max(smallest, std::min(asked, fits));
+}
+
 void pointer_cell(const Placement& text, int x, int y, int& column, int& row) {
     // A point in the border around the screen is kept on the screen's edge.
     pointer_cell((x - text.x) / text.scale, (y - text.y) / text.scale, column, row);

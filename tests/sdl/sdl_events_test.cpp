@@ -97,3 +97,39 @@ TEST_F(SdlEvents, TextTypedWhileTheCallbackListensIsDropped) {
     ASSERT_TRUE(platform::key_waiting());
     EXPECT_EQ(platform::read_key(), 13) << "no q before the Enter";
 }
+
+// The window as the command line asks for it, on the dummy driver's display
+// of 1024 x 768.
+TEST(SdlWindow, OpensAtTheScaleAndInTheModeAsked) {
+    struct Case {
+        const char* name;
+        platform::WindowSettings settings;
+        int width, height;
+        bool full_screen;
+    } cases[] = {
+        {"the default: 640 x 400", {false, 2}, 640, 400, false},
+        {"--scale 3", {false, 3}, 960, 600, false},
+        {"--scale 10, larger than the display: 3", {false, 10}, 960, 600, false},
+        {"--fullscreen", {true, 2}, 0, 0, true},
+    };
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const Case& c : cases) {
+        platform::set_window_settings(c.settings);
+        ASSERT_TRUE(platform::init()) << c.name;
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+        ASSERT_NE(window, nullptr) << c.name;
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+        EXPECT_EQ(full, c.full_screen) << c.name;
+        if (!c.full_screen) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(window, &width, &height);
+            EXPECT_EQ(width, c.width) << c.name;
+            EXPECT_EQ(height, c.height) << c.name;
+        }
+        platform::shutdown();
+    }
+    platform::set_window_settings({});
+}

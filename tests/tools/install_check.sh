@@ -3,8 +3,9 @@
 # packager get: exactly the expected files, the demo ROM, README and licence
 # as committed, a desktop entry that desktop-file-validate accepts and whose
 # Exec and Icon are installed, icons of their folder's size, and a manual page
-# that groff formats without a warning and man-db can index. Then the same
-# install staged under DESTDIR.
+# that groff formats without a warning and man-db can index; the installed
+# program started in an empty folder with an empty HOME runs the demo ROM in
+# its own folder. Then the same install staged under DESTDIR.
 # Usage: install_check.sh BUILD_TREE SOURCE_DIR WORK
 set -euo pipefail
 tree=$1
@@ -90,6 +91,30 @@ if [ -f "$page" ]; then
     *) fail "the NAME section reads as: $whatis" ;;
     esac
 fi
+
+# The installed program as the desktop menu starts it: in an empty folder,
+# with an empty HOME and no XDG_DATA_HOME, it works in ~/.local/share/kestrane,
+# made for it, and runs the demo ROM from there until SIGTERM ends it.
+started_in="$work/started-in"
+home="$work/home"
+mkdir -p "$started_in" "$home"
+folder="$home/.local/share/kestrane"
+run_status=0
+(cd "$started_in" && env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout -k 2 --preserve-status -s TERM 2 "$prefix/bin/kestrane" </dev/null \
+    >"$work/run.out" 2>"$work/run.err") || run_status=$?
+# Only a quit request ends the emulation: status 0 says it ran until SIGTERM.
+[ "$run_status" -eq 0 ] || fail "the installed program ended with status $run_status: $(cat "$work/run.err")"
+[ ! -s "$work/run.err" ] || fail "the installed program said on stderr: $(cat "$work/run.err")"
+grep -qxF "Working folder: $folder" "$work/run.out" ||
+    fail "the installed program does not name its folder: $(cat "$work/run.out")"
+[ -d "$folder" ] || fail "$folder was not made"
+[ "$(stat -c %a "$folder" 2>/dev/null)" = 700 ] || fail "$folder is not private (mode 0700)"
+cmp -s "$folder/mo5.rom" "$source_dir/rom/kestrane.rom" || fail "$folder/mo5.rom is not the demo ROM"
+for file in IN.K7 OUT.K7; do
+    [ -f "$folder/$file" ] || fail "the run left no $file in $folder"
+done
+[ -z "$(ls -A "$started_in")" ] || fail "the folder it was started in is not left empty: $(ls -A "$started_in")"
 
 # A package build stages the same files under DESTDIR.
 DESTDIR="$work/stage" "${CMAKE:-cmake}" --install "$tree" --prefix /usr >"$work/stage.log"

@@ -36,6 +36,7 @@ struct State {
 
     host::KeyRouter keys;
     bool full_screen = false;
+    platform::WindowSettings window_settings;
     std::vector<Event> script; // in the order queued
     uint64_t pumps = 0;
     int idle_polls = 0;
@@ -149,6 +150,8 @@ void begin_run() {
 
 namespace platform {
 
+void set_window_settings(const WindowSettings& settings) { state.window_settings = settings; }
+
 bool init() {
     if (state.init_fails) {
         std::fflush(stdout);
@@ -156,6 +159,7 @@ bool init() {
         return false;
     }
     host::install_quit_signals();
+    state.full_screen = state.window_settings.full_screen;
     state.initialised = true;
     return true;
 }
@@ -351,6 +355,7 @@ void fail_init(const std::string& message) {
 
 bool initialised() { return state.initialised; }
 bool full_screen() { return state.full_screen; }
+platform::WindowSettings window_settings() { return state.window_settings; }
 
 void set_mouse_present(bool present) { state.mouse_present = present; }
 int mouse_level() { return state.pointer.level; }

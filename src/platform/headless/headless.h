@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace headless {
 
 // Everything back to the start state: screen, palette, cursor, queues and
@@ -61,6 +63,8 @@ void fail_init(const std::string& message);
 bool initialised();
 // Whether Alt+Enter has left the (imagined) window full screen.
 bool full_screen();
+// What set_window_settings was last given.
+platform::WindowSettings window_settings();
 
 void set_mouse_present(bool present);
 // The driver's show level (-1 hidden at start, 0 shown).

@@ -1,4 +1,4 @@
 // The program's entry: the emulator on the SDL host.
 #include "machine/machine.h"
 
-int main() { return kestrane_main(); }
+int main(int argc, char* argv[]) { return kestrane_main(argc, argv); }

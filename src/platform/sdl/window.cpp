@@ -30,6 +30,7 @@ constexpr int64_t CURSOR_BLINK_NS = 16 * 1000000000LL / 70;
 
 struct Window {
     bool open = false;
+    WindowSettings settings;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* picture_texture = nullptr; // 320 x 200
@@ -257,6 +258,8 @@ bool no_display(const char* driver) {
 
 } // namespace
 
+void set_window_settings(const WindowSettings& settings) { view.settings = settings; }
+
 bool init() {
     if (view.open) return true;
     std::string error;
@@ -286,8 +289,13 @@ bool init() {
                    stderr);
         return false;
     }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    const int scale = host::window_scale(view.settings.scale, usable.w, usable.h);
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | (view.settings.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     view.window = SDL_CreateWindow("Kestrane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   host::VIEW_WIDTH, host::VIEW_HEIGHT, SDL_WINDOW_RESIZABLE);
+                                   SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, flags);
     if (!view.window) {
         std::fflush(stdout);
         std::fprintf(stderr, "Kestrane cannot open its window: %s\n", SDL_GetError());

@@ -1,0 +1,31 @@
+// Where the program keeps its files: the folder it is started in, or, for the
+// installed program started where no mo5.rom stands (from the desktop menu,
+// say), the user's own folder $XDG_DATA_HOME/kestrane with the demo ROM in it.
+#pragma once
+
+#include <string>
+
+// $XDG_DATA_HOME/kestrane, or $HOME/.local/share/kestrane when XDG_DATA_HOME
+// is unset, empty or relative (as the XDG base directories have it); empty
+// when HOME gives no absolute path either.
+std::string user_folder();
+
+// The demo ROM installed with the program (PREFIX/share/kestrane/
+// kestrane-demo.rom beside PREFIX/bin/kestrane); empty when the program runs
+// from elsewhere, a build tree for one.
+std::string installed_demo_rom();
+
+// Where a user finds the demo ROM, for the messages: the installed image, or
+// the one of the sources.
+std::string demo_rom_hint();
+
+// A path made absolute against the current folder, for the messages.
+std::string absolute_path(const std::string& path);
+
+// For the installed program, when the current folder has no mo5.rom: moves
+// into user_folder(), creating it (mode 0700) on first use and giving it the
+// demo ROM as mo5.rom while it has none (a mo5.rom there is never replaced),
+// and says so on standard output. A folder that cannot be made or entered is
+// said on standard error and the program stays where it is. Elsewhere it
+// does nothing.
+void enter_user_folder_if_needed();

@@ -1,0 +1,349 @@
+// The command line: each option and its bad values read by the parser, a
+// bad command line stopping the whole program before it touches a file, and
+// the options reaching the machine (a tape read by a program, the speed, the
+// window, the working folder).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "hardware/sync.h"
+#include "machine/command_line.h"
+#include "machine/machine.h"
+#include "platform/headless/headless.h"
+#include "support/machine_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+const std::string HINT = "Try 'kestrane --help' for more information.\n";
+
+struct Parsed {
+    std::optional<int> status;
+    Options options;
+    std::string out, err;
+};
+
+// The parser on argv = {"kestrane", args...}, its output kept.
+Parsed parse(const std::vector<std::string>& args) {
+    std::vector<std::string> words = {"kestrane"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    Parsed p;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    p.status = parse_command_line(static_cast<int>(words.size()), argv.data(), p.options);
+    p.out = testing::internal::GetCapturedStdout();
+    p.err = testing::internal::GetCapturedStderr();
+    return p;
+}
+
+std::string real(const std::string& path) { return fs::canonical(path).string(); }
+
+// The folder the tests run in, with a ROM, a tape, a folder, and a FIFO.
+class CommandLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write("game.rom", Bytes(16384, 0x12));
+        dir.write("GAME.K7", {1, 2, 3});
+        fs::create_directory(dir.file("work"));
+        ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0666), 0);
+    }
+    TempDir dir;
+    ChangeDir here{dir.path()};
+};
+
+} // namespace
+
+TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Options expected; // rom, dir and tape relative to the test's folder
+    };
+    const Case cases[] = {
+        {"nothing: the program as it always ran", {}, {}},
+        {"--rom", {"--rom", "game.rom"}, {"game.rom", "", "", false, 2, false, false}},
+        {"--rom=", {"--rom=game.rom"}, {"game.rom", "", "", false, 2, false, false}},
+        {"--dir", {"--dir", "work"}, {"", "work", "", false, 2, false, false}},
+        {"a tape", {"GAME.K7"}, {"", "", "GAME.K7", false, 2, false, false}},
+        {"a tape before the options",
+         {"GAME.K7", "--no-wait"},
+         {"", "", "GAME.K7", false, 2, false, true}},
+        {"a tape after --", {"--", "GAME.K7"}, {"", "", "GAME.K7", false, 2, false, false}},
+        {"--fullscreen", {"--fullscreen"}, {"", "", "", true, 2, false, false}},
+        {"--scale 3", {"--scale", "3"}, {"", "", "", false, 3, false, false}},
+        {"--scale=10, the largest", {"--scale=10"}, {"", "", "", false, 10, false, false}},
+        {"--full-speed", {"--full-speed"}, {"", "", "", false, 2, true, false}},
+        {"--no-wait", {"--no-wait"}, {"", "", "", false, 2, false, true}},
+        {"a unique abbreviation", {"--fulls"}, {"", "", "", true, 2, false, false}},
+        {"the last of a repeated option",
+         {"--scale", "4", "--scale", "5"},
+         {"", "", "", false, 5, false, false}},
+        {"everything",
+         {"--dir", "work", "--rom", "game.rom", "--fullscreen", "--scale", "4", "--full-speed",
+          "--no-wait", "GAME.K7"},
+         {"game.rom", "work", "GAME.K7", true, 4, true, true}},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.args);
+        EXPECT_FALSE(p.status.has_value()) << c.name << ": the program is to run\n" << p.err;
+        EXPECT_EQ(p.out + p.err, "") << c.name;
+        const auto whole = [&](const std::string& name) {
+            return name.empty() ? std::string() : real(dir.file(name));
+        };
+        // Named from the folder the program started in, whatever --dir says.
+        EXPECT_EQ(p.options.rom, whole(c.expected.rom)) << c.name;
+        EXPECT_EQ(p.options.dir, whole(c.expected.dir)) << c.name;
+        EXPECT_EQ(p.options.tape, whole(c.expected.tape)) << c.name;
+        EXPECT_EQ(p.options.full_screen, c.expected.full_screen) << c.name;
+        EXPECT_EQ(p.options.scale, c.expected.scale) << c.name;
+        EXPECT_EQ(p.options.full_speed, c.expected.full_speed) << c.name;
+        EXPECT_EQ(p.options.no_wait, c.expected.no_wait) << c.name;
+    }
+}
+
+TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* line; // the line before the hint
+    };
+    const Case cases[] = {
+        {{"--joystick"}, "kestrane: unrecognized option '--joystick'\n"},
+        {{"-q"}, "kestrane: invalid option -- 'q'\n"},
+        {{"--rom"}, "kestrane: option '--rom' requires an argument\n"},
+        {{"--scale"}, "kestrane: option '--scale' requires an argument\n"},
+        {{"--no-wait=yes"}, "kestrane: option '--no-wait' doesn't allow an argument\n"},
+        {{"--full"},
+         "kestrane: option '--full' is ambiguous; possibilities: '--fullscreen' '--full-speed'\n"},
+        {{"--scale", "0"}, "kestrane: invalid scale '0': a whole number from 2 to 10 is needed\n"},
+        {{"--scale", "1"}, "kestrane: invalid scale '1': a whole number from 2 to 10 is needed\n"},
+        {{"--scale", "11"},
+         "kestrane: invalid scale '11': a whole number from 2 to 10 is needed\n"},
+        {{"--scale", "abc"},
+         "kestrane: invalid scale 'abc': a whole number from 2 to 10 is needed\n"},
+        {{"--scale", "3x"},
+         "kestrane: invalid scale '3x': a whole number from 2 to 10 is needed\n"},
+        {{"--scale", "-3"},
+         "kestrane: invalid scale '-3': a whole number from 2 to 10 is needed\n"},
+        {{"--scale", "99999999999999999999"},
+         "kestrane: invalid scale '99999999999999999999': a whole number from 2 to 10 is needed\n"},
+        {{"--scale="}, "kestrane: invalid scale '': a whole number from 2 to 10 is needed\n"},
+        {{"--rom", "none.rom"},
+         "kestrane: cannot read the ROM image 'none.rom': No such file or directory\n"},
+        {{"--rom", "work"}, "kestrane: cannot read the ROM image 'work': not a regular file\n"},
+        {{"--rom", "pipe"}, "kestrane: cannot read the ROM image 'pipe': not a regular file\n"},
+        {{"--rom="}, "kestrane: cannot read the ROM image '': No such file or directory\n"},
+        {{"--dir", "nowhere"},
+         "kestrane: cannot work in the folder 'nowhere': No such file or directory\n"},
+        {{"--dir", "game.rom"},
+         "kestrane: cannot work in the folder 'game.rom': Not a directory\n"},
+        {{"NONE.K7"}, "kestrane: cannot read the tape 'NONE.K7': No such file or directory\n"},
+        {{"work"}, "kestrane: cannot read the tape 'work': not a regular file\n"},
+        {{"GAME.K7", "GAME.K7"}, "kestrane: one TAPE at most, not also 'GAME.K7'\n"},
+        {{"--no-wait", "--scale", "0", "GAME.K7"},
+         "kestrane: invalid scale '0': a whole number from 2 to 10 is needed\n"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const std::string& a : c.args) name += "'" + a + "' ";
+        const Parsed p = parse(c.args);
+        EXPECT_EQ(p.status, std::optional<int>(EXIT_USAGE)) << name;
+        EXPECT_EQ(p.err, c.line + HINT) << name;
+        EXPECT_EQ(p.out, "") << name;
+    }
+}
+
+TEST_F(CommandLine, HelpAndVersionArePrintedAndEndTheProgramWith0) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> pieces; // each in standard output
+    };
+    const Case cases[] = {
+        {{"--help"},
+         {"Usage: kestrane [OPTION]... [TAPE]\n", "      --rom FILE ", "      --dir DIR ",
+          "      --fullscreen ", "      --scale N ", "      --full-speed ", "      --no-wait ",
+          "  -h, --help ", "  -V, --version ", "$XDG_DATA_HOME/kestrane", " 2 a bad\n"}},
+        {{"-h"}, {"Usage: kestrane [OPTION]... [TAPE]\n"}},
+        {{"--scale", "3", "--help", "--joystick"}, {"Usage: kestrane [OPTION]... [TAPE]\n"}},
+        {{"--version"}, {"kestrane (Kestrane) Version 1.01 3 JUIN 1997\n", "MIT licence"}},
+        {{"-V"}, {"kestrane (Kestrane) Version 1.01 3 JUIN 1997\n"}},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.args);
+        EXPECT_EQ(p.status, std::optional<int>(0)) << c.args[0];
+        EXPECT_EQ(p.err, "") << c.args[0];
+        for (const std::string& piece : c.pieces)
+            EXPECT_NE(p.out.find(piece), std::string::npos) << c.args[0] << ": " << piece;
+    }
+}
+
+TEST_F(CommandLine, HelpNamesTheUserFolderAndFitsATerminal) {
+    struct Case {
+        const char* xdg_data_home; // null: unset
+        const char* home;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {nullptr, "/home/ada", "\n  /home/ada/.local/share/kestrane\n"},
+        {"", "/home/ada", "\n  /home/ada/.local/share/kestrane\n"},
+        {"relative/data", "/home/ada", "\n  /home/ada/.local/share/kestrane\n"},
+        {"/srv/data", "/home/ada", "\n  /srv/data/kestrane\n"},
+    };
+    const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* saved_xdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved_xdg_value = saved_xdg ? saved_xdg : "";
+    for (const Case& c : cases) {
+        setenv("HOME", c.home, 1);
+        if (c.xdg_data_home)
+            setenv("XDG_DATA_HOME", c.xdg_data_home, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        const std::string text = usage_text();
+        EXPECT_NE(text.find(c.folder), std::string::npos) << c.folder << "\n" << text;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+    }
+    setenv("HOME", saved_home.c_str(), 1);
+    if (saved_xdg)
+        setenv("XDG_DATA_HOME", saved_xdg_value.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+// ---- The whole program ----
+
+// The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
+//     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
+Bytes tape_writer_rom() {
+    const Bytes program = {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA};
+    Bytes rom(16384, 0x12);
+    std::copy(program.begin(), program.end(), rom.begin());
+    rom[0x3FFE] = 0xC0;
+    rom[0x3FFF] = 0x00;
+    return rom;
+}
+
+// Nothing may be touched: not OUT.K7's bytes, not IN.K7, not the screen; and
+// the banner is not printed. A start that waits would be killed.
+TEST(CommandLineProgram, BadCommandLineTouchesNothing) {
+    const char* const lines[] = {
+        "--joystick",     "--rom",         "--scale 0", "--scale abc",
+        "--rom none.rom", "--dir nowhere", "NONE.K7",   "--no-wait --full-speed NONE.K7",
+        "A.K7 A.K7",
+    };
+    const Bytes saved = {0x3C, 0x5A, 0x01, 0x02};
+    for (const char* line : lines) {
+        TempDir dir;
+        dir.write("mo5.rom", tape_writer_rom());
+        dir.write("OUT.K7", saved);
+        dir.write("A.K7", {9});
+        const ProcessResult r =
+            run_in(dir.path(), std::string("timeout -s KILL 5 ") + KESTRANE_BINARY + " " + line);
+        EXPECT_EQ(r.status, EXIT_USAGE) << line << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out, "") << line;
+        ASSERT_GE(r.err.size(), HINT.size()) << line;
+        EXPECT_EQ(r.err.substr(r.err.size() - HINT.size()), HINT) << line;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << line << ": " << r.err;
+        EXPECT_EQ(dir.read("OUT.K7"), saved) << line << ": OUT.K7 keeps its bytes";
+        EXPECT_FALSE(dir.exists("IN.K7")) << line;
+    }
+}
+
+// The cassette round-trip program saves its block, then reads a block from
+// the player: given on the command line, the tape it finds is that one.
+TEST(CommandLineProgram, TapeOnTheCommandLineIsReadByTheProgramFromItsStart) {
+    TempDir dir, elsewhere;
+    ChangeDir here(dir.path());
+    fs::copy_file(CASSETTE_ROUNDTRIP_ROM, dir.file("mo5.rom"));
+    // The block the program saves, run once to get it.
+    reset_machine();
+    ASSERT_EQ(start_machine_quietly(), 0);
+    enter_emulation();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(run_frame());
+    SYNC_Unset();
+    reset_cassette();
+    const Bytes block = dir.read("OUT.K7");
+    ASSERT_GT(block.size(), 16u);
+    elsewhere.write("SAVED.K7", block);
+    dir.write("IN.K7", {0x55, 0x55, 0x55}); // an old tape in the player, read once already
+
+    reset_machine();
+    headless::queue_quit(200);
+    std::string tape = elsewhere.file("SAVED.K7");
+    std::vector<char*> argv = {const_cast<char*>("kestrane"), const_cast<char*>("--no-wait"),
+                               tape.data(), nullptr};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = kestrane_main(3, argv.data());
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    SYNC_Unset();
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(read8(0x6000), 1) << "the program found the block and its sum right";
+    for (size_t i = 0; i < 32; ++i)
+        EXPECT_EQ(read8(static_cast<uint16_t>(0x6100 + i)), block[16 + 3 + i]) << "byte " << i;
+    EXPECT_EQ(dir.read("IN.K7"), block) << "the tape was copied into the player";
+    EXPECT_EQ(elsewhere.read("SAVED.K7"), block) << "and is left as it was";
+    reset_cassette();
+}
+
+// The options that change how the machine runs reach it: the speed it starts
+// at, the window the host opens, and the folder of its files.
+TEST(CommandLineProgram, OptionsReachTheMachineAndTheHost) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args; // ROM and DIR stand for the files below
+        int16_t exact;
+        platform::WindowSettings window;
+        bool files_in_dir; // IN.K7 and OUT.K7 made in the --dir folder
+    };
+    const Case cases[] = {
+        {"no option", {}, -1, {false, 2}, false},
+        {"--full-speed", {"--full-speed"}, 0, {false, 2}, false},
+        {"--fullscreen --scale 4", {"--fullscreen", "--scale", "4"}, -1, {true, 4}, false},
+        {"--dir and --rom", {"--dir", "DIR", "--rom", "ROM"}, -1, {false, 2}, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir, work, roms;
+        ChangeDir here(dir.path());
+        dir.write("mo5.rom", tape_writer_rom());
+        roms.write("other.rom", tape_writer_rom());
+        std::vector<std::string> words = {"kestrane", "--no-wait"};
+        for (const std::string& a : c.args)
+            words.push_back(a == "DIR" ? work.path() : a == "ROM" ? roms.file("other.rom") : a);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        reset_machine();
+        headless::queue_quit(5);
+        testing::internal::CaptureStdout();
+        const int status = kestrane_main(static_cast<int>(words.size()), argv.data());
+        testing::internal::GetCapturedStdout();
+        SYNC_Unset();
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(exact, c.exact) << c.name;
+        EXPECT_EQ(headless::window_settings().full_screen, c.window.full_screen) << c.name;
+        EXPECT_EQ(headless::window_settings().scale, c.window.scale) << c.name;
+        EXPECT_EQ(headless::full_screen(), c.window.full_screen) << c.name;
+        const TempDir& files = c.files_in_dir ? work : dir;
+        EXPECT_TRUE(files.exists("IN.K7")) << c.name;
+        EXPECT_GT(files.read("OUT.K7").size(), 0u) << c.name << ": the ROM ran there";
+        EXPECT_EQ(dir.exists("OUT.K7"), !c.files_in_dir) << c.name;
+        reset_cassette();
+    }
+}
