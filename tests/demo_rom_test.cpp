@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "support/demo_rom_font.h"
 #include "support/machine_fixture.h"
+#include "support/tape_blocks.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -171,23 +172,6 @@ class DemoRom : public MachineTest {
     TempDir dir;
     ChangeDir here{dir.path()};
 };
-
-// A block as the ROM frames it on tape: leader, sync, address, length, data,
-// and the checksum that brings the sum of all but leader and sync to 0.
-Bytes block_tape(uint16_t address, const Bytes& data) {
-    Bytes tape(256, 0x00);
-    tape.insert(tape.end(), {0x3C, 0x5A});
-    const size_t first = tape.size();
-    tape.insert(tape.end(), {static_cast<unsigned char>(address >> 8),
-                             static_cast<unsigned char>(address & 0xFF),
-                             static_cast<unsigned char>(data.size() >> 8),
-                             static_cast<unsigned char>(data.size() & 0xFF)});
-    tape.insert(tape.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (size_t i = first; i < tape.size(); ++i) sum += tape[i];
-    tape.push_back(static_cast<unsigned char>(-sum & 0xFF));
-    return tape;
-}
 
 Bytes pattern(size_t n) {
     Bytes b;

@@ -11,6 +11,7 @@
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
+#include "machine/control_menu.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -225,12 +226,15 @@ TEST_F(Frame, ExactSpeedWaitsForEachTickAndF1F2SwitchIt) {
     EXPECT_EQ(platform::tick(), start + 10);
 }
 
-TEST_F(Frame, EscapeHandsTheHostBackAndEndsTheRun) {
+TEST_F(Frame, EscapeAndTheMenusQuitHandTheHostBackAndEndTheRun) {
     poke(PROGRAM, {0x20, 0xFE});
+    Prepare();
+    open_cover_window();
     enter_emulation();
     EXPECT_TRUE(graphics_shown());
     EXPECT_TRUE(headless::clock_running());
     key(KEY_ESC, true, 2);
+    headless::queue_text_key('q', 3); // read by the control menu
     EXPECT_TRUE(run_frame());
     EXPECT_FALSE(run_frame());
     EXPECT_FALSE(graphics_shown());
@@ -274,9 +278,12 @@ TEST_F(Frame, F3RunsTheDebuggerOnTheTextScreenAndResumes) {
     frames(1);
 }
 
-TEST_F(Frame, FullSpeedRunsFramesUntilEscape) {
+TEST_F(Frame, FullSpeedRunsFramesUntilTheMenusQuit) {
     poke(PROGRAM, {0x7C, 0x21, 0x00, 0x20, 0xFB}); // INC $2100, BRA back
+    Prepare();
+    open_cover_window();
     key(KEY_ESC, true, 5);
+    headless::queue_text_key('q', 6);
     full_speed();
     // 10 cycles a turn: five frames of 2000 turns each (the counter wraps).
     EXPECT_EQ(read8(0x2100), (5 * 2000) & 0xFF);

@@ -1,7 +1,7 @@
 // The program on the frame loop's fixtures, as a user runs it: the picture
 // of both banks in a real window under Xvfb in the MO5's colours at twice
 // its size, keys sent by the X server reaching the program's keyboard scan,
-// Escape ending the program, and the tone program's pitch in what the sound
+// Escape then the menu's Quit ending the program, and the tone program's pitch in what the sound
 // device recorded.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
     std::filesystem::copy_file(MACHINE_SCREEN_KEYS_ROM, dir.file("mo5.rom"));
     ASSERT_EQ(run_window_session("machine_session.sh", KESTRANE_BINARY, dir, 60), 0);
     SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
-    EXPECT_EQ(read_text(dir.file("err")), "") << "Escape ends the program by itself";
+    EXPECT_EQ(read_text(dir.file("err")), "") << "the menu's Quit ends the program by itself";
     EXPECT_EQ(read_text(dir.file("status")), "0\n");
 
     // Every pixel of the MO5 picture is a sharp 2 x 2 block of its colour.

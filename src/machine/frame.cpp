@@ -10,10 +10,13 @@
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
+#include "machine/control_menu.h"
 #include "machine/host_keys.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/platform.h"
+#include "ui/toolbox.h"
+#include "ui/windows.h"
 
 int16_t exact = -1;
 bool start_full_speed = false;
@@ -106,9 +109,16 @@ void clavier() {
     if (escape_taken_by_typing()) {
         // Escape stopped the typing; held on, it does nothing more.
     } else if (KEYstate[KEY_ESC]) {
-        // No control menu yet: Escape ends the program as its Quit would.
         suspend_emulation();
-        leaving = true;
+        // Closing the cover window brings the control menu screen back.
+        ui::Remove_Window();
+        if (Start_Interface() == MenuExit::Quit) {
+            leaving = true;
+            return;
+        }
+        open_cover_window();
+        ui::Aide(ui::cp437("µDémarrageµ de l'émulation..."), ui::BLACK);
+        resume_emulation();
     } else if (KEYstate[KEY_F1]) {
         exact = 0;
     } else if (KEYstate[KEY_F2]) {

@@ -16,8 +16,8 @@ inline constexpr int EXIT_NO_ROM = 255;
 inline constexpr int EXIT_NO_OUT_K7 = 255; // OUT.K7 cannot be created
 
 // The command line (machine/command_line.h), the whole start-up sequence,
-// then the emulation until Escape or a quit request; returns the program's
-// exit status.
+// then the emulation until the control menu's Quit or a quit request;
+// returns the program's exit status.
 int kestrane_main(int argc, char* argv[]);
 
 // Builds the machine, loads the ROM (rom_path: mo5.rom of the working folder
@@ -89,12 +89,15 @@ extern bool start_full_speed;
 void enter_emulation();
 // One frame (normal or protected cassette), the OUT.K7 flush, one event
 // pump, the function keys, the exact-speed wait and the frame interrupt.
-// False when the program is to end (Escape, or the host asked to quit): the
+// False when the program is to end (the control menu's Quit, or the host
+// asked to quit): the
 // clock, the keys and the screen are then handed back to the host.
 bool run_frame();
-// The function keys, once: held keys act in every frame they are held.
+// The function keys, once: held keys act in every frame they are held;
+// Escape runs the control menu on the text screen and comes back to the
+// picture unless Quit was chosen.
 void clavier();
-// Runs the emulation until Escape or a quit request, then returns.
+// Runs the emulation until the menu's Quit or a quit request, then returns.
 void full_speed();
 // Exact speed and the loop's own state as at program start.
 void reset_frame_loop();

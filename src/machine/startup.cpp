@@ -13,10 +13,12 @@
 #include "debugger/desass.h"
 #include "hardware/mapper.h"
 #include "machine/command_line.h"
+#include "machine/control_menu.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "machine/working_folder.h"
 #include "platform/platform.h"
+#include "ui/loadbox.h"
 
 void print_banner(bool key_prompt) {
     std::printf("Kestrane -  Emulateur de Thomson MO5 - %s\n", VERSION);
@@ -130,6 +132,11 @@ int start_machine(const char* rom_path) {
                                          : "the bytes past 16 384 are not loaded");
     }
     if (!platform::init()) return EXIT_NO_HOST;
+    // The menu is drawn once, on the host's text screen, and kept under the
+    // cover window until Escape.
+    ui::Use_loadbox_Time(0);
+    Prepare();
+    open_cover_window();
     power_on_reset();
     write_trap_sites();
     // A file-size limit then fails the write (EFBIG), which is reported,
@@ -177,7 +184,7 @@ int kestrane_main(int argc, char* argv[]) {
     std::fflush(stdout);
     start_full_speed = options.full_speed;
     full_speed();
-    // Escape or a quit request: the files are closed, OUT.K7 flushed with them.
+    // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();
     platform::shutdown();
     return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program on the picture-and-keys fixture inside an X server (run
 # under xvfb-run): waits until the picture is whole, takes a screenshot,
-# presses four keys as a typist would, then Escape, which ends the program
-# (SIGTERM only if it does not).
+# presses four keys as a typist would, then Escape, which opens the control
+# menu, and Q, its Quit, which ends the program (SIGTERM only if it does not).
 # Writes into DIR (the working directory, mo5.rom already there):
 # picture.png, status. Every wait is bounded; the checks are the test's.
 set -u
@@ -19,12 +19,15 @@ shoot_until_white picture.png 639 399 || { echo "the picture never completed" >>
 # Escape held too: the function keys are looked at once a frame, and a tap
 # shorter than that can fall between two looks.
 type_keys n space Return Up Escape
+# The menu reads Q from the key queue once it is on the text screen.
+sleep 0.5
+type_keys q
 for _ in $(seq 50); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
 done
 if kill -0 $pid 2>/dev/null; then
-    echo "still running after Escape" >>err
+    echo "still running after Escape and Q" >>err
     finish
 fi
 wait $pid

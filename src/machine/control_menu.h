@@ -1,0 +1,48 @@
+// The control menu: the French dialog Escape brings up over the text screen
+// (insert a tape, save OUT.K7 under a name, rewind, resume, quit), built once
+// at start-up and kept under the cover window while the emulation runs.
+#pragma once
+
+#include <string>
+
+#include "cassette/k7.h"
+
+// How a run of the menu ended.
+enum class MenuExit {
+    Resume, // back to the emulation
+    Quit,   // Quit chosen, or the host asked to end: "Terminé." shown and printed
+};
+
+// Builds the menu screen and its bar on the text screen (every toolkit
+// session started, the cursor hidden).
+void Prepare();
+// The cover window over the whole menu: its saved cells hold the menu screen
+// while the emulation runs.
+void open_cover_window();
+// Runs the menu until Resume or Quit. On Quit (or when the host asks to end,
+// in the menu or in any of its dialogs) the menu is dismantled, the screen
+// cleared to "Terminé.", which also goes to standard output; the caller then
+// closes the files.
+MenuExit Start_Interface();
+// Deletes the bar, closes the two menu windows and puts the cursor shape back.
+void Termine();
+
+// The insert action's choice: the file selector on "*.K7", then the chosen
+// file copied onto IN.K7, which is reopened at its start in any case (a
+// cancelled choice is a rewind). A failed copy is said in a message box and
+// leaves IN.K7 as it was.
+K7CopyStatus InsereK7();
+// Option 2: asks for a name, adds ".K7" when it has no extension, refuses an
+// empty name or one holding "/" (or "." and ".."), asks before replacing a
+// file, then copies OUT.K7 (flushed first) there and says how it went.
+void save_output_as();
+// What option 2 makes of a typed name.
+enum class SaveName {
+    Ok,       // name holds the file's name
+    Empty,    // nothing typed (or the input was left with Escape)
+    HasSlash, // a name holding "/" would reach another directory
+    NotAFile, // "." or "..", which name directories
+};
+// The typed name (code page 437) as the file's name in UTF-8, ".K7" added
+// when it has no extension (a leading dot does not count as one).
+SaveName save_name(const std::string& typed_cp437, std::string& name);
