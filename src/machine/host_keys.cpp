@@ -67,7 +67,8 @@ void paste(const std::string& text) {
     if (skipped > 0) {
         std::fprintf(stderr, "Kestrane: %d character%s the MO5 keyboard cannot type skipped\n",
                      skipped, skipped == 1 ? "" : "s");
-        notice(std::to_string(skipped) + " skipped");
+        notice(std::to_string(skipped) + (skipped == 1 ? " character" : " characters") +
+               " skipped");
     }
 }
 
