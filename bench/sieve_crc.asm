@@ -7,6 +7,8 @@
 ; picture to show at every refresh, as with most programs.
 ; Run by the processor alone, nothing raises the interrupt: the same loop.
 
+PORTA   EQU $A7C0
+CRA     EQU $A7C2
 CRB     EQU $A7C3
 FRAMES  EQU $2000       ; frames since the last tape byte, modulo 256
 TAPES   EQU $2001       ; tape bytes written, the byte written
@@ -19,6 +21,13 @@ MARK    EQU 100*40+20   ; a byte of the picture, mid-screen
 
         ORG $C000
 START   LDS #$8000
+        LDA #$04        ; port A's data register
+        STA CRA
+        CLR PORTA       ; bit 0 = 0: the colour bank
+        LDA #$70        ; the mark white on black
+        STA MARK
+        LDA #$01        ; back to the form bank
+        STA PORTA
         LDA #$05        ; the data register, and the frame interrupt on
         STA CRB
         ANDCC #$EF
