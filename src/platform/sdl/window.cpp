@@ -24,7 +24,7 @@ constexpr int WAIT_SLICE_MS = 20;
 // The host's event queue is polled no more often than this, so that a loop
 // that pumps after every frame at full speed, or asks between two
 // instructions, does not spend its time in SDL.
-constexpr int64_t POLL_INTERVAL_NS = NS_PER_MS;
+constexpr int64_t POLL_INTERVAL_NS = 2 * NS_PER_MS;
 // The window manager is given a new title no more often than this.
 constexpr int64_t TITLE_INTERVAL_NS = 200 * NS_PER_MS;
 // The VGA's text cursor is lit for 16 of its 70 Hz frames, then dark for 16.
