@@ -1,7 +1,7 @@
 ; The whole-program benchmark's workload, a ROM of its own: from reset, the
 ; sieve of Eratosthenes below 1000 and the CRC-16 of "123456789" for ever (the
 ; code of tests/asm/cpu_programs.asm). The frame interrupt is on, as under the
-; MO5's ROM; its routine writes one byte to tape every 256th frame, so that a
+; MO5's ROM; its routine writes one byte to tape every 16th frame, so that a
 ; run watched from outside (OUT.K7 growing) shows how many frames went by.
 ; Each pass also changes a byte of the picture, so that a window has a new
 ; picture to show at every refresh, as with most programs.
@@ -10,7 +10,7 @@
 PORTA   EQU $A7C0
 CRA     EQU $A7C2
 CRB     EQU $A7C3
-FRAMES  EQU $2000       ; frames since the last tape byte, modulo 256
+FRAMES  EQU $2000       ; frames, modulo 256
 TAPES   EQU $2001       ; tape bytes written, the byte written
 STEP    EQU $2002       ; sieve scratch
 PRIMES  EQU $2004       ; word: primes below NPRIME
@@ -85,6 +85,8 @@ STREND:
 
 ; ---- the frame interrupt ----
 IRQSVC  INC FRAMES
+        LDA FRAMES
+        ANDA #$0F
         BNE IDONE
         INC TAPES
         LDA TAPES
