@@ -321,8 +321,12 @@ bool init() {
         SDL_Quit();
         return false;
     }
-    view.renderer = SDL_CreateRenderer(view.window, -1, 0);
-    if (!view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
+    // A driver that shows nothing gets nothing drawn: at full speed the
+    // drawing would cost more than the whole host's other work.
+    const bool seen = !no_display(SDL_GetCurrentVideoDriver());
+    if (seen) view.renderer = SDL_CreateRenderer(view.window, -1, 0);
+    if (seen && !view.renderer)
+        view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
     if (view.renderer) {
         // Each surface at its own size: the picture then scales by 3 or 5 as
         // well as by 2 or 4.
@@ -348,7 +352,7 @@ bool init() {
         view.pacer.set_refresh(1000000000 / mode.refresh_rate);
     view.picture_pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF000000u);
     view.text_pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0xFF000000u);
-    view.mouse_present = !no_display(SDL_GetCurrentVideoDriver());
+    view.mouse_present = seen;
     SDL_ShowCursor(SDL_DISABLE); // the text screen draws its own pointer
     SDL_StartTextInput();
     view.open = true;
