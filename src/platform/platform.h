@@ -88,6 +88,8 @@ void set_key_callback(KeyCallback callback);
 // ---- The host's own keys and the window ----
 
 enum class HostAction {
+    SaveState,  // F9: the whole machine into kestrane.sav
+    LoadState,  // F10: the machine back from kestrane.sav
     Pause,      // Pause: stop the machine, or go on
     Sound,      // F11: sound off, or on again
     Screenshot, // F12: the MO5 picture into a PNG file
