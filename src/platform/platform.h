@@ -168,10 +168,6 @@ void console_clear();
 void console_goto(int column, int row);
 void console_color(int foreground);
 void console_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Reads one hexadecimal number (up to four digits) with echo, ended by Enter.
-// False when no digit was typed or the entry was left with Escape; other keys
-// are not taken. Keys without echo come from read_key.
-bool console_read_hex(uint16_t& value);
 
 // ---- Terminal (the console banner before any window) ----
 
