@@ -51,7 +51,7 @@ class Cassette : public MachineTest {
         std::vector<int> levels;
         for (int i = 0; i < steps; ++i) {
             readbitstrict();
-            levels.push_back(hard_cell(0xA7C0) >> 7);
+            levels.push_back(io_cell(0xA7C0) >> 7);
         }
         return levels;
     }
@@ -182,14 +182,15 @@ TEST_F(Cassette, TrapElsewhereDoesNothing) {
 
 TEST_F(Cassette, ProtectedSignalOfTheByte0x80) {
     insert({0x80, 0x80});
-    hard_cell(0xA7C0) = 0x41;
+    map8(0xA7C2, 0x04); // port A data: bits 0-4 and 6 written, as DDRA lets them
+    map8(0xA7C0, 0x41);
     set_protected_k7();
     EXPECT_EQ(read8(0xF168), 0xA6);
     EXPECT_EQ(read8(0xF169), 0xC4);
     // A 1 changes level at its start and its middle, a 0 only at its start.
     const std::vector<int> byte = {1, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
     EXPECT_EQ(signal(16), byte);
-    EXPECT_EQ(hard_cell(0xA7C0) & 0x7F, 0x41) << "only bit 7 carries the signal";
+    EXPECT_EQ(io_cell(0xA7C0) & 0x7F, 0x41) << "only bit 7 carries the signal";
     // The second byte starts from the level the first one left: high.
     const std::vector<int> next = {0, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0};
     EXPECT_EQ(signal(16), next);
@@ -232,9 +233,9 @@ TEST_F(Cassette, ProtectedModeAgainStartsTheSignalLow) {
     set_protected_k7();
     EXPECT_EQ(signal(1), std::vector<int>{1});
     set_normal_k7(); // F5 while the level is high
-    EXPECT_EQ(hard_cell(0xA7C0) >> 7, 1) << "normal mode leaves the cell alone";
+    EXPECT_EQ(io_cell(0xA7C0) >> 7, 1) << "normal mode leaves the cell alone";
     set_protected_k7(); // then F6
-    EXPECT_EQ(hard_cell(0xA7C0) >> 7, 0) << "the signal starts low";
+    EXPECT_EQ(io_cell(0xA7C0) >> 7, 0) << "the signal starts low";
     EXPECT_EQ(signal(1), std::vector<int>{1}) << "so the first step is an edge";
 }
 

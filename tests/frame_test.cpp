@@ -137,7 +137,7 @@ TEST_F(Frame, ProtectedCassetteFrameIsFiftySlicesOf416Cycles) {
     poke_sampler(PROGRAM, 0xA7C0);
     enter_emulation();
     set_protected_k7();
-    hard_cell(0xA7E7) = 0x80; // left alone by a protected frame
+    set_ga3(0x80); // left alone by a protected frame
     const uint16_t store = instore;
     frames(1);
     const std::vector<uint16_t> got = samples(SAMPLES, X);

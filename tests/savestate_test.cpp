@@ -16,6 +16,7 @@
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/record.h"
 #include "machine/savestate.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
@@ -215,6 +216,32 @@ TEST_F(SaveState, TapePositionComesBackOnlyWithTheSameTape) {
     frames(10);
     flush_cassette_output();
     EXPECT_GT(dir.read("OUT.K7").size(), out_before) << "OUT.K7 goes on, never rewound";
+}
+
+TEST_F(SaveState, LoadRebuildsThePageTableFromTheRecord) {
+    boot(pattern(100));
+    // Port A bit 0 at 0 shows the colour bank in pages 0-1.
+    map8(0xA7C0, ORA & 0xFE);
+    ASSERT_EQ(MAPPER[0], COULEUR.data());
+    ASSERT_EQ(save_state(), StateStatus::Done);
+    map8(0xA7C0, ORA | 0x01);
+    ASSERT_EQ(MAPPER[0], POINT.data());
+    ASSERT_EQ(load_state(), StateStatus::Done);
+    EXPECT_EQ(MAPPER[0], COULEUR.data());
+    EXPECT_EQ(MAPPER[1], COULEUR.data() + 4096);
+}
+
+TEST_F(SaveState, NewMachineIsTheSameCleanMachineWhateverRanBefore) {
+    close_cassettes();
+    new_machine();
+    const std::vector<uint8_t> clean = encode_state();
+    boot(pattern(3000));
+    map8(0xA7C0, ORA & 0xFE);
+    set_protected_k7();
+    frames(5);
+    new_machine();
+    EXPECT_EQ(encode_state(), clean);
+    EXPECT_EQ(MAPPER[0], POINT.data()) << "the page table follows the fresh record";
 }
 
 TEST_F(SaveState, F9SavesAndF10LoadsThroughTheHostKeys) {

@@ -15,6 +15,8 @@ std::array<uint16_t*, 16> MAPPER{};
 
 namespace {
 
+inline uint16_t& hard_cell(uint16_t address) { return HARD[address - 0xA000]; }
+
 void select_video_bank(uint16_t bank) {
     MO5.mem.video_bank = bank;
     uint16_t* cells = bank == VIDEO_POINT ? POINT.data() : COULEUR.data();

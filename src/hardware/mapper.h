@@ -83,8 +83,9 @@ inline void bus_write(uint16_t a, uint16_t v) {
 }
 
 // The cell a read of this I/O address sees. Only the PIA and gate-array code
-// of this module and the input lines below write it.
-inline uint16_t& hard_cell(uint16_t address) { return HARD[address - 0xA000]; }
+// of this module writes it: the keyboard and the tape go through the input
+// lines below.
+inline uint16_t io_cell(uint16_t address) { return HARD[address - 0xA000]; }
 
 // The PIAs' input lines, driven by the keyboard, the joysticks and the tape:
 // the PIA updates its own cells.
