@@ -10,10 +10,23 @@
 // The MC6809: its registers (A, B, CC and DP always 0..255), the effective
 // address M, the last instruction-stream byte m, and cl, the cycles of the
 // frame in progress.
+// Each register on 4 bytes of its own: with neighbours side by side the
+// compiler merges a handler's stores to them (m and cl, PC and M) into wider
+// read-modify-writes, which cost the handlers more than they save.
 struct Cpu {
-    uint16_t A = 0, B = 0, D = 0, CC = 0, DP = 0, X = 0, Y = 0, U = 0, S = 0, PC = 0;
-    uint16_t M = 0, m = 0;
-    uint16_t cl = 0;
+    alignas(4) uint16_t A = 0;
+    alignas(4) uint16_t B = 0;
+    alignas(4) uint16_t D = 0;
+    alignas(4) uint16_t CC = 0;
+    alignas(4) uint16_t DP = 0;
+    alignas(4) uint16_t X = 0;
+    alignas(4) uint16_t Y = 0;
+    alignas(4) uint16_t U = 0;
+    alignas(4) uint16_t S = 0;
+    alignas(4) uint16_t PC = 0;
+    alignas(4) uint16_t M = 0;
+    alignas(4) uint16_t m = 0;
+    alignas(4) uint16_t cl = 0;
 };
 
 // The address space's banks, one 16-bit cell per emulated byte (each holds
