@@ -605,6 +605,35 @@ TEST(Pointer, QuickClickIsSeenOnce) {
     EXPECT_EQ(buttons.read(), 0);
 }
 
+TEST(PresentPacer, DisplayRateAtExactSpeedAShareOfTheHostAtFullSpeed) {
+    const int64_t ms = 1000000;
+    host::PresentPacer pacer;
+    pacer.set_refresh(16 * ms);
+    EXPECT_TRUE(pacer.due(0));
+    // Nothing new: the next look a refresh later, not at the next frame.
+    pacer.unchanged(1 * ms);
+    EXPECT_FALSE(pacer.due(16 * ms));
+    EXPECT_TRUE(pacer.due(17 * ms));
+    // A cheap picture at full speed: every refresh.
+    pacer.presented(20 * ms, 20 * ms + ms / 2);
+    EXPECT_FALSE(pacer.due(35 * ms));
+    EXPECT_TRUE(pacer.due(36 * ms));
+    // A picture of 2 ms at full speed: 25 times that before the next.
+    pacer.presented(40 * ms, 42 * ms);
+    EXPECT_FALSE(pacer.due(89 * ms));
+    EXPECT_TRUE(pacer.due(90 * ms));
+    // The same picture with the frame loop waiting on its clock: every refresh.
+    pacer.clock_waited();
+    pacer.presented(100 * ms, 102 * ms);
+    EXPECT_TRUE(pacer.due(116 * ms));
+    // The wait counts for the picture after it only.
+    pacer.presented(120 * ms, 122 * ms);
+    EXPECT_FALSE(pacer.due(136 * ms));
+    // A stalled display still gets a picture ten times a second.
+    pacer.presented(200 * ms, 700 * ms);
+    EXPECT_TRUE(pacer.due(300 * ms));
+}
+
 TEST(SlotClock, ArithmeticIsExactOverLongRuns) {
     const int64_t second = 1000000000;
     EXPECT_EQ(host::slots_in(0), 0u);

@@ -176,6 +176,33 @@ int window_scale(int asked, int display_width, int display_height);
 // The text cell under a point of an output that shows the text screen at `text`.
 void pointer_cell(const Placement& text, int x, int y, int& column, int& row);
 
+// When a window next looks for a changed picture: once per display refresh,
+// and, while the frame loop runs at full speed (no wait on the frame clock
+// since the last picture), no sooner than keeps drawing and presenting within
+// PRESENT_SHARE of the host's time, so that a slow display (a software
+// renderer, a remote X server) does not slow the emulation down with it.
+class PresentPacer {
+  public:
+    // One picture's work in 25 of the host's time at most, but a picture at
+    // least ten times a second whatever a picture costs.
+    static constexpr int64_t PRESENT_SHARE = 25;
+    static constexpr int64_t LONGEST_WAIT_NS = 100000000;
+    void set_refresh(int64_t refresh_ns) { refresh_ns_ = refresh_ns; }
+    int64_t refresh() const { return refresh_ns_; }
+    bool due(int64_t now) const { return now >= next_look_; }
+    // Looked and found nothing new: the next look a refresh later.
+    void unchanged(int64_t now) { next_look_ = now + refresh_ns_; }
+    // A picture drawn and presented from start to end.
+    void presented(int64_t start, int64_t end);
+    // The frame loop waited for its clock: exact speed, every refresh counts.
+    void clock_waited() { clock_waited_ = true; }
+
+  private:
+    int64_t refresh_ns_ = 1000000000 / 60;
+    int64_t next_look_ = 0;
+    bool clock_waited_ = false;
+};
+
 // ---- Mouse pointer ----
 
 // The mouse driver's show counter: hidden at -1 and below, shown at 0; a

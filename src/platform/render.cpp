@@ -118,4 +118,12 @@ void pointer_cell(const Placement& text, int x, int y, int& column, int& row) {
     pointer_cell((x - text.x) / text.scale, (y - text.y) / text.scale, column, row);
 }
 
+void PresentPacer::presented(int64_t start, int64_t end) {
+    int64_t wait = refresh_ns_;
+    if (!clock_waited_)
+        wait = std::max(wait, std::min((end - start) * PRESENT_SHARE, LONGEST_WAIT_NS));
+    next_look_ = start + wait;
+    clock_waited_ = false;
+}
+
 } // namespace platform::host

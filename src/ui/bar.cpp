@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "ui/slots.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -19,23 +20,15 @@ inline constexpr size_t MAX_TEXT = 79;
 inline constexpr int POLL_MS = 10;
 
 struct Bar {
-    bool used = false;
     int x = 0, y = 0, foreground = 0, background = 0, layout = BAR_BUTTONS, look = 0, leave = 0;
     std::vector<BarOption> options;
 };
 
-std::array<Bar, MAX_BARS> bars;
-int bar_count = 0;
+Slots<Bar, MAX_BARS> bars;
 int current = 1;
 int result = BAR_OK;
 
-Bar* find_bar(int bar) {
-    if (bar < 1 || bar > MAX_BARS || !bars[static_cast<size_t>(bar - 1)].used) {
-        result = BAR_NOT_IN_USE;
-        return nullptr;
-    }
-    return &bars[static_cast<size_t>(bar - 1)];
-}
+Bar* find_bar(int bar) { return bars.find(bar, result, BAR_NOT_IN_USE); }
 
 bool relative(const Bar& bar) { return bar.x > RELATIVE_ORIGIN || bar.y > RELATIVE_ORIGIN; }
 
@@ -47,15 +40,33 @@ void draw_option(const Bar& bar, int option, int foreground, int background, int
     Set_Bar_Opt(o.x, o.y, o.label, foreground, background, look);
 }
 
+// The top window's top-left cell (the screen's with none open): where
+// coordinates above 200 count from.
+struct Origin {
+    int left = 1, top = 1;
+};
+Origin window_origin() {
+    Origin origin;
+    int right = COLUMNS;
+    Get_Window_Position(origin.left, origin.top, right);
+    return origin;
+}
+
+// A bar coordinate on the screen, given the window's column or row it counts
+// from when it is relative.
+int screen_place(int place, int origin) {
+    place = clamp_place(place);
+    return place <= RELATIVE_ORIGIN ? place : place - RELATIVE_ORIGIN + origin;
+}
+
 // The pointer cell in the bar's coordinates.
 void pointer_in(const Bar& bar, int& x, int& y) {
     x = Xtext_Souris();
     y = Ytext_Souris();
     if (!relative(bar)) return;
-    int left = 1, top = 1, right = COLUMNS;
-    Get_Window_Position(left, top, right);
-    x = x - left + RELATIVE_ORIGIN;
-    y = y - top + RELATIVE_ORIGIN;
+    const Origin origin = window_origin();
+    x = x - origin.left + RELATIVE_ORIGIN;
+    y = y - origin.top + RELATIVE_ORIGIN;
 }
 
 int option_at(const Bar& bar, int x, int y) {
@@ -73,48 +84,32 @@ int highlight_background(const Bar& bar) {
 
 } // namespace
 
-int bar_screen_x(int x) {
-    x = clamp_place(x);
-    if (x <= RELATIVE_ORIGIN) return x;
-    int left = 1, top = 1, right = COLUMNS;
-    Get_Window_Position(left, top, right);
-    return x - RELATIVE_ORIGIN + left;
-}
+int bar_screen_x(int x) { return screen_place(x, window_origin().left); }
 
-int bar_screen_y(int y) {
-    y = clamp_place(y);
-    if (y <= RELATIVE_ORIGIN) return y;
-    int left = 1, top = 1, right = COLUMNS;
-    Get_Window_Position(left, top, right);
-    return y - RELATIVE_ORIGIN + top;
-}
+int bar_screen_y(int y) { return screen_place(y, window_origin().top); }
 
 void Init_Bar_Session() {
-    for (Bar& bar : bars) bar = Bar{};
-    bar_count = 0;
+    bars = Slots<Bar, MAX_BARS>{};
     current = 1;
     result = BAR_OK;
 }
 
 int Define_Bar(int x, int y, int foreground, int background, int layout, int look, int leave) {
-    for (size_t i = 0; i < bars.size(); ++i) {
-        if (bars[i].used) continue;
-        Bar& bar = bars[i];
-        bar = Bar{};
-        bar.used = true;
-        bar.x = clamp_place(x);
-        bar.y = clamp_place(y);
-        bar.foreground = foreground;
-        bar.background = background;
-        bar.layout = layout == BAR_MENU_LINE ? BAR_MENU_LINE : BAR_BUTTONS;
-        bar.look = bar.layout == BAR_MENU_LINE ? 0 : look;
-        bar.leave = leave;
-        ++bar_count;
-        result = BAR_OK;
-        return static_cast<int>(i) + 1;
+    const int number = bars.take();
+    if (number == 0) {
+        result = BAR_TOO_MANY_BARS;
+        return 0;
     }
-    result = BAR_TOO_MANY_BARS;
-    return 0;
+    Bar& bar = *bars.get(number);
+    bar.x = clamp_place(x);
+    bar.y = clamp_place(y);
+    bar.foreground = foreground;
+    bar.background = background;
+    bar.layout = layout == BAR_MENU_LINE ? BAR_MENU_LINE : BAR_BUTTONS;
+    bar.look = bar.layout == BAR_MENU_LINE ? 0 : look;
+    bar.leave = leave;
+    result = BAR_OK;
+    return number;
 }
 
 int New_Bar_Option(int bar_number, int x, int y, const std::string& label,
@@ -219,8 +214,7 @@ int Active_Bar(int bar_number) {
         }
         int left = 1, top = 1, right = COLUMNS;
         Get_Window_Position(left, top, right);
-        const int screen_x = Xtext_Souris(), screen_y = Ytext_Souris();
-        const int buttons = _Etat_Boutons();
+        const auto [screen_x, screen_y, buttons] = read_pointer();
         if (relative(bar) && buttons != 0 && screen_y == top && screen_x >= left &&
             screen_x <= right) {
             Move_Window();
@@ -321,24 +315,21 @@ void Clear_Line_Bar(int bar_number) {
 }
 
 void Delete_Bar(int bar_number) {
-    Bar* bar = find_bar(bar_number);
-    if (!bar) return;
-    *bar = Bar{};
-    --bar_count;
+    if (!find_bar(bar_number)) return;
+    bars.release(bar_number);
     result = BAR_OK;
 }
 
 int Get_Bar_Result() { return result; }
 
 int bar_option_count(int bar_number) {
-    if (bar_number < 1 || bar_number > MAX_BARS) return 0;
-    const Bar& bar = bars[static_cast<size_t>(bar_number - 1)];
-    return bar.used ? static_cast<int>(bar.options.size()) : 0;
+    const Bar* bar = bars.get(bar_number);
+    return bar ? static_cast<int>(bar->options.size()) : 0;
 }
 
 bool bar_option(int bar_number, int option, BarOption& out) {
     if (option < 1 || option > bar_option_count(bar_number)) return false;
-    out = bars[static_cast<size_t>(bar_number - 1)].options[static_cast<size_t>(option - 1)];
+    out = bars.get(bar_number)->options[static_cast<size_t>(option - 1)];
     return true;
 }
 

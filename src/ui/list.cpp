@@ -5,11 +5,11 @@
 #include "ui/list.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <vector>
 
 #include "platform/platform.h"
+#include "ui/slots.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -49,9 +49,7 @@ struct List {
 };
 
 struct ListModule {
-    std::array<bool, MAX_LISTS> etat_list{};
-    std::array<List, MAX_LISTS> list_data{};
-    int nb_list = 0;
+    Slots<List, MAX_LISTS> lists;
     int result = LIST_OK;
     int SCOL = MAGENTA;
     int _ASC_TEXT = BLUE;
@@ -66,13 +64,7 @@ struct Shown {
     int first = 0, current = 0, thumb = 0;
 };
 
-List* find(int list) {
-    if (list < 1 || list > MAX_LISTS || !module.etat_list[static_cast<size_t>(list - 1)]) {
-        module.result = LIST_NOT_IN_USE;
-        return nullptr;
-    }
-    return &module.list_data[static_cast<size_t>(list - 1)];
-}
+List* find(int list) { return module.lists.find(list, module.result, LIST_NOT_IN_USE); }
 
 int count_of(const List& list) { return static_cast<int>(list.entries.size()); }
 int text_width(const List& list) { return std::max(0, list.width - 2); }
@@ -232,13 +224,12 @@ void Init_List_Session() { module = ListModule{}; }
 int Define_List(int x, int y, int rows, int width, uint8_t marker, int foreground, int background,
                 int style, int shadow, int single, int no_marker, int leave, int counter,
                 const std::string& title) {
-    auto slot = std::find(module.etat_list.begin(), module.etat_list.end(), false);
-    if (slot == module.etat_list.end()) {
+    const int number = module.lists.take();
+    if (number == 0) {
         module.result = LIST_NO_FREE_NUMBER;
         return 0;
     }
-    List& list = module.list_data[static_cast<size_t>(slot - module.etat_list.begin())];
-    list = List{};
+    List& list = *module.lists.get(number);
     // Rows and width are bytes in the list's record.
     list.x = clamp_place(x);
     list.y = clamp_place(y);
@@ -256,10 +247,8 @@ int Define_List(int x, int y, int rows, int width, uint8_t marker, int foregroun
     list.leave = leave;
     list.counter = counter;
     list.title = title.substr(0, TITLE_LIMIT);
-    *slot = true;
-    ++module.nb_list;
     module.result = LIST_OK;
-    return static_cast<int>(slot - module.etat_list.begin()) + 1;
+    return number;
 }
 
 void New_List_Option(int list_number, const std::string& text) {
@@ -364,11 +353,7 @@ int Active_List(int list_number) {
             continue;
         }
 
-        // The place first: the buttons read after it include a click the
-        // place's reading saw.
-        const int column = Xtext_Souris();
-        const int row = Ytext_Souris();
-        const int buttons = _Etat_Boutons();
+        const auto [column, row, buttons] = read_pointer();
         if (buttons == 0) {
             platform::wait_for_input(IDLE_WAIT_MS);
             continue;
@@ -459,29 +444,15 @@ void Remove_List() { Remove_Window(); }
 
 void Delete_List(int list_number) {
     if (!find(list_number)) return;
-    module.list_data[static_cast<size_t>(list_number - 1)] = List{};
-    module.etat_list[static_cast<size_t>(list_number - 1)] = false;
-    --module.nb_list;
+    module.lists.release(list_number);
     module.result = LIST_OK;
 }
 
 int Get_List_Result() { return module.result; }
 
-int Get_List_XH(int list) {
-    const List* found = find(list);
-    return found ? found->x : 0;
-}
-int Get_List_YH(int list) {
-    const List* found = find(list);
-    return found ? found->y : 0;
-}
-int Get_List_XB(int list) {
-    const List* found = find(list);
-    return found ? found->right : 0;
-}
-int Get_List_YB(int list) {
-    const List* found = find(list);
-    return found ? found->bottom : 0;
-}
+int Get_List_XH(int list) { return field_or_zero(find(list), &List::x); }
+int Get_List_YH(int list) { return field_or_zero(find(list), &List::y); }
+int Get_List_XB(int list) { return field_or_zero(find(list), &List::right); }
+int Get_List_YB(int list) { return field_or_zero(find(list), &List::bottom); }
 
 } // namespace ui

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "ui/bar.h"
+#include "ui/slots.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -45,9 +46,7 @@ struct Menu {
 };
 
 struct MenuModule {
-    std::array<bool, MAX_MENUS> used{};
-    std::array<Menu, MAX_MENUS> menus{};
-    int count = 0;
+    Slots<Menu, MAX_MENUS> menus;
     int result = MENU_OK;
 };
 
@@ -56,13 +55,7 @@ MenuModule module;
 bool is_separator(const std::string& label) { return Str_Pos(label, MENU_SEPARATOR) >= 0; }
 
 // The menu of a number in use, or nullptr with result 5.
-Menu* find(int menu) {
-    if (menu < 1 || menu > MAX_MENUS || !module.used[menu - 1]) {
-        module.result = MENU_NOT_IN_USE;
-        return nullptr;
-    }
-    return &module.menus[menu - 1];
-}
+Menu* find(int menu) { return module.menus.find(menu, module.result, MENU_NOT_IN_USE); }
 
 // A separator's line is one cell shorter than its label (as if it held a µ);
 // an ordinary label takes its visible width, so that a label without µ stays
@@ -142,13 +135,12 @@ void Init_Menu_Session() { module = MenuModule{}; }
 
 int Define_Menu(int x, int y, int foreground, int background, int shadow, const std::string& title,
                 int leave) {
-    auto slot = std::find(module.used.begin(), module.used.end(), false);
-    if (slot == module.used.end()) {
+    const int number = module.menus.take();
+    if (number == 0) {
         module.result = MENU_NO_FREE_NUMBER;
         return MENU_FAILED;
     }
-    Menu& menu = module.menus[static_cast<size_t>(slot - module.used.begin())];
-    menu = Menu{};
+    Menu& menu = *module.menus.get(number);
     menu.x = clamp_place(x);
     menu.y = clamp_place(y);
     menu.foreground = foreground;
@@ -156,10 +148,8 @@ int Define_Menu(int x, int y, int foreground, int background, int shadow, const 
     menu.shadow = shadow;
     menu.title = title.substr(0, TITLE_LIMIT);
     menu.leave = leave;
-    *slot = true;
-    ++module.count;
     module.result = MENU_OK;
-    return static_cast<int>(slot - module.used.begin()) + 1;
+    return number;
 }
 
 int New_Menu_Option(int menu_number, const std::string& label, const std::string& help) {
@@ -246,11 +236,7 @@ int Active_Menu(int menu_number) {
 
     bool held = false; // a button was down at the last look
     for (;;) {
-        // The place first: the buttons read after it include a click the
-        // place's reading saw.
-        const int column = Xtext_Souris();
-        const int row = Ytext_Souris();
-        const int buttons = _Etat_Boutons();
+        const auto [column, row, buttons] = read_pointer();
         if (buttons != 0) {
             held = true;
             if (inside(menu, column, row)) {
@@ -302,30 +288,16 @@ void Remove_Menu() { Remove_Window(); }
 
 void Delete_Menu(int menu_number) {
     if (!find(menu_number)) return;
-    module.menus[static_cast<size_t>(menu_number - 1)] = Menu{};
-    module.used[static_cast<size_t>(menu_number - 1)] = false;
-    --module.count;
+    module.menus.release(menu_number);
     module.result = MENU_OK;
 }
 
 int Get_Menu_Result() { return module.result; }
 
-int Get_Menu_XH(int menu) {
-    const Menu* found = find(menu);
-    return found ? found->x : 0;
-}
-int Get_Menu_YH(int menu) {
-    const Menu* found = find(menu);
-    return found ? found->y : 0;
-}
-int Get_Menu_XB(int menu) {
-    const Menu* found = find(menu);
-    return found ? found->right : 0;
-}
-int Get_Menu_YB(int menu) {
-    const Menu* found = find(menu);
-    return found ? found->bottom : 0;
-}
+int Get_Menu_XH(int menu) { return field_or_zero(find(menu), &Menu::x); }
+int Get_Menu_YH(int menu) { return field_or_zero(find(menu), &Menu::y); }
+int Get_Menu_XB(int menu) { return field_or_zero(find(menu), &Menu::right); }
+int Get_Menu_YB(int menu) { return field_or_zero(find(menu), &Menu::bottom); }
 
 void Add_Menu(MenuLine& line, int menu) {
     if (line.count < 0 || line.count >= MAX_LINE_MENUS) {

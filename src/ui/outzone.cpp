@@ -3,7 +3,6 @@
 // owned by their own modules.
 #include "ui/outzone.h"
 
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "ui/list.h"
 #include "ui/menu.h"
 #include "ui/select.h"
+#include "ui/slots.h"
 #include "ui/toolbox.h"
 
 namespace ui {
@@ -36,20 +36,13 @@ struct SchedulerRecord {
 };
 
 struct ZoneModule {
-    std::array<bool, MAX_SCHEDULERS> used{};
-    std::array<SchedulerRecord, MAX_SCHEDULERS> schedulers{};
-    int count = 0;
+    Slots<SchedulerRecord, MAX_SCHEDULERS> schedulers;
     int result = ZONE_OK;
 };
 
 ZoneModule module;
 
-SchedulerRecord* find(int scheduler) {
-    if (scheduler < 1 || scheduler > MAX_SCHEDULERS ||
-        !module.used[static_cast<size_t>(scheduler - 1)])
-        return nullptr;
-    return &module.schedulers[static_cast<size_t>(scheduler - 1)];
-}
+SchedulerRecord* find(int scheduler) { return module.schedulers.get(scheduler); }
 
 void run_idle(const SchedulerRecord& record) {
     if (record.idle) record.idle();
@@ -91,16 +84,14 @@ void run_element(const Zone& zone, int& value, int& result) {
 void Init_Zone_Session() { module = ZoneModule{}; }
 
 int New_Scheduler(IdleTask idle) {
-    for (int number = MAX_SCHEDULERS; number >= 1; --number) {
-        if (module.used[static_cast<size_t>(number - 1)]) continue;
-        module.used[static_cast<size_t>(number - 1)] = true;
-        module.schedulers[static_cast<size_t>(number - 1)] = SchedulerRecord{std::move(idle), {}};
-        ++module.count;
-        module.result = ZONE_OK;
-        return number;
+    const int number = module.schedulers.take_highest();
+    if (number == 0) {
+        module.result = ZONE_NO_FREE_SCHEDULER;
+        return 0;
     }
-    module.result = ZONE_NO_FREE_SCHEDULER;
-    return 0;
+    module.schedulers.get(number)->idle = std::move(idle);
+    module.result = ZONE_OK;
+    return number;
 }
 
 int New_Zone(int scheduler, int left, int top, int right, int bottom, int shortcut, int extended,
@@ -147,9 +138,8 @@ int Scheduler(int scheduler, ZoneOutcome& outcome) {
             }
         }
 
-        const int column = Xtext_Souris();
-        const int row = Ytext_Souris();
-        buttons |= _Etat_Boutons();
+        const auto [column, row, pressed] = read_pointer();
+        buttons |= pressed;
         for (int number = 1; number <= count; ++number) {
             run_idle(record);
             const Zone& zone = record.zones[static_cast<size_t>(number - 1)];
@@ -189,9 +179,7 @@ void Delete_Last_Scheduled_Task(int scheduler) {
 
 void Kill_Scheduler(int scheduler) {
     if (!find(scheduler)) return;
-    module.schedulers[static_cast<size_t>(scheduler - 1)] = SchedulerRecord{};
-    module.used[static_cast<size_t>(scheduler - 1)] = false;
-    --module.count;
+    module.schedulers.release(scheduler);
     module.result = ZONE_OK;
 }
 

@@ -4,11 +4,11 @@
 #include "ui/select.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "platform/platform.h"
 #include "ui/bar.h"
+#include "ui/slots.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -50,21 +50,13 @@ struct Select {
 };
 
 struct SelectModule {
-    std::array<bool, MAX_SELECTS> used{};
-    std::array<Select, MAX_SELECTS> boxes{};
-    int count = 0;
+    Slots<Select, MAX_SELECTS> boxes;
     int result = SELECT_OK;
 };
 
 SelectModule module;
 
-Select* find(int box) {
-    if (box < 1 || box > MAX_SELECTS || !module.used[static_cast<size_t>(box - 1)]) {
-        module.result = SELECT_NOT_IN_USE;
-        return nullptr;
-    }
-    return &module.boxes[static_cast<size_t>(box - 1)];
-}
+Select* find(int box) { return module.boxes.find(box, module.result, SELECT_NOT_IN_USE); }
 
 int count_of(const Select& box) { return static_cast<int>(box.options.size()); }
 bool valid_option(const Select& box, int option) { return option >= 1 && option <= count_of(box); }
@@ -153,13 +145,12 @@ void Init_Select_Session() { module = SelectModule{}; }
 
 int Define_Select(int x, int y, int default_option, int style, int foreground, int background,
                   int shadow, int embedded, int tick, const std::string& title) {
-    auto slot = std::find(module.used.begin(), module.used.end(), false);
-    if (slot == module.used.end()) {
+    const int number = module.boxes.take();
+    if (number == 0) {
         module.result = SELECT_TOO_MANY_BOXES;
         return 0;
     }
-    Select& box = module.boxes[static_cast<size_t>(slot - module.used.begin())];
-    box = Select{};
+    Select& box = *module.boxes.get(number);
     box.x = clamp_place(x);
     box.y = clamp_place(y);
     box.default_option = default_option;
@@ -170,10 +161,8 @@ int Define_Select(int x, int y, int default_option, int style, int foreground, i
     box.embedded = embedded;
     box.tick = tick;
     box.title = title.substr(0, TITLE_LIMIT);
-    *slot = true;
-    ++module.count;
     module.result = SELECT_OK;
-    return static_cast<int>(slot - module.used.begin()) + 1;
+    return number;
 }
 
 int New_Select_Option(int box_number, const std::string& label, const std::string& help) {
@@ -295,11 +284,7 @@ int Active_Select(int box_number) {
             continue;
         }
 
-        // The place first: the buttons read after it include a click the
-        // place's reading saw.
-        const int column = Xtext_Souris();
-        const int row = Ytext_Souris();
-        const int buttons = _Etat_Boutons();
+        const auto [column, row, buttons] = read_pointer();
         if (buttons == 0) {
             platform::wait_for_input(IDLE_WAIT_MS);
             continue;
@@ -345,29 +330,15 @@ void Remove_Select() { Remove_Window(); }
 
 void Delete_Select(int box_number) {
     if (!find(box_number)) return;
-    module.boxes[static_cast<size_t>(box_number - 1)] = Select{};
-    module.used[static_cast<size_t>(box_number - 1)] = false;
-    --module.count;
+    module.boxes.release(box_number);
     module.result = SELECT_OK;
 }
 
 int Get_Select_Result() { return module.result; }
 
-int Get_Select_XH(int box) {
-    const Select* found = find(box);
-    return found ? found->x : 0;
-}
-int Get_Select_YH(int box) {
-    const Select* found = find(box);
-    return found ? found->y : 0;
-}
-int Get_Select_XB(int box) {
-    const Select* found = find(box);
-    return found ? found->right : 0;
-}
-int Get_Select_YB(int box) {
-    const Select* found = find(box);
-    return found ? found->bottom : 0;
-}
+int Get_Select_XH(int box) { return field_or_zero(find(box), &Select::x); }
+int Get_Select_YH(int box) { return field_or_zero(find(box), &Select::y); }
+int Get_Select_XB(int box) { return field_or_zero(find(box), &Select::right); }
+int Get_Select_YB(int box) { return field_or_zero(find(box), &Select::bottom); }
 
 } // namespace ui

@@ -302,6 +302,14 @@ int Ytext_Souris() {
     return row;
 }
 
+PointerState read_pointer() {
+    PointerState state;
+    state.column = Xtext_Souris();
+    state.row = Ytext_Souris();
+    state.buttons = _Etat_Boutons();
+    return state;
+}
+
 void wait_buttons_released() {
     while (_Etat_Boutons() != 0 && !platform::quit_requested()) platform::wait_for_input(POLL_MS);
 }

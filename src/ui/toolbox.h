@@ -169,6 +169,12 @@ int Xtext_Souris();
 int Ytext_Souris();
 // Waits until every button is up, or the window was closed.
 void wait_buttons_released();
+// The pointer's column and row, then the buttons, read in that order so that
+// the buttons include a quick click the place's reading saw.
+struct PointerState {
+    int column = 1, row = 1, buttons = 0;
+};
+PointerState read_pointer();
 
 // ---- Keyboard, line editor, help line ----
 

@@ -35,9 +35,31 @@ bool on_screen0(int column, int row) {
     return column >= 0 && column < COLUMNS && row >= 0 && row < ROWS;
 }
 
-// Pushes a record saving what its rectangle covers: result 3 when the stack
-// is full, 2 without memory.
+// Calls visit with the byte offset of each on-screen cell a record saves, in
+// the order its saved bytes keep them: saving and restoring walk alike.
+template <typename Visit> void for_each_saved_cell(const WindowRecord& w, Visit visit) {
+    for (int row = w.top; row <= saved_bottom(w); ++row)
+        for (int column = w.left; column <= saved_right(w); ++column)
+            if (on_screen0(column, row)) visit(static_cast<size_t>((row * COLUMNS + column) * 2));
+}
+
+WindowRecord& top_window() { return win_data[static_cast<size_t>(nb_windows - 1)]; }
+
+void note_segment() { segment = Mono_Display() ? 0xB000 : 0xB800; }
+
+void clamp_corners(int& left, int& top, int& right, int& bottom) {
+    left = clamp_place(left);
+    top = clamp_place(top);
+    right = clamp_place(right);
+    bottom = clamp_place(bottom);
+}
+
+// Hides the pointer and pushes a record saving what its rectangle covers:
+// result 3 when the stack is full, 2 without memory (the pointer stays
+// hidden then).
 bool push_window(int left, int top, int right, int bottom, int shadow) {
+    note_segment();
+    Cache_Souris();
     if (nb_windows >= MAX_WINDOWS) {
         result = WINDOW_STACK_LIMIT;
         return false;
@@ -57,13 +79,10 @@ bool push_window(int left, int top, int right, int bottom, int shadow) {
     w.shadow = shadow == SHADOW_GREY || shadow == SHADOW_BLACK ? shadow : SHADOW_NONE;
     const uint8_t* cells = platform::text_cells();
     size_t at = 0;
-    for (int row = top; row <= saved_bottom(w); ++row)
-        for (int column = left; column <= saved_right(w); ++column) {
-            if (!on_screen0(column, row)) continue;
-            const int offset = (row * COLUMNS + column) * 2;
-            w.saved[at++] = cells[offset];
-            w.saved[at++] = cells[offset + 1];
-        }
+    for_each_saved_cell(w, [&](size_t offset) {
+        w.saved[at++] = cells[offset];
+        w.saved[at++] = cells[offset + 1];
+    });
     ++nb_windows;
     result = WINDOW_OK;
     return true;
@@ -95,10 +114,7 @@ void draw_shadow(ScreenCopy& screen, int left, int top, int right, int bottom, i
 
 void draw_window(ScreenCopy& screen, int left, int top, int right, int bottom, int foreground,
                  int background, int style, int shadow) {
-    left = clamp_place(left);
-    top = clamp_place(top);
-    right = clamp_place(right);
-    bottom = clamp_place(bottom);
+    clamp_corners(left, top, right, bottom);
     const uint8_t attr = attribute(foreground, background);
     if (style == FRAME_TITLE_BAR) {
         int text = 0, fond = 0;
@@ -152,7 +168,7 @@ void draw_window_title(int left, int right, int top, int foreground, int backgro
 }
 
 void Init_Window_Session() {
-    segment = Mono_Display() ? 0xB000 : 0xB800;
+    note_segment();
     for (WindowRecord& w : win_data) w = WindowRecord{};
     nb_windows = 0;
     result = WINDOW_OK;
@@ -160,16 +176,11 @@ void Init_Window_Session() {
 
 void Set_Window(int left, int top, int right, int bottom, int foreground, int background, int style,
                 int shadow, const std::string& title) {
-    left = clamp_place(left);
-    top = clamp_place(top);
-    right = clamp_place(right);
-    bottom = clamp_place(bottom);
-    segment = Mono_Display() ? 0xB000 : 0xB800;
-    Cache_Souris();
+    clamp_corners(left, top, right, bottom);
     if (!push_window(left - 1, top - 1, right - 1, bottom - 1, shadow)) return;
     ScreenCopy screen;
     draw_window(screen, left, top, right, bottom, foreground, background, style,
-                win_data[static_cast<size_t>(nb_windows - 1)].shadow);
+                top_window().shadow);
     screen.show();
     draw_window_title(left, right, top, foreground, background, style, title);
     result = WINDOW_OK;
@@ -177,38 +188,29 @@ void Set_Window(int left, int top, int right, int bottom, int foreground, int ba
 }
 
 void _Set_Window(int left, int top, int right, int bottom, int shadow) {
-    left = clamp_place(left);
-    top = clamp_place(top);
-    right = clamp_place(right);
-    bottom = clamp_place(bottom);
-    segment = Mono_Display() ? 0xB000 : 0xB800;
-    Cache_Souris();
+    clamp_corners(left, top, right, bottom);
     if (!push_window(left, top, right, bottom, shadow)) return;
     ScreenCopy screen;
-    draw_shadow(screen, left + 1, top + 1, right + 1, bottom + 1,
-                win_data[static_cast<size_t>(nb_windows - 1)].shadow);
+    draw_shadow(screen, left + 1, top + 1, right + 1, bottom + 1, top_window().shadow);
     screen.show();
     result = WINDOW_OK;
     Montre_Souris();
 }
 
 void Remove_Window() {
-    segment = Mono_Display() ? 0xB000 : 0xB800;
+    note_segment();
     Cache_Souris();
     if (nb_windows == 0) {
         result = WINDOW_STACK_LIMIT;
         return;
     }
-    WindowRecord& w = win_data[static_cast<size_t>(nb_windows - 1)];
+    WindowRecord& w = top_window();
     uint8_t* cells = platform::text_cells();
     size_t at = 0;
-    for (int row = w.top; row <= saved_bottom(w); ++row)
-        for (int column = w.left; column <= saved_right(w); ++column) {
-            if (!on_screen0(column, row)) continue;
-            const int offset = (row * COLUMNS + column) * 2;
-            cells[offset] = w.saved[at++];
-            cells[offset + 1] = w.saved[at++];
-        }
+    for_each_saved_cell(w, [&](size_t offset) {
+        cells[offset] = w.saved[at++];
+        cells[offset + 1] = w.saved[at++];
+    });
     w = WindowRecord{};
     --nb_windows;
     result = WINDOW_OK;
@@ -216,10 +218,10 @@ void Remove_Window() {
 }
 
 void Move_Window() {
-    segment = Mono_Display() ? 0xB000 : 0xB800;
+    note_segment();
     if (nb_windows == 0) return;
     Cache_Souris();
-    const WindowRecord start = win_data[static_cast<size_t>(nb_windows - 1)];
+    const WindowRecord start = top_window();
     const int extra_columns = start.shadow == SHADOW_GREY    ? 2
                               : start.shadow == SHADOW_BLACK ? 1
                                                              : 0;
@@ -250,7 +252,7 @@ void Move_Window() {
     Montre_Souris();
     while (_Etat_Boutons() != 0 && !platform::quit_requested()) {
         const int nx = Xtext_Souris(), ny = Ytext_Souris();
-        const WindowRecord& w = win_data[static_cast<size_t>(nb_windows - 1)];
+        const WindowRecord& w = top_window();
         if ((nx == px && ny == py) || py != w.top + 1) {
             platform::wait_for_input(POLL_MS);
             continue;
@@ -286,7 +288,7 @@ void Get_Window_Position(int& left, int& top, int& right) {
         right = COLUMNS;
         return;
     }
-    const WindowRecord& w = win_data[static_cast<size_t>(nb_windows - 1)];
+    const WindowRecord& w = top_window();
     left = w.left + 1;
     top = w.top + 1;
     right = w.right + 1;

@@ -27,7 +27,7 @@ void push_key(Uint32 type, SDL_Scancode scancode) {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-// The host polls its queue at most once a millisecond.
+// The host polls its queue at most once every two milliseconds.
 void next_poll() {
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
     platform::pump_events();

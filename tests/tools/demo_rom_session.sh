@@ -6,11 +6,8 @@
 # audio.raw (what the sound device played), status. Every wait is bounded;
 # the checks themselves are the test's.
 set -u
-program=$1 dir=$2
-tools=$(cd "$(dirname "$0")" && pwd)
-cd "$dir" || exit 1
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw"
-. "$tools/program_window.sh"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$2/audio.raw" # into DIR
+. "$(dirname "$0")/program_window.sh" "$@"
 
 # The prompt's ">" (row 12, column 0; the picture is shown twice its size).
 shoot_until_white boot.png 4 192 || finish

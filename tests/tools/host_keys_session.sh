@@ -7,11 +7,8 @@
 # title-shot, title-resumed, paused.png, the PNG F12 wrote, status. Every
 # wait is bounded; the checks themselves are the test's.
 set -u
-program=$1 dir=$2
-tools=$(cd "$(dirname "$0")" && pwd)
-cd "$dir" || exit 1
 export SDL_AUDIODRIVER=dummy
-. "$tools/program_window.sh"
+. "$(dirname "$0")/program_window.sh" "$@"
 
 # The title once it has changed to match: up to 5 s.
 title_until() { # file pattern

@@ -7,33 +7,17 @@
 # there): menu.png, loaded.png, log, err, status. Every wait is bounded; the
 # checks are the test's.
 set -u
-program=$1 dir=$2
-tools=$(cd "$(dirname "$0")" && pwd)
-cd "$dir" || exit 1
 export SDL_AUDIODRIVER=dummy
-. "$tools/program_window.sh"
-
-# Screenshots into PNG until its pixel X, Y has the colour: up to 20 s.
-shoot_until_colour() { # png x y srgb
-    for _ in $(seq 80); do
-        if import -window "$wid" "$1" 2>/dev/null; then
-            [ "$(/usr/bin/convert "$1" -format '%[pixel:p{'"$2,$3"'}]' info:)" = "$4" ] && return 0
-        fi
-        kill -0 $pid 2>/dev/null || return 1
-        sleep 0.25
-    done
-    echo "timed out waiting for $1" >>err
-    return 1
-}
+. "$(dirname "$0")/program_window.sh" "$@"
 
 # The monitor's prompt, then Escape: the menu's blue screen in place of the
 # cover window's frame at the top left.
 shoot_until_white boot.png 4 192 || finish
 type_keys Escape
-shoot_until_colour menu.png 2 2 "srgb(0,0,170)" || finish
+shoot_until menu.png 2 2 "srgb(0,0,170)" || finish
 # The selector over the menu: its window's light grey at (18, 7).
 type_keys i
-shoot_until_colour selector.png $((17 * 8 + 4)) $((6 * 16 + 8)) "srgb(170,170,170)" || finish
+shoot_until selector.png $((17 * 8 + 4)) $((6 * 16 + 8)) "srgb(170,170,170)" || finish
 xdotool key alt+f
 sleep 0.3
 type_keys Return
@@ -52,13 +36,4 @@ import -window "$wid" loaded.png
 type_keys Escape
 sleep 0.5
 type_keys q
-for _ in $(seq 50); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 $pid 2>/dev/null; then
-    echo "still running after Quit" >>err
-    finish
-fi
-wait $pid
-echo $? >status
+await_exit "still running after Quit"

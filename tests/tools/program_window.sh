@@ -1,7 +1,10 @@
-# Sourced by the session scripts that run the program in a window under
-# xvfb-run: starts it, finds its window, takes screenshots and ends it. The
-# caller has set program and SDL_AUDIODRIVER, and is in the directory that
-# receives log, err, status and the screenshots.
+# Sourced, with their PROGRAM and DIR, by the session scripts that run the
+# program in a window under xvfb-run: goes into DIR, which receives log, err,
+# status and the screenshots, starts the program there and finds its window;
+# then the waits, screenshots, keys and ends the sessions share. The caller
+# has set SDL_AUDIODRIVER.
+program=$1 dir=$2
+cd "$dir" || exit 1
 
 # X libraries keep memory to the end; a leak report would only hide the result.
 export ASAN_OPTIONS=detect_leaks=0
@@ -18,23 +21,58 @@ finish() {
     exit 0
 }
 
+# Waits up to 5 s for the program to end by itself and keeps its exit status
+# in status; notes the text in err and ends it as finish does when it runs on.
+await_exit() { # text
+    for _ in $(seq 50); do
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 $pid 2>/dev/null; then
+        echo "$1" >>err
+        finish
+    fi
+    wait $pid
+    echo $? >status
+}
+
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kestrane( - .*)?$' | head -1)
 [ -n "$wid" ] || { echo "no window" >>err; finish; }
 timeout 5 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
-# Screenshots into PNG until its pixel X, Y is white: up to 20 s.
-shoot_until_white() { # png x y
+# Until a line of the program's log matches: tenths of a second, 100 unless
+# given.
+wait_for() { # pattern [tenths]
+    for _ in $(seq $((${2:-100} * 2))); do
+        grep -q "$1" log && return 0
+        kill -0 $pid 2>/dev/null || return 1
+        sleep 0.05
+    done
+    echo "timed out waiting for: $1" >>err
+    return 1
+}
+
+# Screenshots into PNG until its pixel X, Y has one of the colours (as
+# ImageMagick names them): up to 20 s.
+shoot_until() { # png x y colour...
+    local png=$1 x=$2 y=$3 seen colour
+    shift 3
     for _ in $(seq 80); do
-        if import -window "$wid" "$1" 2>/dev/null; then
-            case "$(/usr/bin/convert "$1" -format '%[pixel:p{'"$2,$3"'}]' info:)" in
-            white | "srgb(255,255,255)") return 0 ;;
-            esac
+        if import -window "$wid" "$png" 2>/dev/null; then
+            seen=$(/usr/bin/convert "$png" -format '%[pixel:p{'"$x,$y"'}]' info:)
+            for colour in "$@"; do
+                [ "$seen" = "$colour" ] && return 0
+            done
         fi
         kill -0 $pid 2>/dev/null || return 1
         sleep 0.25
     done
-    echo "timed out waiting for $1" >>err
+    echo "timed out waiting for $png" >>err
     return 1
+}
+
+shoot_until_white() { # png x y
+    shoot_until "$1" "$2" "$3" white "srgb(255,255,255)"
 }
 
 # Each key held as a typist holds it: the programs look at the keyboard once

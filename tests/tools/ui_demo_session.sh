@@ -4,11 +4,8 @@
 # the demo with SIGTERM. Writes into DIR: box.png, status. Every wait is
 # bounded; the checks themselves are the test's.
 set -u
-program=$1 dir=$2
-tools=$(cd "$(dirname "$0")" && pwd)
-cd "$dir" || exit 1
 export SDL_AUDIODRIVER=dummy
-. "$tools/program_window.sh"
+. "$(dirname "$0")/program_window.sh" "$@"
 
 # The pointer onto cell (80, 1), where nothing is checked.
 xdotool mousemove --window "$wid" 636 8

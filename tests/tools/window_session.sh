@@ -1,25 +1,12 @@
 #!/usr/bin/env bash
 # Drives the window demo inside an X server (run under xvfb-run): waits for
-# each screen, takes screenshots, sends keys and a click. Writes into OUT:
+# each screen, takes screenshots, sends keys and a click. Writes into DIR:
 # log (the demo's reports), text.png, picture.png, scaled.png, status (the
 # demo's exit).
 # Every wait is bounded; the checks themselves are the test's.
 set -u
-program=$1 out=$2
-tools=$(cd "$(dirname "$0")" && pwd)
-cd "$out" || exit 1
 export SDL_AUDIODRIVER=dummy
-. "$tools/program_window.sh"
-
-wait_for() { # pattern [tenths of a second, 100 unless given]
-    for _ in $(seq $((${2:-100} * 2))); do
-        grep -q "$1" log && return 0
-        kill -0 $pid 2>/dev/null || return 1
-        sleep 0.05
-    done
-    echo "timed out waiting for: $1" >>err
-    return 1
-}
+. "$(dirname "$0")/program_window.sh" "$@"
 
 wait_for '^ready text' || finish
 

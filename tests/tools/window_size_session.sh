@@ -1,25 +1,12 @@
 #!/usr/bin/env bash
 # Runs the window demo inside an X server (run under xvfb-run): reads what its
 # window tells the window manager about its size, then shows both screens in
-# a window of 960 x 600. Writes into OUT: hints (xprop's WM_NORMAL_HINTS), log
+# a window of 960 x 600. Writes into DIR: hints (xprop's WM_NORMAL_HINTS), log
 # (the demo's reports), text.png, picture.png, status (the demo's exit).
 # Every wait is bounded; the checks themselves are the test's.
 set -u
-program=$1 out=$2
-tools=$(cd "$(dirname "$0")" && pwd)
-cd "$out" || exit 1
 export SDL_AUDIODRIVER=dummy
-. "$tools/program_window.sh"
-
-wait_for() { # pattern
-    for _ in $(seq 200); do
-        grep -q "$1" log && return 0
-        kill -0 $pid 2>/dev/null || return 1
-        sleep 0.05
-    done
-    echo "timed out waiting for: $1" >>err
-    return 1
-}
+. "$(dirname "$0")/program_window.sh" "$@"
 
 # Once the host is ready its window is the final one (a renderer may have
 # replaced the first): look it up again.

@@ -101,6 +101,7 @@ void stop_slot_clock() {
 uint16_t tick() { return audio.clock.tick(host::monotonic_ns()); }
 
 void wait_for_tick_change(uint16_t last) {
+    sdl::clock_waited();
     for (;;) {
         const int64_t now = host::monotonic_ns();
         if (!audio.clock.running() || audio.clock.tick(now) != last || quit_requested()) return;

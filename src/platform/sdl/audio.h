@@ -7,4 +7,8 @@ namespace platform::sdl {
 void open_audio();
 void close_audio();
 
+// The window's side of a wait for the frame clock: the picture is then worth
+// showing at every refresh (window.cpp).
+void clock_waited();
+
 } // namespace platform::sdl

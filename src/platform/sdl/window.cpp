@@ -24,7 +24,7 @@ constexpr int WAIT_SLICE_MS = 20;
 // The host's event queue is polled no more often than this, so that a loop
 // that pumps after every frame at full speed, or asks between two
 // instructions, does not spend its time in SDL.
-constexpr int64_t POLL_INTERVAL_NS = NS_PER_MS;
+constexpr int64_t POLL_INTERVAL_NS = 2 * NS_PER_MS;
 // The window manager is given a new title no more often than this.
 constexpr int64_t TITLE_INTERVAL_NS = 200 * NS_PER_MS;
 // The VGA's text cursor is lit for 16 of its 70 Hz frames, then dark for 16.
@@ -37,8 +37,7 @@ struct Window {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* picture_texture = nullptr; // 320 x 200
     SDL_Texture* text_texture = nullptr;    // 640 x 400
-    int64_t refresh_ns = 1000000000 / 60;
-    int64_t last_present = 0;
+    host::PresentPacer pacer;
     int64_t last_poll = 0;
     bool force_present = true;
     bool quit = false;
@@ -94,12 +93,12 @@ void destroy_textures() {
     view.text_texture = nullptr;
 }
 
-// Draws and presents the shown surface if it changed, at most once per
-// display refresh; never waits for the display.
+// Draws and presents the shown surface if it changed, when the pacer says;
+// never waits for the display.
 void present_if_due() {
     if (!view.renderer) return;
     const int64_t now = host::monotonic_ns();
-    if (now - view.last_present < view.refresh_ns) return;
+    if (!view.pacer.due(now)) return;
     view.overlay.pointer_shown = view.mouse_present && view.pointer.shown();
     host::TextOverlay overlay = view.overlay;
     if ((now / CURSOR_BLINK_NS) % 2) overlay.cursor_start |= 0x20; // the blink's dark half
@@ -111,7 +110,12 @@ void present_if_due() {
         changed =
             changed || view.cells != view.shown_cells || !same_overlay(overlay, view.shown_overlay);
     }
-    if (!changed) return;
+    if (!changed) {
+        // 64 000 bytes compared after every frame at full speed would cost
+        // more than the drawing: once a refresh is as soon as it could show.
+        view.pacer.unchanged(now);
+        return;
+    }
     SDL_Texture* texture;
     int width, height;
     if (view.shown == Surface::Graphics) {
@@ -135,7 +139,6 @@ void present_if_due() {
     }
     view.shown_surface = view.shown;
     view.force_present = false;
-    view.last_present = now;
     int output_width = width, output_height = height;
     SDL_GetRendererOutputSize(view.renderer, &output_width, &output_height);
     const host::Placement at = host::place_scaled(output_width, output_height, width, height);
@@ -144,6 +147,7 @@ void present_if_due() {
     SDL_RenderClear(view.renderer);
     SDL_RenderCopy(view.renderer, texture, nullptr, &target);
     SDL_RenderPresent(view.renderer);
+    view.pacer.presented(now, host::monotonic_ns());
 }
 
 unsigned dos_modifiers(Uint16 mod) {
@@ -317,8 +321,12 @@ bool init() {
         SDL_Quit();
         return false;
     }
-    view.renderer = SDL_CreateRenderer(view.window, -1, 0);
-    if (!view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
+    // A driver that shows nothing gets nothing drawn: at full speed the
+    // drawing would cost more than the whole host's other work.
+    const bool seen = !no_display(SDL_GetCurrentVideoDriver());
+    if (seen) view.renderer = SDL_CreateRenderer(view.window, -1, 0);
+    if (seen && !view.renderer)
+        view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
     if (view.renderer) {
         // Each surface at its own size: the picture then scales by 3 or 5 as
         // well as by 2 or 4.
@@ -341,10 +349,10 @@ bool init() {
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(view.window), &mode) == 0 &&
         mode.refresh_rate > 0)
-        view.refresh_ns = 1000000000 / mode.refresh_rate;
+        view.pacer.set_refresh(1000000000 / mode.refresh_rate);
     view.picture_pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF000000u);
     view.text_pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0xFF000000u);
-    view.mouse_present = !no_display(SDL_GetCurrentVideoDriver());
+    view.mouse_present = seen;
     SDL_ShowCursor(SDL_DISABLE); // the text screen draws its own pointer
     SDL_StartTextInput();
     view.open = true;
@@ -398,6 +406,12 @@ void wait_for_input(int max_milliseconds) {
 }
 
 bool quit_requested() { return view.quit || host::quit_signalled(); }
+
+namespace sdl {
+
+void clock_waited() { view.pacer.clock_waited(); }
+
+} // namespace sdl
 
 bool next_host_request(HostRequest& request) {
     auto& requests = view.keys.requests();
