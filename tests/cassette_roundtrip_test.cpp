@@ -113,8 +113,8 @@ TEST_F(CassetteRoundTrip, ProtectedModeLoadsWhatWasSavedThroughItsOwnTiming) {
     headless::queue_key_event(KEY_F6, false, 3);
     const int frames = run_until_reported(4 * kTapeFrames);
     EXPECT_EQ(strictK7, 1);
-    EXPECT_EQ(read8(0xF168), 0xA6) << "the program's own reader: LDA ,U";
-    EXPECT_EQ(read8(0xF169), 0xC4);
+    EXPECT_EQ(read8(TRAP_READ_BIT), 0xA6) << "the program's own reader: LDA ,U";
+    EXPECT_EQ(read8(TRAP_READ_BIT + 1), 0xC4);
     EXPECT_EQ(read8(STATUS), 1) << "the block's sum";
     EXPECT_EQ(read_back(), kData);
     EXPECT_GE(frames, kTapeFrames) << "the tape plays in emulated time";

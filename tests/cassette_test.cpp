@@ -26,14 +26,14 @@ class Cassette : public MachineTest {
     void insert(const Bytes& tape) {
         dir.write("IN.K7", tape);
         ASSERT_TRUE(open_cassettes());
-        for (uint16_t site : {0xF168, 0xF18B, 0xF1AF}) poke(site, {0x02, 0x39});
+        for (uint16_t site : TRAP_SITES) poke(site, {0x02, 0x39});
     }
 
     // One pass through the ROM's bit-reading routine: the trap at 0xF168.
     uint16_t deliver_bit() {
-        PC = 0xF168;
+        PC = TRAP_READ_BIT;
         instruction_step();
-        EXPECT_EQ(PC, 0xF169) << "the RTS after the trap comes next";
+        EXPECT_EQ(PC, TRAP_READ_BIT + 1) << "the RTS after the trap comes next";
         return A;
     }
 
@@ -51,7 +51,7 @@ class Cassette : public MachineTest {
         std::vector<int> levels;
         for (int i = 0; i < steps; ++i) {
             readbitstrict();
-            levels.push_back(hard_cell(0xA7C0) >> 7);
+            levels.push_back(io_cell(0xA7C0) >> 7);
         }
         return levels;
     }
@@ -95,7 +95,7 @@ TEST(CassetteEmpty, AnEmptyTapeOrNoTapeReadsOnes) {
         ASSERT_EQ(K7in != nullptr, c.open) << c.name;
         poke(0x2045, {0x00});
         for (int i = 0; i < 8; ++i) {
-            PC = 0xF169;
+            PC = TRAP_READ_BIT + 1;
             perif();
             EXPECT_EQ(A, 0xFF) << c.name << ", bit " << i;
         }
@@ -124,9 +124,9 @@ TEST_F(Cassette, WriteTrapAppendsEveryByteInOrderAndFlushes) {
     const Bytes written = {0x3C, 0x00, 0xFF, 0x0A, 0x1A, 0x3C};
     for (unsigned char b : written) {
         A = b;
-        PC = 0xF1AF;
+        PC = TRAP_WRITE_BYTE;
         instruction_step();
-        EXPECT_EQ(PC, 0xF1B0);
+        EXPECT_EQ(PC, TRAP_WRITE_BYTE + 1);
     }
     flush_cassette_output();
     EXPECT_EQ(dir.read("OUT.K7"), written) << "on disk once the frame has flushed";
@@ -149,7 +149,7 @@ TEST_F(Cassette, StackTrapClearsBitZeroOfTheByteAtS) {
     for (const Case& c : cases) {
         poke(c.s, {c.before, 0x77});
         S = c.s;
-        PC = 0xF18B;
+        PC = TRAP_MOTOR;
         instruction_step();
         EXPECT_EQ(read8(c.s), c.after) << c.name;
         EXPECT_EQ(read8(c.s + 1), 0x77) << c.name << ": only the byte at S";
@@ -168,7 +168,8 @@ TEST_F(Cassette, TrapElsewhereDoesNothing) {
     poke(0x7F00, {0x35});
     A = 0x3C;
     S = 0x7F00;
-    for (uint16_t pc : {0x0000, 0xF168, 0xF18B, 0xF1AF, 0xF16A, 0x2000}) {
+    for (uint16_t pc : std::initializer_list<uint16_t>{0x0000, TRAP_READ_BIT, TRAP_MOTOR,
+                                                       TRAP_WRITE_BYTE, 0xF16A, 0x2000}) {
         PC = pc;
         perif();
     }
@@ -182,14 +183,15 @@ TEST_F(Cassette, TrapElsewhereDoesNothing) {
 
 TEST_F(Cassette, ProtectedSignalOfTheByte0x80) {
     insert({0x80, 0x80});
-    hard_cell(0xA7C0) = 0x41;
+    map8(0xA7C2, 0x04); // port A data: bits 0-4 and 6 written, as DDRA lets them
+    map8(0xA7C0, 0x41);
     set_protected_k7();
-    EXPECT_EQ(read8(0xF168), 0xA6);
-    EXPECT_EQ(read8(0xF169), 0xC4);
+    EXPECT_EQ(read8(TRAP_READ_BIT), 0xA6);
+    EXPECT_EQ(read8(TRAP_READ_BIT + 1), 0xC4);
     // A 1 changes level at its start and its middle, a 0 only at its start.
     const std::vector<int> byte = {1, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
     EXPECT_EQ(signal(16), byte);
-    EXPECT_EQ(hard_cell(0xA7C0) & 0x7F, 0x41) << "only bit 7 carries the signal";
+    EXPECT_EQ(io_cell(0xA7C0) & 0x7F, 0x41) << "only bit 7 carries the signal";
     // The second byte starts from the level the first one left: high.
     const std::vector<int> next = {0, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0};
     EXPECT_EQ(signal(16), next);
@@ -232,9 +234,9 @@ TEST_F(Cassette, ProtectedModeAgainStartsTheSignalLow) {
     set_protected_k7();
     EXPECT_EQ(signal(1), std::vector<int>{1});
     set_normal_k7(); // F5 while the level is high
-    EXPECT_EQ(hard_cell(0xA7C0) >> 7, 1) << "normal mode leaves the cell alone";
+    EXPECT_EQ(io_cell(0xA7C0) >> 7, 1) << "normal mode leaves the cell alone";
     set_protected_k7(); // then F6
-    EXPECT_EQ(hard_cell(0xA7C0) >> 7, 0) << "the signal starts low";
+    EXPECT_EQ(io_cell(0xA7C0) >> 7, 0) << "the signal starts low";
     EXPECT_EQ(signal(1), std::vector<int>{1}) << "so the first step is an edge";
 }
 
@@ -251,8 +253,8 @@ TEST_F(Cassette, ModeSwitchGoesOnWithTheNextBitOfTheByte) {
     EXPECT_EQ(signal(10), (std::vector<int>{1, 1, 0, 0, 1, 0, 1, 1, 0, 1}));
     set_normal_k7();
     EXPECT_EQ(strictK7, 0);
-    EXPECT_EQ(read8(0xF168), 0x02);
-    EXPECT_EQ(read8(0xF169), 0x39);
+    EXPECT_EQ(read8(TRAP_READ_BIT), 0x02);
+    EXPECT_EQ(read8(TRAP_READ_BIT + 1), 0x39);
     EXPECT_EQ(deliver_bit(), 0xFF) << "end of tape after the last bit of 0xA5";
 }
 
@@ -337,7 +339,7 @@ TEST_F(Cassette, InsertCopiesTheChosenFileAndStartsAtItsBeginning) {
     readbitstrict();
     const uint16_t phase = phaseK7, level = bitK7, val = valK7;
     A = 0x3C;
-    PC = 0xF1B0;
+    PC = TRAP_WRITE_BYTE + 1;
     perif();
 
     EXPECT_EQ(insert_k7("GAME.K7"), K7CopyStatus::Copied);

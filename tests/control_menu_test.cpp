@@ -231,7 +231,7 @@ TEST_F(ControlMenu, InsertCopiesTheChosenFileOrKeepsTheTapeAtItsStart) {
 TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
     // Two bytes the MO5 wrote to tape, still waiting for the frame's flush.
     for (uint16_t byte : {0x42, 0x43}) {
-        PC = 0xF1B0;
+        PC = TRAP_WRITE_BYTE + 1;
         A = byte;
         perif();
     }

@@ -196,7 +196,7 @@ TEST(CpuFlow, ReturnFromInterrupt) {
 }
 
 TEST_F(MachineTest, DirectPageA7ReachesTheIoPage) {
-    hard_cell(0xA7E7) = 0x80;
+    set_ga3(0x80);
     poke(0x3000, {0x96, 0xE7, 0x86, 0x05, 0x97, 0xC2}); // LDA <$E7, LDA #5, STA <$C2
     PC = 0x3000;
     DP = 0xA7;
@@ -204,7 +204,7 @@ TEST_F(MachineTest, DirectPageA7ReachesTheIoPage) {
     EXPECT_EQ(A, 0x80);
     instruction_step();
     instruction_step();
-    EXPECT_EQ(hard_cell(0xA7C2), CRA);
+    EXPECT_EQ(io_cell(0xA7C2), CRA);
     EXPECT_EQ(CRA & 0x04, 0x04); // the control register took the write
     EXPECT_EQ(read8(0x20C2), 0);
 }

@@ -112,10 +112,10 @@ TEST_F(CpuMemory, TableCounts) {
 }
 
 TEST_F(CpuMemory, TrapLeavesPcOnTheFollowingRts) {
-    poke(0xF168, {0x02, 0x39});
-    PC = 0xF168;
+    poke(TRAP_READ_BIT, {0x02, 0x39});
+    PC = TRAP_READ_BIT;
     cl = 0;
     instruction_step();
-    EXPECT_EQ(PC, 0xF169);
+    EXPECT_EQ(PC, TRAP_READ_BIT + 1);
     EXPECT_EQ(cl, 0);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "debugger/debug.h"
 #include "debugger/desass.h"
@@ -235,4 +236,34 @@ TEST_F(Debugger, DisplayShowsTheVideoMemoryUntilAKey) {
     for (int j = 0; j < 8; ++j) EXPECT_EQ(pixels[j], j < 4 ? 4 : 1) << "pixel " << j;
     EXPECT_EQ(headless::palette_entry(4), (std::array<int, 3>{21, 21, 63}));
     EXPECT_EQ(platform::shown(), platform::Surface::Text);
+}
+
+TEST_F(Debugger, ReadsHexWithEcho) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        bool ok;
+        uint16_t value;
+        const char* echo;
+    } cases[] = {
+        {"four digits", {'1', '0', '0', '0', 13}, true, 0x1000, "1000"},
+        {"lower case", {'f', 'f', 'e', 13}, true, 0x0FFE, "ffe "},
+        {"fifth digit refused", {'1', '2', '3', '4', '5', 13}, true, 0x1234, "1234"},
+        {"non-digits not taken", {'x', 'A', ' ', '9', 13}, true, 0x00A9, "A9  "},
+        {"backspace", {'1', '2', 8, '3', 13}, true, 0x0013, "13  "},
+        {"empty", {13}, false, 0x5555, "    "},
+        {"escape", {'1', 27}, false, 0x5555, "1   "},
+        {"extended key ignored", {0, 72, '7', 13}, true, 0x0007, "7   "},
+        {"script runs dry", {'4'}, false, 0x5555, "4   "},
+    };
+    for (const Case& c : cases) {
+        headless::reset();
+        platform::console_clear();
+        platform::console_goto(10, 20);
+        for (int key : c.keys) headless::queue_text_key(key);
+        uint16_t value = 0x5555;
+        EXPECT_EQ(read_hex(value), c.ok) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+        EXPECT_EQ(headless::row_text(20).substr(9, 4), c.echo) << c.name;
+    }
 }

@@ -214,7 +214,7 @@ class OutputFailure : public ::testing::Test {
     void save(size_t n) {
         for (size_t i = 0; i < n; ++i) {
             A = static_cast<uint16_t>(next_++ & 0xFF);
-            PC = 0xF1B0;
+            PC = TRAP_WRITE_BYTE + 1;
             perif();
         }
     }

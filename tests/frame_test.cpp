@@ -137,7 +137,7 @@ TEST_F(Frame, ProtectedCassetteFrameIsFiftySlicesOf416Cycles) {
     poke_sampler(PROGRAM, 0xA7C0);
     enter_emulation();
     set_protected_k7();
-    hard_cell(0xA7E7) = 0x80; // left alone by a protected frame
+    set_ga3(0x80); // left alone by a protected frame
     const uint16_t store = instore;
     frames(1);
     const std::vector<uint16_t> got = samples(SAMPLES, X);
@@ -157,17 +157,17 @@ TEST_F(Frame, F6HeldSwitchesToProtectedModeOnce) {
     key(KEY_F6, true, 1);
     frames(1);
     EXPECT_EQ(strictK7, 1);
-    EXPECT_EQ(read8(0xF168), 0xA6);
-    EXPECT_EQ(read8(0xF169), 0xC4);
-    poke(0xF168, {0x12});
+    EXPECT_EQ(read8(TRAP_READ_BIT), 0xA6);
+    EXPECT_EQ(read8(TRAP_READ_BIT + 1), 0xC4);
+    poke(TRAP_READ_BIT, {0x12});
     frames(3);
-    EXPECT_EQ(read8(0xF168), 0x12) << "F6 acts only when protected mode is off";
+    EXPECT_EQ(read8(TRAP_READ_BIT), 0x12) << "F6 acts only when protected mode is off";
     key(KEY_F6, false, 0);
     key(KEY_F5, true, 0);
     frames(1);
     EXPECT_EQ(strictK7, 0) << "F5 alone: back to normal";
-    EXPECT_EQ(read8(0xF168), 0x02);
-    EXPECT_EQ(read8(0xF169), 0x39);
+    EXPECT_EQ(read8(TRAP_READ_BIT), 0x02);
+    EXPECT_EQ(read8(TRAP_READ_BIT + 1), 0x39);
 }
 
 TEST_F(Frame, F5WithF6EndsEachFrameInProtectedMode) {
@@ -178,7 +178,7 @@ TEST_F(Frame, F5WithF6EndsEachFrameInProtectedMode) {
     for (int i = 0; i < 3; ++i) {
         frames(1);
         EXPECT_EQ(strictK7, 1) << "frame " << i;
-        EXPECT_EQ(read8(0xF168), 0xA6) << "frame " << i;
+        EXPECT_EQ(read8(TRAP_READ_BIT), 0xA6) << "frame " << i;
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(Mapper, ReadSeesWhatTheProcessorStoredInVideoMemory) {
         PC = 0x3000;
         for (int i = 0; i < 3; ++i) instruction_step();
         EXPECT_EQ(A, 0x5A) << c.name;
-        const std::vector<uint16_t>& shown = MAPPER[1] == POINT.data() + 4096 ? POINT : COULEUR;
+        const auto& shown = MAPPER[1] == POINT.data() + 4096 ? POINT : COULEUR;
         EXPECT_EQ(shown[0x1000], 0x5A) << c.name << ": stored in the bank the page table shows";
     }
 }
@@ -172,7 +172,7 @@ TEST_F(Mapper, PortBAnswersWhetherTheNumberedKeyIsHeld) {
 }
 
 TEST_F(Mapper, PortBStoresSoundSampleAtCycleSlot) {
-    uint8_t* const buffer = BSTORE;
+    uint8_t* const buffer = BSTORE();
     map8(0xA7C3, 0x04);
     rtsound = -1;
     buffer[12] = 0x10;

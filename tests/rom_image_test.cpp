@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "hardware/mapper.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,8 +26,8 @@ TEST(DemoRomImage, FixedAddressesHoldWhatTheEmulatorExpects) {
     auto at = [&](unsigned address) { return rom[address - 0xC000]; };
     auto vector = [&](unsigned address) { return at(address) << 8 | at(address + 1); };
     // The bit reader starts with LDA ,U, the instruction F6 writes back there.
-    EXPECT_EQ(at(0xF168), 0xA6);
-    EXPECT_EQ(at(0xF169), 0xC4);
+    EXPECT_EQ(at(TRAP_READ_BIT), 0xA6);
+    EXPECT_EQ(at(TRAP_READ_BIT + 1), 0xC4);
     // Every vector points into the ROM, at code of its own.
     for (unsigned v : {0xFFF2u, 0xFFF4u, 0xFFF6u, 0xFFF8u, 0xFFFAu, 0xFFFCu, 0xFFFEu})
         EXPECT_GE(vector(v), 0xC000) << std::hex << v;

@@ -40,8 +40,8 @@ TEST_F(Sound, SyncSetStartsPlaybackFromAnEmptyB2) {
     SYNC_Set();
     EXPECT_EQ(rtsound, -1);
     EXPECT_TRUE(headless::clock_running());
-    EXPECT_EQ(BSTORE, B1.data());
-    EXPECT_EQ(BPLAY, B2.data());
+    EXPECT_EQ(BSTORE(), B1.data());
+    EXPECT_EQ(BPLAY(), B2.data());
     EXPECT_EQ(instore, 1);
     EXPECT_EQ(rtclock, 0);
     for (int i = 0; i < FRAME_SLOTS; ++i) ASSERT_EQ(B2[i], SAMPLE_NONE) << i;
@@ -61,14 +61,14 @@ TEST_F(Sound, StoredSlotsPlayInTheNextFrame) {
     port_b_at(5000, 0x01);
     port_b_at(5050, 0x00); // the same slot: the last write counts
     port_b_at(12345, 0x01);
-    EXPECT_EQ(BSTORE[50], SAMPLE_LOW);
-    EXPECT_EQ(BSTORE[123], SAMPLE_HIGH);
-    EXPECT_EQ(BSTORE[124], SAMPLE_NONE);
-    uint8_t* const filled = BSTORE;
+    EXPECT_EQ(BSTORE()[50], SAMPLE_LOW);
+    EXPECT_EQ(BSTORE()[123], SAMPLE_HIGH);
+    EXPECT_EQ(BSTORE()[124], SAMPLE_NONE);
+    uint8_t* const filled = BSTORE();
     SWAP_SOUND(0);
-    EXPECT_EQ(BPLAY, filled);
+    EXPECT_EQ(BPLAY(), filled);
     EXPECT_EQ(rtclock, 0);
-    for (int i = 0; i <= FRAME_SLOTS; ++i) ASSERT_EQ(BSTORE[i], SAMPLE_NONE) << i;
+    for (int i = 0; i <= FRAME_SLOTS; ++i) ASSERT_EQ(BSTORE()[i], SAMPLE_NONE) << i;
 
     headless::clear_slot_levels();
     headless::advance_ticks(1);
@@ -97,16 +97,16 @@ TEST_F(Sound, FrameWithoutWritesKeepsTheSpeakerLevel) {
     EXPECT_EQ(levels(0, 400), expected);
     // Every write stores, even one that leaves bit 0 as it was.
     port_b_at(300, 0x01);
-    EXPECT_EQ(BSTORE[3], SAMPLE_HIGH);
+    EXPECT_EQ(BSTORE()[3], SAMPLE_HIGH);
 }
 
 TEST_F(Sound, NothingStoredOrSwappedWhileSoundIsOff) {
-    uint8_t* const store = BSTORE;
+    uint8_t* const store = BSTORE();
     store[7] = 0x55;
     port_b_at(700, 0x01);
     EXPECT_EQ(store[7], 0x55);
     SWAP_SOUND(0);
-    EXPECT_EQ(BSTORE, store);
+    EXPECT_EQ(BSTORE(), store);
     EXPECT_EQ(instore, 1);
     EXPECT_EQ(store[7], 0x55);
 }
@@ -114,7 +114,7 @@ TEST_F(Sound, NothingStoredOrSwappedWhileSoundIsOff) {
 TEST_F(Sound, SlotIndexStaysInsideTheBuffersForAnyCycleCount) {
     SYNC_Set();
     port_b_at(65535, 0x01);
-    EXPECT_EQ(BSTORE[655], SAMPLE_HIGH);
+    EXPECT_EQ(BSTORE()[655], SAMPLE_HIGH);
 }
 
 TEST_F(Sound, ToneOfTheProgramReachesThePlayback) {

@@ -39,7 +39,7 @@ std::vector<unsigned char> rom_contents() {
 
 // An image with the three cassette traps written over it.
 std::vector<unsigned char> with_traps(std::vector<unsigned char> rom) {
-    for (uint16_t site : {0xF168, 0xF18B, 0xF1AF}) {
+    for (uint16_t site : TRAP_SITES) {
         rom[site - 0xC000] = 0x02;
         rom[site + 1 - 0xC000] = 0x39;
     }

@@ -44,6 +44,8 @@ TEST(HostKeys, OwnKeysBecomeRequestsAndNeverReachTheMo5) {
         std::vector<int> queued;
     };
     const Case cases[] = {
+        {"F9", true, host::KEY_F9, 0, false, {HostAction::SaveState}, {}, {}},
+        {"F10", true, host::KEY_F10, 0, false, {HostAction::LoadState}, {}, {}},
         {"F11", true, host::KEY_F11, 0, false, {HostAction::Sound}, {}, {}},
         {"F12", true, host::KEY_F12, 0, false, {HostAction::Screenshot}, {}, {}},
         {"Pause", true, host::KEY_PAUSE, 0, false, {HostAction::Pause}, {}, {}},

@@ -16,12 +16,6 @@
 
 FILE* K7in = nullptr;
 FILE* K7out = nullptr;
-uint16_t K7char = 0;
-uint16_t K7bit = 0;
-uint16_t strictK7 = 0;
-uint16_t bitK7 = 0;
-uint16_t valK7 = 0;
-uint16_t phaseK7 = 0;
 
 namespace {
 
@@ -29,14 +23,15 @@ std::string inserted_name = IN_K7;
 
 // The ROM's bit-reading routine assembles each tape byte here.
 constexpr uint16_t TAPE_BYTE = 0x2045;
-// Bit 7 of the port A data cell carries the tape signal.
-constexpr uint16_t PORT_A = 0xA7C0;
 
 // Past the end of the tape, or with no tape at all, the head reads 1-bits for
 // ever: the end-of-file value's low byte.
 uint16_t next_tape_byte() {
     if (!K7in) return 0xFF;
-    return static_cast<uint16_t>(std::fgetc(K7in) & 0xFF);
+    const int c = std::fgetc(K7in);
+    if (c == EOF) return 0xFF;
+    ++K7pos;
+    return static_cast<uint16_t>(c);
 }
 
 // The mask of the bit to deliver now, fetching a new byte when the last is spent.
@@ -48,12 +43,9 @@ uint16_t current_bit() {
     return K7char & K7bit;
 }
 
-// The signal goes straight into the cell: no PIA logic stands between the
-// tape head and what the ROM's loop reads at 0xA7C0.
 void toggle_tape_level() {
     bitK7 ^= 0xFF;
-    uint16_t& cell = hard_cell(PORT_A);
-    cell = bitK7 ? (cell | 0x80) : (cell & 0x7F);
+    pia_tape_line(bitK7);
 }
 
 void set_rom(uint16_t address, uint16_t value) { ROM[address - 0xC000] = value; }
@@ -148,8 +140,7 @@ bool cassette_output_failed() { return out_failed; }
 
 void reset_cassette() {
     close_cassettes();
-    K7char = K7bit = 0;
-    strictK7 = bitK7 = valK7 = phaseK7 = 0;
+    MO5.k7 = TapeDeck{};
     out_count = 0;
     out_failed = false;
     inserted_name = IN_K7;
@@ -157,9 +148,10 @@ void reset_cassette() {
 
 void perif() {
     switch (PC) {
-    case 0xF18C: write8(S, read8(S) & 0xFE); break;
-    case 0xF1B0: append_output(A); break;
-    case 0xF169: readbit(); break;
+    // PC is past the trap's opcode.
+    case TRAP_MOTOR + 1: write8(S, read8(S) & 0xFE); break;
+    case TRAP_WRITE_BYTE + 1: append_output(A); break;
+    case TRAP_READ_BIT + 1: readbit(); break;
     default: break;
     }
 }
@@ -187,19 +179,19 @@ void readbitstrict() {
 
 void set_normal_k7() {
     strictK7 = 0;
-    set_rom(0xF168, 0x02);
-    set_rom(0xF169, 0x39);
+    set_rom(TRAP_READ_BIT, 0x02);
+    set_rom(TRAP_READ_BIT + 1, 0x39);
 }
 
 void set_protected_k7() {
     phaseK7 = bitK7 = valK7 = 0;
     // The cell shows the low level too, so the first step is an edge even
     // when the last protected run left the signal high.
-    hard_cell(PORT_A) &= 0x7F;
+    pia_tape_line(0);
     strictK7 = 1;
     // LDA ,U: the first instruction of the ROM's own bit reader.
-    set_rom(0xF168, 0xA6);
-    set_rom(0xF169, 0xC4);
+    set_rom(TRAP_READ_BIT, 0xA6);
+    set_rom(TRAP_READ_BIT + 1, 0xC4);
 }
 
 K7CopyStatus CopyK7(const char* source, const char* destination) {
@@ -252,6 +244,7 @@ K7CopyStatus insert_k7(const char* chosen) {
     int error = 0;
     K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
     K7bit = 0;
+    K7pos = 0;
     return status;
 }
 
@@ -260,4 +253,42 @@ const std::string& tape_name() { return inserted_name; }
 void rewind_k7() {
     if (K7in) std::rewind(K7in);
     K7bit = 0;
+    K7pos = 0;
+}
+
+TapeFingerprint tape_fingerprint() {
+    // FNV-1a over the bytes: a tape is told from another, not guarded
+    // against forgery.
+    TapeFingerprint print;
+    print.hash = 0xCBF29CE484222325u;
+    if (!K7in) return print;
+    const long at = std::ftell(K7in);
+    std::rewind(K7in);
+    std::array<unsigned char, 1 << 15> chunk;
+    size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), K7in)) > 0) {
+        for (size_t i = 0; i < got; ++i) {
+            print.hash ^= chunk[i];
+            print.hash *= 0x100000001B3u;
+        }
+        print.size += got;
+    }
+    std::clearerr(K7in);
+    if (at >= 0) std::fseek(K7in, at, SEEK_SET);
+    return print;
+}
+
+bool seek_tape_to_position() {
+    if (K7pos == 0) {
+        if (K7in) std::rewind(K7in);
+        return true;
+    }
+    if (K7in && K7pos <= static_cast<uint64_t>(INT64_MAX) &&
+        fseeko(K7in, static_cast<off_t>(K7pos), SEEK_SET) == 0) {
+        struct stat st;
+        if (fstat(fileno(K7in), &st) == 0 && static_cast<uint64_t>(st.st_size) >= K7pos)
+            return true;
+    }
+    rewind_k7();
+    return false;
 }

@@ -7,17 +7,22 @@
 #include <cstdio>
 #include <string>
 
+#include "machine/record.h"
+
+// The host's open files, outside the machine record.
 extern FILE* K7in;  // the input cassette, "IN.K7"; null reads as an empty tape
 extern FILE* K7out; // the output cassette, "OUT.K7"
 
-extern uint16_t K7char; // the input byte being delivered
-extern uint16_t K7bit;  // mask of the input bit to deliver next; 0 = no byte buffered
+inline uint16_t& K7char = MO5.k7.K7char; // the input byte being delivered
+inline uint16_t& K7bit = MO5.k7.K7bit;   // mask of the input bit to deliver next; 0 = none buffered
 
 // Protected mode: 1 while the tape is played as a signal on bit 7 of port A.
-extern uint16_t strictK7;
-extern uint16_t bitK7;   // current level of the tape signal, 0 or 0xFF
-extern uint16_t valK7;   // nonzero while the bit being sent is a 1
-extern uint16_t phaseK7; // 0 = the next step starts a bit, 1 = it is the bit's middle
+inline uint16_t& strictK7 = MO5.k7.strictK7;
+inline uint16_t& bitK7 = MO5.k7.bitK7;     // current level of the tape signal, 0 or 0xFF
+inline uint16_t& valK7 = MO5.k7.valK7;     // nonzero while the bit being sent is a 1
+inline uint16_t& phaseK7 = MO5.k7.phaseK7; // 0 = the next step starts a bit, 1 = its middle
+// Bytes of IN.K7 the head has read: where the open file stands.
+inline uint64_t& K7pos = MO5.k7.K7pos;
 
 inline constexpr const char* IN_K7 = "IN.K7";
 inline constexpr const char* OUT_K7 = "OUT.K7";
@@ -79,3 +84,15 @@ K7CopyStatus insert_k7(const char* chosen);
 const std::string& tape_name();
 // The control menu's rewind: the tape back at its start.
 void rewind_k7();
+
+// What identifies the tape in the player: its length and a hash of its bytes
+// (0 and the empty hash when the player is empty). Reads the open IN.K7 from
+// its start and puts it back where it stood.
+struct TapeFingerprint {
+    uint64_t size = 0;
+    uint64_t hash = 0;
+};
+TapeFingerprint tape_fingerprint();
+// Puts the open IN.K7 at K7pos, as a loaded state left it; false (the tape
+// then rewound, K7pos 0 and no bit buffered) when the file is shorter.
+bool seek_tape_to_position();

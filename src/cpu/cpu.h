@@ -1,20 +1,31 @@
-// The MC6809 processor state, its memory access and the instruction step.
-// Registers are plain globals shared with the frame loop, the cassette traps
-// and the debugger; the handler tables are filled once by setup_6809.
+// The MC6809 processor: its registers by their names, its memory access
+// through the machine's bus and the instruction step. The registers live in
+// the machine record; the handler tables are filled once by setup_6809.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "hardware/graph.h"
 #include "hardware/mapper.h"
+#include "machine/record.h"
 
-// Registers, each a 16-bit unsigned global. A, B, CC and DP always hold 0..255.
-extern uint16_t A, B, D, CC, DP, X, Y, U, S, PC;
+// The registers by their names, bound once to the record's members (the
+// compiler sees through them: an access is a plain global access).
+inline uint16_t& A = MO5.cpu.A;
+inline uint16_t& B = MO5.cpu.B;
+inline uint16_t& D = MO5.cpu.D;
+inline uint16_t& CC = MO5.cpu.CC;
+inline uint16_t& DP = MO5.cpu.DP;
+inline uint16_t& X = MO5.cpu.X;
+inline uint16_t& Y = MO5.cpu.Y;
+inline uint16_t& U = MO5.cpu.U;
+inline uint16_t& S = MO5.cpu.S;
+inline uint16_t& PC = MO5.cpu.PC;
 // Effective address (or 16-bit immediate) and the last instruction-stream byte.
-extern uint16_t M, m;
+inline uint16_t& M = MO5.cpu.M;
+inline uint16_t& m = MO5.cpu.m;
 // Cycles executed in the current frame.
-extern uint16_t cl;
+inline uint16_t& cl = MO5.cpu.cl;
 
 enum : uint16_t {
     CC_E = 0x80,
@@ -38,13 +49,7 @@ inline uint16_t read16(uint16_t a) {
     return static_cast<uint16_t>((read8(a) << 8) | read8(static_cast<uint16_t>(a + 1)));
 }
 
-// The video memory ends at 8000: below it every byte is drawn at once.
-inline void write8(uint16_t a, uint16_t v) {
-    if (a < 0x1F40)
-        fdraw(a, v);
-    else
-        map8(a, v);
-}
+inline void write8(uint16_t a, uint16_t v) { bus_write(a, v); }
 inline void write16(uint16_t a, uint16_t v) {
     write8(a, v >> 8);
     write8(static_cast<uint16_t>(a + 1), v & 0xFF);
@@ -69,7 +74,7 @@ void setup_index();
 // requests and jumps through the vector at 0xFFF8.
 void IRQ();
 // Every register, M, m and cl back to 0, as at program start.
-void reset_cpu_state();
+inline void reset_cpu_state() { MO5.cpu = Cpu{}; }
 
 // Dispatch handlers shared by the three tables.
 void unknown();

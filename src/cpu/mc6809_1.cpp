@@ -84,7 +84,9 @@ inline void register_write(uint16_t code, uint16_t v) {
 
 // PSHS and PSHU: PC first, CC last, so CC lies at the lowest address. The
 // other stack pointer is the register of bit 6.
-template <uint16_t& SP, uint16_t& OTHER> inline void push_list() {
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void push_list() {
+    uint16_t& SP = MO5.cpu.*SP_REG;
+    uint16_t& OTHER = MO5.cpu.*OTHER_REG;
     m = fetch8();
     uint16_t cycles = 5;
     if (m & 0x80) push16(SP, PC), cycles += 2;
@@ -97,7 +99,9 @@ template <uint16_t& SP, uint16_t& OTHER> inline void push_list() {
     if (m & 0x01) push8(SP, CC), cycles += 1;
     cl += cycles;
 }
-template <uint16_t& SP, uint16_t& OTHER> inline void pull_list() {
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void pull_list() {
+    uint16_t& SP = MO5.cpu.*SP_REG;
+    uint16_t& OTHER = MO5.cpu.*OTHER_REG;
     m = fetch8();
     uint16_t cycles = 5;
     if (m & 0x01) CC = pull8(SP), cycles += 1;
@@ -292,7 +296,7 @@ void TFR() {
     cl += 6;
 }
 
-void PSHS() { push_list<S, U>(); }
-void PULS() { pull_list<S, U>(); }
-void PSHU() { push_list<U, S>(); }
-void PULU() { pull_list<U, S>(); }
+void PSHS() { push_list<&Cpu::S, &Cpu::U>(); }
+void PULS() { pull_list<&Cpu::S, &Cpu::U>(); }
+void PSHU() { push_list<&Cpu::U, &Cpu::S>(); }
+void PULU() { pull_list<&Cpu::U, &Cpu::S>(); }

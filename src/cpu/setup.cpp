@@ -5,15 +5,9 @@
 
 #include "cassette/k7.h"
 
-uint16_t A, B, D, CC, DP, X, Y, U, S, PC;
-uint16_t M, m;
-uint16_t cl;
-
 std::array<Handler, 256> PFONCT;
 std::array<Handler, 256> PFONCTS;
 std::array<Handler, 256> PFONCTSS;
-
-void reset_cpu_state() { A = B = D = CC = DP = X = Y = U = S = PC = M = m = cl = 0; }
 
 // Undefined and unimplemented opcodes (SYNC, SWI2, SWI3 among them) do nothing
 // and cost nothing: PC stays behind the bytes already fetched.

@@ -2,6 +2,8 @@
 // b, d and q. It keeps no state of its own between two calls.
 #include "debugger/debug.h"
 
+#include <vector>
+
 #include "cpu/cpu.h"
 #include "debugger/desass.h"
 #include "hardware/graph.h"
@@ -22,6 +24,13 @@ int wait_key() {
     const int key = platform::read_key();
     if (key == 0) platform::read_key();
     return key;
+}
+
+int hex_digit(int key) {
+    if (key >= '0' && key <= '9') return key - '0';
+    if (key >= 'a' && key <= 'f') return key - 'a' + 10;
+    if (key >= 'A' && key <= 'F') return key - 'A' + 10;
+    return -1;
 }
 
 int lower_case(int key) { return (key >= 'A' && key <= 'Z') ? key - 'A' + 'a' : key; }
@@ -88,11 +97,38 @@ void aff_p() {
     }
 }
 
+bool read_hex(uint16_t& value) {
+    std::vector<int> digits;
+    for (;;) {
+        const int key = platform::read_key();
+        if (key == 0) {
+            platform::read_key(); // an extended key: not part of a number
+            continue;
+        }
+        if (key == 27) return false;
+        if (key == 13) break;
+        if (key == 8 && !digits.empty()) {
+            digits.pop_back();
+            platform::console_print("\b \b");
+            continue;
+        }
+        if (hex_digit(key) >= 0 && digits.size() < 4) {
+            digits.push_back(hex_digit(key));
+            platform::console_print("%c", key);
+        }
+    }
+    if (digits.empty()) return false;
+    uint16_t number = 0;
+    for (int d : digits) number = static_cast<uint16_t>(number * 16 + d);
+    value = number;
+    return true;
+}
+
 bool readword(uint16_t& value) {
     platform::console_color(COLOR_TEXT);
     platform::console_goto(1, 20);
     platform::console_print("Enter HEX Value :");
-    if (!platform::console_read_hex(value)) return false;
+    if (!read_hex(value)) return false;
     platform::console_goto(1, 21);
     platform::console_print("Val is : %4X < OK >", value);
     wait_key();

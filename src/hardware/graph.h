@@ -6,10 +6,6 @@
 #include <array>
 #include <cstdint>
 
-// A processor write below 0x1F40: stored in the bank selected by ORA bit 0,
-// and drawn at once while the graphics screen is shown.
-void fdraw(uint16_t address, uint16_t value);
-
 // Shows the graphics screen and loads the palette; nothing if it is shown.
 void graphmode();
 // Paints the whole picture from both banks.

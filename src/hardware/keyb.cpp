@@ -8,10 +8,6 @@
 #include "hardware/mapper.h"
 #include "platform/platform.h"
 
-std::array<uint16_t, 256> KEYstate{};
-std::array<uint16_t, 256> ftable{};
-std::array<uint8_t, 5> joy1{}, joy2{};
-
 namespace {
 
 struct MapEntry {
@@ -180,24 +176,12 @@ void setup_fkey() {
     apply_key_map(REMAP_FILE);
 }
 
-namespace {
-
-// The answers of both PIAs computed again from KEYstate.
 void refresh_answers() {
-    // A key number already in port B answers at once, without a new write.
-    ORB = keyboard_answer(ORB);
-    if (CRB & 0x04) hard_cell(0xA7C1) = ORB;
-
-    // The joystick cells follow the keys whatever the second PIA's control
-    // registers select.
-    ORA2 = 0;
-    for (int i = 0; i < 4; ++i) ORA2 |= open_bit(joy1[i], i) | open_bit(joy2[i], i + 4);
-    ORB2 = open_bit(joy1[4], 6) | open_bit(joy2[4], 7);
-    hard_cell(0xA7CC) = ORA2;
-    hard_cell(0xA7CD) = ORB2;
+    pia_keyboard_line((keyboard_answer(ORB) & 0x80) == 0);
+    uint16_t port_a = 0;
+    for (int i = 0; i < 4; ++i) port_a |= open_bit(joy1[i], i) | open_bit(joy2[i], i + 4);
+    pia_joystick_lines(port_a, open_bit(joy1[4], 6) | open_bit(joy2[4], 7));
 }
-
-} // namespace
 
 void KEYB_Scanmode() {
     // Keys held when the emulation left are let go: the answers change as
@@ -219,6 +203,6 @@ void scankey(uint8_t code, bool pressed) {
 }
 
 void reset_keyboard() {
-    KEYstate.fill(0);
+    MO5.keyb = KeyboardState{};
     default_map();
 }

@@ -6,14 +6,17 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/record.h"
+
 // One entry per PC key code (set-1 scan code, 0x80 added after 0xE0): 0xFFFF
 // while the key is held, 0 when it is up.
-extern std::array<uint16_t, 256> KEYstate;
+inline std::array<uint16_t, 256>& KEYstate = MO5.keyb.KEYstate;
 // PC key code of the MO5 key whose number is in port B bits 1-6 (entry =
 // twice the number); 0 = none. Only the even entries 0x00-0x7E are looked up.
-extern std::array<uint16_t, 256> ftable;
+inline std::array<uint16_t, 256>& ftable = MO5.keyb.ftable;
 // Key codes of each joystick: up, down, left, right, fire.
-extern std::array<uint8_t, 5> joy1, joy2;
+inline std::array<uint8_t, 5>& joy1 = MO5.keyb.joy1;
+inline std::array<uint8_t, 5>& joy2 = MO5.keyb.joy2;
 
 inline constexpr const char* REMAP_FILE = "remap.key";
 
@@ -40,3 +43,5 @@ void scankey(uint8_t code, bool pressed);
 
 // Every key up and the default map, as at program start.
 void reset_keyboard();
+// The answers of both PIAs' input lines computed again from KEYstate.
+void refresh_answers();

@@ -5,15 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "cpu/cpu.h"
 #include "platform/platform.h"
-
-std::array<uint8_t, SOUND_SLOTS> B1{}, B2{};
-int16_t rtsound = 0;
-uint8_t* BSTORE = B1.data();
-uint8_t* BPLAY = B2.data();
-uint16_t instore = 1;
-uint16_t rtclock = 0;
 
 namespace {
 
@@ -26,16 +18,14 @@ void clear_slots(uint8_t* buffer, int count) { std::fill(buffer, buffer + count,
 
 } // namespace
 
-void store_sound_sample(uint16_t orb) {
-    if (rtsound) BSTORE[cl / 100] = static_cast<uint8_t>((orb & 1) << 1);
+void store_sound_sample(uint16_t orb, uint16_t cycle) {
+    if (rtsound) BSTORE()[cycle / 100] = static_cast<uint8_t>((orb & 1) << 1);
 }
 
 void SYNC_Set() {
     // The clock is stopped here: the slot clock reads none of this yet.
     clear_slots(B2.data(), FRAME_SLOTS);
-    BSTORE = B1.data();
     instore = 1;
-    BPLAY = B2.data();
     rtclock = 0;
     rtsound = -1;
     platform::start_slot_clock(echant);
@@ -49,23 +39,17 @@ void SYNC_Unset() {
 void SWAP_SOUND(uint16_t) {
     if (!rtsound) return;
     // The slot clock must never see the new buffer with the old position.
+    // The buffer just stored becomes the played one.
     platform::lock_audio();
     rtclock = 0;
-    BPLAY = BSTORE;
+    instore = instore == 1 ? 2 : 1;
     platform::unlock_audio();
-    if (instore == 1) {
-        BSTORE = B2.data();
-        instore = 2;
-    } else {
-        BSTORE = B1.data();
-        instore = 1;
-    }
-    clear_slots(BSTORE, FRAME_SLOTS + 1);
+    clear_slots(BSTORE(), FRAME_SLOTS + 1);
 }
 
 int echant() {
     if (rtsound) {
-        const uint8_t sample = BPLAY[rtclock];
+        const uint8_t sample = BPLAY()[rtclock];
         if (sample != SAMPLE_NONE) speaker = (sample & SAMPLE_HIGH) ? 1 : 0;
         // Past the frame's slots, slot 201 is played until the next swap.
         if (rtclock < LAST_PLAYED_SLOT) ++rtclock;
@@ -81,13 +65,7 @@ bool sound_muted() { return muted.load(std::memory_order_relaxed); }
 
 void reset_sync() {
     platform::stop_slot_clock();
-    B1.fill(0);
-    B2.fill(0);
-    rtsound = 0;
-    BSTORE = B1.data();
-    BPLAY = B2.data();
-    instore = 1;
-    rtclock = 0;
+    MO5.sound = SoundState{};
     speaker = 0;
     muted = false;
 }

@@ -6,9 +6,8 @@
 #include <array>
 #include <cstdint>
 
-// A slot per 100 cycles; cl is 16-bit, so whatever runs between two frames
-// (the debugger's runs included) finds its slot below 656.
-inline constexpr int SOUND_SLOTS = 656;
+#include "machine/record.h"
+
 // Slots a frame fills and the swap clears; the one after them is played
 // again and again when no swap comes.
 inline constexpr int FRAME_SLOTS = 200;
@@ -19,22 +18,26 @@ inline constexpr uint8_t SAMPLE_LOW = 0x00;
 inline constexpr uint8_t SAMPLE_HIGH = 0x02;
 inline constexpr uint8_t SAMPLE_NONE = 0x10;
 
-extern std::array<uint8_t, SOUND_SLOTS> B1, B2;
+inline std::array<uint8_t, SOUND_SLOTS>& B1 = MO5.sound.B1;
+inline std::array<uint8_t, SOUND_SLOTS>& B2 = MO5.sound.B2;
 
 // Nonzero (-1) while the timer and the sound run (between SYNC_Set and
 // SYNC_Unset).
-extern int16_t rtsound;
-// The buffer the frame in progress stores into, and the one being played.
-extern uint8_t* BSTORE;
-extern uint8_t* BPLAY;
-// Which buffer BSTORE is: 1 = B1, 2 = B2.
-extern uint16_t instore;
+inline int16_t& rtsound = MO5.sound.rtsound;
+// Which buffer BSTORE is: 1 = B1, 2 = B2 (the other is BPLAY).
+inline uint16_t& instore = MO5.sound.instore;
 // Play position in BPLAY, 0..201.
-extern uint16_t rtclock;
+inline uint16_t& rtclock = MO5.sound.rtclock;
+
+// The buffer the frame in progress stores into, and the one being played:
+// chosen by instore, the record holding no pointer.
+inline uint8_t* BSTORE() { return instore == 2 ? B2.data() : B1.data(); }
+inline uint8_t* BPLAY() { return instore == 2 ? B1.data() : B2.data(); }
 
 // The sound step of a port B write: the speaker level of ORB bit 0 goes into
-// the slot of the current cycle count.
-void store_sound_sample(uint16_t orb);
+// the slot of the write's cycle in the frame (below 65 536, so below
+// SOUND_SLOTS slots).
+void store_sound_sample(uint16_t orb, uint16_t cycle);
 
 // Starts the slot clock and the sound: playback from an empty B2, storing
 // into B1.

@@ -18,7 +18,6 @@
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
-int16_t exact = -1;
 bool start_full_speed = false;
 
 namespace {
@@ -30,11 +29,6 @@ bool leaving = false;
 inline void run_to_cycle(uint16_t threshold) {
     do instruction_step();
     while (cl < threshold);
-}
-
-void set_ga3(uint16_t value) {
-    GA3 = value;
-    hard_cell(0xA7E7) = value;
 }
 
 // The display bit is set from cycle 4100 to cycle 17 200 of each frame.
@@ -58,19 +52,14 @@ void protected_frame() {
     }
 }
 
-void set_crb_flag(bool on) {
-    CRB = on ? (CRB | 0x80) : (CRB & 0x7F);
-    map8(0xA7C3, CRB); // the write keeps bits 6-7, so the cell shows the flag
-}
-
 void frame_interrupt() {
     if (!(CRB & 0x01)) return;
-    set_crb_flag(true);
+    pia_frame_flag(true);
     if (!(CC & CC_I)) IRQ();
     // The ROM's interrupt routine looks for the flag: it stays up for the
     // first 300 cycles of the next frame.
     while (cl < IRQ_FLAG_CYCLES) instruction_step();
-    set_crb_flag(false);
+    pia_frame_flag(false);
 }
 
 // While paused no frame runs: the window's events are still taken (Pause
@@ -184,7 +173,7 @@ void full_speed() {
 void reset_frame_loop() {
     reset_typein();
     reset_host_keys();
-    exact = -1;
+    MO5.frame = FrameLoop{};
     start_full_speed = false;
     last_tick = 0;
     leaving = false;

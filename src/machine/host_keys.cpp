@@ -14,6 +14,7 @@
 #include "hardware/graph.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/savestate.h"
 #include "machine/typein.h"
 
 namespace {
@@ -185,6 +186,14 @@ bool drop_file(const std::string& path) {
     return inserted;
 }
 
+void state_file(bool saving) {
+    const StateStatus status = saving ? save_state() : load_state();
+    const std::string message = state_message(status, saving);
+    std::fprintf(stderr, "Kestrane: %s\n", message.c_str());
+    notice(message);
+    refresh_title(true);
+}
+
 void set_paused(bool paused) {
     if (paused == keys.paused) return;
     keys.paused = paused;
@@ -201,6 +210,8 @@ void take_host_requests() {
     platform::HostRequest request;
     while (platform::next_host_request(request)) {
         switch (request.action) {
+        case platform::HostAction::SaveState: state_file(true); break;
+        case platform::HostAction::LoadState: state_file(false); break;
         case platform::HostAction::Pause: set_paused(!keys.paused); break;
         case platform::HostAction::Sound:
             set_sound_muted(!sound_muted());

@@ -40,6 +40,10 @@ bool take_screenshot(std::string& name, std::string& error);
 // True when the tape was inserted.
 bool drop_file(const std::string& path);
 
+// F9 (saving) or F10: the state written to or read from kestrane.sav in the
+// working folder; the title and standard error say what happened.
+void state_file(bool saving);
+
 // Pause: the clock and the sound stopped (or started again); the machine
 // does not run while paused and the picture stays.
 void set_paused(bool paused);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "machine/record.h"
+
 inline constexpr const char* VERSION = "Version 1.01 3 JUIN 1997";
 inline constexpr const char* ROM_FILE = "mo5.rom";
 inline constexpr int64_t ROM_SIZE = 16384; // bytes of an MO5 ROM image, 0xC000-0xFFFF
@@ -73,7 +75,7 @@ inline constexpr uint8_t KEY_F7 = 0x41;
 inline constexpr uint8_t KEY_F8 = 0x42;
 
 // 0 = full speed, -1 = exact speed (one frame per tick of the frame clock).
-extern int16_t exact;
+inline int16_t& exact = MO5.frame.exact;
 // The speed enter_emulation starts at: exact unless the command line asked
 // for full speed.
 extern bool start_full_speed;

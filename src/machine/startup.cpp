@@ -72,7 +72,7 @@ bool load_rom_file(const char* path, int64_t& size, int& error) {
 }
 
 void write_trap_sites() {
-    for (uint16_t site : {0xF1AF, 0xF18B, 0xF168}) {
+    for (uint16_t site : TRAP_SITES) {
         ROM[site - 0xC000] = 0x02;
         ROM[site + 1 - 0xC000] = 0x39;
     }
@@ -147,6 +147,7 @@ int start_machine(const char* rom_path) {
         return EXIT_NO_OUT_K7;
     }
     K7bit = 0;
+    K7pos = 0;
     return 0;
 }
 

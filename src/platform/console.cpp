@@ -55,13 +55,6 @@ void put_char(char c) {
     set_cursor(column, row);
 }
 
-int hex_digit(int key) {
-    if (key >= '0' && key <= '9') return key - '0';
-    if (key >= 'a' && key <= 'f') return key - 'a' + 10;
-    if (key >= 'A' && key <= 'F') return key - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 namespace host {
@@ -99,37 +92,6 @@ void console_print(const char* format, ...) {
         for (int i = 0; i < length; ++i) put_char(text[i]);
     }
     va_end(again);
-}
-
-bool console_read_hex(uint16_t& value) {
-    // Up to four digits (a 16-bit value), echoed as typed; Backspace takes
-    // the last one back.
-    std::vector<int> digits;
-    for (;;) {
-        int key = read_key();
-        if (key == 0) {
-            read_key(); // an extended key: not part of a number
-            continue;
-        }
-        if (key == 27) return false;
-        if (key == 13) break;
-        if (key == 8 && !digits.empty()) {
-            digits.pop_back();
-            put_char('\b');
-            put_char(' ');
-            put_char('\b');
-            continue;
-        }
-        if (hex_digit(key) >= 0 && digits.size() < 4) {
-            digits.push_back(hex_digit(key));
-            put_char(static_cast<char>(key));
-        }
-    }
-    if (digits.empty()) return false;
-    uint16_t number = 0;
-    for (int d : digits) number = static_cast<uint16_t>(number * 16 + d);
-    value = number;
-    return true;
 }
 
 } // namespace platform

@@ -68,6 +68,8 @@ struct KeyEvent {
 };
 
 // The host's own keys while the emulation runs: none reaches the MO5.
+inline constexpr uint8_t KEY_F9 = 0x43;     // save state
+inline constexpr uint8_t KEY_F10 = 0x44;    // load state
 inline constexpr uint8_t KEY_F11 = 0x57;    // sound on and off
 inline constexpr uint8_t KEY_F12 = 0x58;    // screenshot
 inline constexpr uint8_t KEY_PAUSE = 0xC5;  // pause and go on

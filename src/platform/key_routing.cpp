@@ -18,6 +18,8 @@ bool full_screen_key(const KeyEvent& event) {
 bool host_action(const KeyEvent& event, HostAction& action) {
     if (!event.pressed) return false;
     switch (event.code) {
+    case KEY_F9: action = HostAction::SaveState; return true;
+    case KEY_F10: action = HostAction::LoadState; return true;
     case KEY_F11: action = HostAction::Sound; return true;
     case KEY_F12: action = HostAction::Screenshot; return true;
     case KEY_PAUSE: action = HostAction::Pause; return true;

@@ -88,6 +88,8 @@ void set_key_callback(KeyCallback callback);
 // ---- The host's own keys and the window ----
 
 enum class HostAction {
+    SaveState,  // F9: the whole machine into kestrane.sav
+    LoadState,  // F10: the machine back from kestrane.sav
     Pause,      // Pause: stop the machine, or go on
     Sound,      // F11: sound off, or on again
     Screenshot, // F12: the MO5 picture into a PNG file
@@ -166,10 +168,6 @@ void console_clear();
 void console_goto(int column, int row);
 void console_color(int foreground);
 void console_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Reads one hexadecimal number (up to four digits) with echo, ended by Enter.
-// False when no digit was typed or the entry was left with Escape; other keys
-// are not taken. Keys without echo come from read_key.
-bool console_read_hex(uint16_t& value);
 
 // ---- Terminal (the console banner before any window) ----
 

@@ -192,6 +192,13 @@ int WhereY() {
 
 void GotoXy(int x, int y) { platform::set_cursor(x, y); }
 
+void reset_toolbox() {
+    SEGMENT = 0;
+    _ADV_TEXT = _ADV_FOND = _INPUT_CHAR = 0;
+    cursor_shape = CURSOR_UNDERLINE;
+    pending_buttons = 0;
+}
+
 void Set_Advanced_Color(int text, int background) {
     _ADV_TEXT = static_cast<uint8_t>(text);
     _ADV_FOND = static_cast<uint8_t>(background);

@@ -126,6 +126,9 @@ int WhereX();
 int WhereY();
 void GotoXy(int x, int y);
 // The colours of style-2 title bars: the bar's colour and its title's.
+// The toolkit's own settings (display, advanced colours, input character,
+// cursor shape, pending clicks) as at program start.
+void reset_toolbox();
 void Set_Advanced_Color(int text, int background);
 void Get_Advanced_Color(int& text, int& background);
 

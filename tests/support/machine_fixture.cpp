@@ -6,25 +6,17 @@
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/record.h"
 #include "platform/headless/headless.h"
+#include "ui/toolbox.h"
 
 void reset_machine() {
-    if (POINT.empty()) {
-        testing::internal::CaptureStdout();
-        setup_mem();
-        testing::internal::GetCapturedStdout();
-    }
-    reset_mem();
-    reset_cpu_state();
+    new_machine();
     setup_6809();
     setup_index();
     setup_desass();
-    reset_cassette();
-    reset_graph();
-    reset_keyboard();
-    reset_sync();
-    reset_frame_loop();
     headless::reset();
+    ui::reset_toolbox();
 }
 
 int start_machine_quietly() {

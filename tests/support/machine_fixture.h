@@ -10,7 +10,9 @@
 #include "cpu/cpu.h"
 #include "hardware/mapper.h"
 
-// Puts the whole core back to its start state (allocating memory once).
+// A fresh machine record and its reset sequence, the handler tables filled,
+// the headless host and the toolkit as at start: a clean machine in any
+// process, whatever ran before.
 void reset_machine();
 
 // The program's start-up (start_machine) in the working directory, its

@@ -87,6 +87,7 @@ void fill_patterned_screen() {
 
 void ToolkitTest::SetUp() {
     headless::reset();
+    ui::reset_toolbox();
     ASSERT_TRUE(platform::init());
     ui::Set_Display();
     ui::Init_Window_Session();

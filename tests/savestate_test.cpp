@@ -1,0 +1,264 @@
+// Save states on the demo ROM: a loaded state runs on exactly as the machine
+// did after the save; damaged, truncated, foreign and missing files are
+// refused with the machine untouched; the tape's position comes back only
+// with the same tape; F9 and F10 go through the host's keys to the title.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "hardware/keyb.h"
+#include "hardware/sync.h"
+#include "machine/machine.h"
+#include "machine/record.h"
+#include "machine/savestate.h"
+#include "platform/headless/headless.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "support/machine_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes pattern(size_t n) {
+    Bytes b;
+    for (size_t i = 0; i < n; ++i) b.push_back(static_cast<unsigned char>(i * 37 + 11));
+    return b;
+}
+
+// A program that keeps every part of the machine busy: a tape bit read
+// through the ROM's trap, the bit written to OUT.K7, a character printed
+// (drawing and scrolling both banks), and again.
+//   JSR $F168 / JSR $F1AF / LDA #'K' / JSR $C003 / BRA start
+const Bytes BUSY_PROGRAM = {0xBD, 0xF1, 0x68, 0xBD, 0xF1, 0xAF, 0x86,
+                            0x4B, 0xBD, 0xC0, 0x03, 0x20, 0xF3};
+constexpr uint16_t PROGRAM_AT = 0x3000;
+
+// What the machine is after a run: the whole record as a state holds it,
+// the picture and OUT.K7's length.
+struct Snapshot {
+    std::vector<uint8_t> state;
+    std::vector<uint8_t> picture;
+    size_t out_size = 0;
+};
+
+class SaveState : public MachineTest {
+  protected:
+    void boot(const Bytes& tape) {
+        std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        dir.write("IN.K7", tape);
+        ASSERT_EQ(start_machine_quietly(), 0);
+        enter_emulation();
+        frames(120);
+        for (size_t i = 0; i < BUSY_PROGRAM.size(); ++i)
+            map8(static_cast<uint16_t>(PROGRAM_AT + i), BUSY_PROGRAM[i]);
+        PC = PROGRAM_AT;
+        frames(20);
+    }
+    void TearDown() override { close_cassettes(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(run_frame());
+    }
+    Snapshot snapshot() {
+        flush_cassette_output();
+        Snapshot s;
+        s.state = encode_state();
+        const uint8_t* fb = platform::framebuffer();
+        s.picture.assign(fb, fb + platform::SCREEN_WIDTH * platform::SCREEN_HEIGHT);
+        s.out_size = dir.read("OUT.K7").size();
+        return s;
+    }
+    Bytes saved_file() { return dir.read(STATE_FILE); }
+
+    TempDir dir;
+    ChangeDir here{dir.path()};
+};
+
+TEST_F(SaveState, LoadedStateRunsExactlyAsAfterTheSave) {
+    boot(pattern(3000));
+    ASSERT_EQ(save_state(), StateStatus::Done);
+    const Snapshot at_save = snapshot();
+    frames(60);
+    const Snapshot first = snapshot();
+    ASSERT_GT(first.out_size, at_save.out_size) << "the program writes to tape";
+    ASSERT_NE(first.state, at_save.state);
+
+    ASSERT_EQ(load_state(), StateStatus::Done);
+    EXPECT_EQ(snapshot().state, at_save.state) << "the load gives back the saved machine";
+    frames(60);
+    const Snapshot second = snapshot();
+    EXPECT_EQ(second.state, first.state) << "registers, memory, chips and tape position";
+    EXPECT_EQ(second.picture, first.picture);
+    // OUT.K7 is never rewound: the second run's bytes follow the first's, and
+    // they are the same bytes.
+    const Bytes out = dir.read("OUT.K7");
+    const size_t run = first.out_size - at_save.out_size;
+    ASSERT_EQ(out.size(), first.out_size + run);
+    EXPECT_TRUE(std::equal(out.begin() + static_cast<long>(at_save.out_size),
+                           out.begin() + static_cast<long>(first.out_size),
+                           out.begin() + static_cast<long>(first.out_size)));
+}
+
+// CRC-32 as the state file's trailer holds it, for files made on purpose.
+uint32_t crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+void seal(Bytes& file) {
+    const uint32_t crc = crc32(file.data(), file.size() - 4);
+    for (int i = 0; i < 4; ++i) file[file.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+TEST_F(SaveState, BadFilesAreRefusedAndTheMachineRunsOnUntouched) {
+    boot(pattern(100));
+    ASSERT_EQ(save_state(), StateStatus::Done);
+    const Bytes good = saved_file();
+    // The first byte of the memory section: magic, version, count, then the
+    // CPU section's head and 13 registers, then the memory section's head.
+    const size_t first_cell = 16 + 8 + 26 + 8;
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        StateStatus expected;
+    };
+    Bytes flipped = good;
+    flipped[good.size() / 2] ^= 0x40;
+    Bytes wide_cell = good; // a cell out of 0..255 (it would index the opcode table)
+    wide_cell[first_cell + 1] = 0x12;
+    seal(wide_cell);
+    Bytes bad_bank = good; // instore is neither buffer
+    bad_bank[good.size() - 4 - (8 + 16) - (8 + 2) - (8 + 20) - 4] = 7;
+    seal(bad_bank);
+    Bytes version = good;
+    version[8] = 99;
+    Bytes longer = good;
+    longer.push_back(0);
+    const Case cases[] = {
+        {"truncated", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
+         StateStatus::Truncated},
+        {"header only", Bytes(good.begin(), good.begin() + 12), StateStatus::Truncated},
+        {"a flipped bit", flipped, StateStatus::Damaged},
+        {"a byte too many", longer, StateStatus::Damaged},
+        {"a cell out of range, checksum right", wide_cell, StateStatus::Damaged},
+        {"a sound buffer out of range, checksum right", bad_bank, StateStatus::Damaged},
+        {"another format version", version, StateStatus::OtherVersion},
+        {"a PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0}, StateStatus::Foreign},
+        {"empty", {}, StateStatus::Truncated},
+    };
+    frames(10);
+    for (const Case& c : cases) {
+        dir.write(STATE_FILE, c.file);
+        const Snapshot before = snapshot();
+        EXPECT_EQ(load_state(), c.expected) << c.name;
+        EXPECT_EQ(snapshot().state, before.state) << c.name << ": the machine is untouched";
+        EXPECT_FALSE(state_message(c.expected, false).empty());
+    }
+    std::filesystem::remove(dir.file(STATE_FILE));
+    EXPECT_EQ(load_state(), StateStatus::Missing);
+    std::filesystem::create_directory(dir.file(STATE_FILE));
+    EXPECT_EQ(load_state(), StateStatus::Unreadable) << "a folder is not read";
+    std::filesystem::remove(dir.file(STATE_FILE));
+    ASSERT_EQ(mkfifo(dir.file(STATE_FILE).c_str(), 0600), 0);
+    EXPECT_EQ(load_state(), StateStatus::Unreadable) << "a FIFO is refused without waiting";
+    std::filesystem::remove(dir.file(STATE_FILE));
+    // Still running the program.
+    frames(5);
+    EXPECT_GE(PC, 0x3000);
+}
+
+TEST_F(SaveState, AFailedSaveKeepsTheOldFile) {
+    boot(pattern(100));
+    ASSERT_EQ(save_state(), StateStatus::Done);
+    const Bytes old = saved_file();
+    frames(10);
+    // The file beside cannot be made: nothing replaces the old state.
+    std::filesystem::create_directory(dir.file(std::string(STATE_FILE) + ".part"));
+    EXPECT_EQ(save_state(), StateStatus::Unwritable);
+    EXPECT_EQ(saved_file(), old);
+}
+
+TEST_F(SaveState, TapePositionComesBackOnlyWithTheSameTape) {
+    boot(pattern(3000));
+    ASSERT_EQ(save_state(), StateStatus::Done);
+    const uint64_t saved_at = K7pos;
+    ASSERT_GT(saved_at, 0u);
+    frames(30);
+    ASSERT_GT(K7pos, saved_at);
+    ASSERT_EQ(load_state(), StateStatus::Done);
+    EXPECT_EQ(K7pos, saved_at);
+    EXPECT_EQ(std::ftell(K7in), static_cast<long>(saved_at)) << "the file stands there too";
+
+    // Another tape: the machine comes back, the tape starts again.
+    dir.write("other.k7", {0x5A, 0x01, 0x02});
+    ASSERT_EQ(insert_k7("other.k7"), K7CopyStatus::Copied);
+    flush_cassette_output();
+    const size_t out_before = dir.read("OUT.K7").size();
+    EXPECT_EQ(load_state(), StateStatus::OtherTape);
+    EXPECT_EQ(K7pos, 0u);
+    EXPECT_EQ(K7bit, 0);
+    EXPECT_EQ(std::ftell(K7in), 0);
+    EXPECT_NE(state_message(StateStatus::OtherTape, false).find("rewound"), std::string::npos);
+    frames(10);
+    flush_cassette_output();
+    EXPECT_GT(dir.read("OUT.K7").size(), out_before) << "OUT.K7 goes on, never rewound";
+}
+
+TEST_F(SaveState, LoadRebuildsThePageTableFromTheRecord) {
+    boot(pattern(100));
+    // Port A bit 0 at 0 shows the colour bank in pages 0-1.
+    map8(0xA7C0, ORA & 0xFE);
+    ASSERT_EQ(MAPPER[0], COULEUR.data());
+    ASSERT_EQ(save_state(), StateStatus::Done);
+    map8(0xA7C0, ORA | 0x01);
+    ASSERT_EQ(MAPPER[0], POINT.data());
+    ASSERT_EQ(load_state(), StateStatus::Done);
+    EXPECT_EQ(MAPPER[0], COULEUR.data());
+    EXPECT_EQ(MAPPER[1], COULEUR.data() + 4096);
+}
+
+TEST_F(SaveState, NewMachineIsTheSameCleanMachineWhateverRanBefore) {
+    close_cassettes();
+    new_machine();
+    const std::vector<uint8_t> clean = encode_state();
+    boot(pattern(3000));
+    map8(0xA7C0, ORA & 0xFE);
+    set_protected_k7();
+    frames(5);
+    new_machine();
+    EXPECT_EQ(encode_state(), clean);
+    EXPECT_EQ(MAPPER[0], POINT.data()) << "the page table follows the fresh record";
+}
+
+TEST_F(SaveState, F9SavesAndF10LoadsThroughTheHostKeys) {
+    boot(pattern(100));
+    headless::queue_key_event(platform::host::KEY_F9, true);
+    headless::queue_key_event(platform::host::KEY_F9, false);
+    frames(2);
+    EXPECT_TRUE(dir.exists(STATE_FILE));
+    EXPECT_NE(headless::title().find("state saved to kestrane.sav"), std::string::npos)
+        << headless::title();
+    EXPECT_EQ(KEYstate[platform::host::KEY_F9], 0) << "F9 is no MO5 key";
+
+    std::filesystem::remove(dir.file(STATE_FILE));
+    headless::queue_key_event(platform::host::KEY_F10, true);
+    headless::queue_key_event(platform::host::KEY_F10, false);
+    frames(2);
+    EXPECT_NE(headless::title().find("not found"), std::string::npos) << headless::title();
+}
+
+} // namespace
