@@ -45,11 +45,24 @@ extern std::array<Handler, 256> PFONCTSS; // after the prefix 0x11
 extern std::array<Handler, 256> INDEX;    // indexed-mode postbytes
 
 inline uint16_t read8(uint16_t a) { return MAPPER[a >> 12][a & 0xFFF]; }
+// A word inside one page is read through one page-table entry.
 inline uint16_t read16(uint16_t a) {
+    if ((a & 0xFFF) != 0xFFF) {
+        const uint16_t* cell = &MAPPER[a >> 12][a & 0xFFF];
+        return static_cast<uint16_t>((cell[0] << 8) | cell[1]);
+    }
     return static_cast<uint16_t>((read8(a) << 8) | read8(static_cast<uint16_t>(a + 1)));
 }
 
-inline void write8(uint16_t a, uint16_t v) { bus_write(a, v); }
+// RAM above the video memory, the common case, is stored here; the video
+// split and the I/O page are the bus's.
+inline constexpr uint16_t RAM_END = 0xA000; // the I/O page starts here
+inline void write8(uint16_t a, uint16_t v) {
+    if (a >= VIDEO_END && a < RAM_END)
+        MAPPER[a >> 12][a & 0xFFF] = v;
+    else
+        bus_write(a, v);
+}
 inline void write16(uint16_t a, uint16_t v) {
     write8(a, v >> 8);
     write8(static_cast<uint16_t>(a + 1), v & 0xFF);
@@ -57,8 +70,9 @@ inline void write16(uint16_t a, uint16_t v) {
 
 inline uint16_t fetch8() { return read8(PC++); }
 inline uint16_t fetch16() {
-    uint16_t hi = fetch8();
-    return static_cast<uint16_t>((hi << 8) | fetch8());
+    const uint16_t at = PC;
+    PC = static_cast<uint16_t>(at + 2);
+    return read16(at);
 }
 
 // One instruction: the opcode, then its handler, which adds its cycles to cl.
