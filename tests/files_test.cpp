@@ -1,7 +1,8 @@
 // The files the program is given and writes, met as a user, an attacker or a
 // full disk would present them: unreadable, FIFOs, directories, read errors,
-// write errors, huge tapes and hostile key maps. The whole program runs in a
-// process of its own wherever an exit status or a hang is the fault.
+// write errors and huge tapes (hostile key maps are keyboard_test's). The
+// whole program runs in a process of its own wherever an exit status or a
+// hang is the fault.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
-#include "hardware/keyb.h"
 #include "machine/machine.h"
 #include "support/temp_dir.h"
 
@@ -328,60 +328,5 @@ TEST(Files, CopyWhoseSourceCannotBeReadLeavesTheDestination) {
         EXPECT_EQ(status, K7CopyStatus::SourceUnreadable) << c.name;
         EXPECT_EQ(dir.read("TARGET.K7"), target) << c.name;
         EXPECT_FALSE(dir.exists("TARGET.K7.part")) << c.name;
-    }
-}
-
-// ---- remap.key ----
-
-TEST(Files, KeyMapEntriesAreReadAsPercentXReadsThemOrNotAtAll) {
-    struct Change {
-        char table; // 'K', '1' or '2'
-        int index;
-        uint8_t code;
-    };
-    struct Case {
-        const char* name;
-        const char* content;
-        std::vector<Change> changes; // against the default map
-    };
-    const Case cases[] = {
-        {"0x prefixes", "K0x22 0x3B\n", {{'K', 0x22, 0x3B}}},
-        {"0X prefixes and a mixed case", "10X4 0X1c\n", {{'1', 4, 0x1C}}},
-        {"a plus sign", "K+22 +3B\n", {{'K', 0x22, 0x3B}}},
-        {"a minus sign takes the number from 2^32", "20 -1\nK-22 3B\n", {{'2', 0, 0xFF}}},
-        {"the numbers on the next lines, as %x skips line ends",
-         "K\n22\n3B\n",
-         {{'K', 0x22, 0x3B}}},
-        {"0x with no digit is not re-read as joystick 2", "K0x 23 1C\n", {}},
-        {"a number cut by a letter is not re-read", "K2g 12 3B\n", {}},
-        {"a letter for a number is not re-read", "Kx22 3B\n", {}},
-        {"a code cut by a letter hides its line", "K22 3Bzz 14 1C\n", {}},
-        {"a sign with no digit", "K- 22 3B\n", {}},
-        {"an entry cut by its line end leaves the next line whole",
-         "K22\nK24 1E\n",
-         {{'K', 0x24, 0x1E}}},
-        {"a malformed entry leaves the next line whole", "K0x2g 3B\n14 1C\n", {{'1', 4, 0x1C}}},
-        {"a number cut by its line end leaves the next line whole",
-         "K0x\n14 1C\nK-\n23 2A\n",
-         {{'1', 4, 0x1C}, {'2', 3, 0x2A}}},
-        {"free text with a digit, then an entry", "joystick 1 : fire\n14 1C\n", {{'1', 4, 0x1C}}},
-    };
-    TempDir dir;
-    ChangeDir here(dir.path());
-    for (const Case& c : cases) {
-        const std::string text = c.content;
-        dir.write(REMAP_FILE, Bytes(text.begin(), text.end()));
-        reset_keyboard();
-        auto expected = ftable;
-        auto expected1 = joy1, expected2 = joy2;
-        for (const Change& ch : c.changes) {
-            if (ch.table == 'K') expected[ch.index] = ch.code;
-            if (ch.table == '1') expected1[ch.index] = ch.code;
-            if (ch.table == '2') expected2[ch.index] = ch.code;
-        }
-        setup_fkey();
-        EXPECT_EQ(ftable, expected) << c.name;
-        EXPECT_EQ(joy1, expected1) << c.name;
-        EXPECT_EQ(joy2, expected2) << c.name;
     }
 }

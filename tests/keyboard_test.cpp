@@ -82,6 +82,25 @@ const RemapCase REMAP_CASES[] = {
     {"binary bytes around an entry",
      std::string("\x00\xFF\x80\x1B", 4) + "K22 3B\n" + std::string("\xFE\x01\x00", 3),
      {{'K', 0x22, 0x3B}}},
+    // Numbers as %x reads them, and entries that are not whole never re-read.
+    {"0x prefixes", "K0x22 0x3B\n", {{'K', 0x22, 0x3B}}},
+    {"0X prefixes and a mixed case", "10X4 0X1c\n", {{'1', 4, 0x1C}}},
+    {"a plus sign", "K+22 +3B\n", {{'K', 0x22, 0x3B}}},
+    {"a minus sign takes the number from 2^32", "20 -1\nK-22 3B\n", {{'2', 0, 0xFF}}},
+    {"the numbers on the next lines, as %x skips line ends", "K\n22\n3B\n", {{'K', 0x22, 0x3B}}},
+    {"0x with no digit is not re-read as joystick 2", "K0x 23 1C\n", {}},
+    {"a number cut by a letter is not re-read", "K2g 12 3B\n", {}},
+    {"a letter for a number is not re-read", "Kx22 3B\n", {}},
+    {"a code cut by a letter hides its line", "K22 3Bzz 14 1C\n", {}},
+    {"a sign with no digit", "K- 22 3B\n", {}},
+    {"an entry cut by its line end leaves the next line whole",
+     "K22\nK24 1E\n",
+     {{'K', 0x24, 0x1E}}},
+    {"a malformed entry leaves the next line whole", "K0x2g 3B\n14 1C\n", {{'1', 4, 0x1C}}},
+    {"a number cut by its line end leaves the next line whole",
+     "K0x\n14 1C\nK-\n23 2A\n",
+     {{'1', 4, 0x1C}, {'2', 3, 0x2A}}},
+    {"free text with a digit, then an entry", "joystick 1 : fire\n14 1C\n", {{'1', 4, 0x1C}}},
 };
 
 TEST_F(Keyboard, RemapFileAppliesOnlyWellFormedEntries) {
