@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "cassette/k7.h"
@@ -19,6 +18,7 @@
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "quiet_start.h"
 
 namespace {
 
@@ -31,17 +31,7 @@ bool boot(const fs::path& dir) {
     fs::copy_file(DEMO_ROM, dir / "mo5.rom", fs::copy_options::overwrite_existing);
     fs::current_path(dir);
     headless::record_slot_levels(false);
-    // The start-up's allocation lines would go into the report.
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    const int status = start_machine();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null);
-    close(saved);
-    if (status != 0) return false;
+    if (start_machine_quietly() != 0) return false;
     enter_emulation();
     exact = 0;
     for (int i = 0; i < 100; ++i) run_frame();

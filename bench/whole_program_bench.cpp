@@ -31,6 +31,7 @@
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "quiet_start.h"
 
 namespace {
 
@@ -72,20 +73,6 @@ bool workload_results_hold() {
     return read16(PRIMES) == PRIMES_BELOW_1000 && read16(CRCOUT) == CRC_OF_DIGITS;
 }
 
-// The start-up's allocation lines would go into the report.
-int start_silently() {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    const int status = start_machine();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(null);
-    close(saved);
-    return status;
-}
-
 fs::path work_dir(const char* name) {
     const fs::path dir = fs::temp_directory_path() /
                          ("kestrane-bench-" + std::string(name) + "-" + std::to_string(getpid()));
@@ -103,7 +90,7 @@ class InProcess {
         dir_ = work_dir("headless");
         fs::current_path(dir_);
         headless::record_slot_levels(false);
-        if (start_silently() != 0) return false;
+        if (start_machine_quietly() != 0) return false;
         start_full_speed = true;
         enter_emulation();
         core(WARM_UP_SECONDS);
