@@ -1,6 +1,6 @@
 // One workload, the sieve and CRC ROM of bench/sieve_crc.asm, run by the
 // processor alone and as the whole program at full speed, in one run: the
-// core in 20 000-cycle frames of instruction steps (as cpu_bench), the frame
+// core in 20 000-cycle runs of instructions (as cpu_bench), the frame
 // loop on the headless host, and the program itself (build/kestrane
 // --full-speed) on the SDL host, on SDL's dummy video driver and in a window
 // (on DISPLAY, or under xvfb-run when there is none). The program is watched
@@ -82,7 +82,7 @@ fs::path work_dir(const char* name) {
 }
 
 // The machine of this process, on the headless host at full speed. The core
-// alone runs the same machine by instruction steps only: no frame loop, so no
+// alone runs the same machine by runs of instructions only: no frame loop, so no
 // interrupt, no sound swap, no host.
 class InProcess {
   public:
@@ -105,7 +105,7 @@ class InProcess {
         double elapsed = 0;
         do {
             cl = 0;
-            while (cl < FRAME_CYCLES) instruction_step();
+            run_to_cycle(FRAME_CYCLES);
             cycles += cl;
             elapsed = seconds_since(start);
         } while (elapsed < seconds);

@@ -1,7 +1,15 @@
 // Memory access of the processor and the dispatch of the opcode tables.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "cpu/cpu.h"
+#include "hardware/graph.h"
+#include "hardware/mapper.h"
+#include "machine/record.h"
+#include "platform/platform.h"
 #include "support/machine_fixture.h"
 
 class CpuMemory : public MachineTest {};
@@ -118,4 +126,129 @@ TEST_F(CpuMemory, TrapLeavesPcOnTheFollowingRts) {
     instruction_step();
     EXPECT_EQ(PC, TRAP_READ_BIT + 1);
     EXPECT_EQ(cl, 0);
+}
+
+namespace {
+
+// Everything the processor holds, for comparing two ways of running.
+std::array<uint16_t, 13> cpu_state() { return {A, B, D, CC, DP, X, Y, U, S, PC, M, m, cl}; }
+
+// A loop through handlers that pass the run on (loads, indexed modes, the
+// stack, a subroutine, branches) and handlers that hand it back to the loop
+// of the run (an undefined opcode, 0x01, a prefix before an undefined one).
+void poke_mixed_loop() {
+    // clang-format off
+    poke(0x3000, {
+        0x86, 0x01,       // 3000 LOOP LDA #1
+        0x05,             // 3002      undefined
+        0xAB, 0x80,       // 3003      ADDA ,X+
+        0x01, 0x00,       // 3005      0x01 and the byte it skips
+        0x34, 0x16,       // 3007      PSHS A,B,X
+        0x35, 0x16,       // 3009      PULS A,B,X
+        0x10, 0x00,       // 300B      prefix, undefined
+        0x8D, 0x07,       // 300D      BSR SUB
+        0x31, 0x3F,       // 300F      LEAY -1,Y
+        0x26, 0xED,       // 3011      BNE LOOP
+        0x20, 0xEB,       // 3013      BRA LOOP
+        0x12,             // 3015      NOP
+        0x8C, 0x40, 0x00, // 3016 SUB  CMPX #$4000
+        0x39,             // 3019      RTS
+    });
+    // clang-format on
+    for (uint16_t a = 0x4000; a < 0x4100; ++a) poke(a, {static_cast<uint8_t>(a * 7)});
+    PC = 0x3000;
+    X = 0x4000;
+    Y = 5;
+    S = 0x8000;
+}
+
+std::vector<uint8_t> picture() {
+    const uint8_t* pixels = platform::framebuffer();
+    return {pixels, pixels + platform::SCREEN_WIDTH * platform::SCREEN_HEIGHT};
+}
+
+} // namespace
+
+// A run carries itself from handler to handler; it must end on the same
+// instruction, with the same state, as single steps up to the same cycle.
+TEST_F(CpuMemory, RunToCycleEndsWhereSingleStepsEnd) {
+    for (uint16_t limit : {1, 2, 3, 7, 50, 301, 4100, 20000, 65000}) {
+        reset_machine();
+        poke_mixed_loop();
+        do instruction_step();
+        while (cl < limit);
+        const auto stepped = cpu_state();
+        const auto stepped_ram = MO5.mem.RAM1;
+
+        reset_machine();
+        poke_mixed_loop();
+        run_to_cycle(limit);
+        EXPECT_EQ(cpu_state(), stepped) << "limit " << limit;
+        EXPECT_TRUE(MO5.mem.RAM1 == stepped_ram) << "limit " << limit;
+
+        // After a run, a step is one instruction again.
+        const uint16_t at = cl;
+        instruction_step();
+        EXPECT_LE(cl - at, 11) << "limit " << limit;
+        EXPECT_EQ(run_limit, 0) << "limit " << limit;
+    }
+}
+
+// A stack in plain RAM is written without the bus; anywhere else (video
+// memory, the I/O page, the ROM, wrapping past 0) every byte takes the bus's
+// path as write8 would (a video byte is drawn). Each push is held against the
+// same bytes written by write8 in the chip's stacking order.
+TEST_F(CpuMemory, PushesOutsidePlainRamTakeTheBusPath) {
+    struct Push {
+        const char* name;
+        std::initializer_list<uint8_t> code;
+        bool user_stack;
+        uint16_t pc_after;
+        int bytes; // from the top: PC, the other stack pointer, Y, X, DP, B, A, CC
+    };
+    const Push pushes[] = {
+        {"PSHS all", {0x34, 0xFF}, false, 0x3002, 12},
+        {"PSHU all", {0x36, 0xFF}, true, 0x3002, 12},
+        {"JSR extended", {0xBD, 0x50, 0x00}, false, 0x3003, 2},
+        {"BSR", {0x8D, 0x10}, false, 0x3002, 2},
+    };
+    const uint16_t stacks[] = {0x8000, 0x1F4C, 0x1F4B, 0x1F41, 0x0006,
+                               0x0000, 0xA000, 0xA001, 0xA00C, 0x2001};
+    for (const Push& p : pushes) {
+        for (uint16_t sp : stacks) {
+            const std::string name = std::string(p.name) + " at " + std::to_string(sp);
+            reset_machine();
+            poke(0x3000, p.code);
+            PC = 0x3000;
+            A = 0x11, B = 0x22, X = 0x3344, Y = 0x5566, DP = 0x77, CC = 0x08;
+            (p.user_stack ? U : S) = sp;
+            (p.user_stack ? S : U) = 0x99AA;
+            COULEUR.fill(0x70); // white on black: a form byte drawn shows
+            graphmode();
+            const Machine before = MO5;
+            instruction_step();
+            const Memory pushed = MO5.mem;
+            const std::vector<uint8_t> drawn = picture();
+
+            MO5 = before;
+            map_pages();
+            uint16_t at = sp;
+            const uint16_t other = p.user_stack ? S : U;
+            const uint16_t words[] = {p.pc_after, other, Y, X};
+            const uint16_t bytes[] = {DP, B, A, CC};
+            for (int i = 0; i < p.bytes / 2 && i < 4; ++i) {
+                write8(--at, words[i] & 0xFF);
+                write8(--at, words[i] >> 8);
+            }
+            for (int i = 0; i < p.bytes - 8; ++i) write8(--at, bytes[i]);
+
+            EXPECT_TRUE(MO5.mem.POINT == pushed.POINT) << name;
+            EXPECT_TRUE(MO5.mem.COULEUR == pushed.COULEUR) << name;
+            EXPECT_TRUE(MO5.mem.RAM1 == pushed.RAM1) << name;
+            EXPECT_TRUE(MO5.mem.RAM2 == pushed.RAM2) << name;
+            EXPECT_TRUE(MO5.mem.HARD == pushed.HARD) << name;
+            EXPECT_TRUE(MO5.mem.ROM == pushed.ROM) << name;
+            EXPECT_TRUE(picture() == drawn) << name;
+        }
+    }
 }

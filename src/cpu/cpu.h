@@ -57,9 +57,11 @@ inline uint16_t read16(uint16_t a) {
 // RAM above the video memory, the common case, is stored here; the video
 // split and the I/O page are the bus's.
 inline constexpr uint16_t RAM_END = 0xA000; // the I/O page starts here
+inline bool in_plain_ram(uint16_t a) { return a >= VIDEO_END && a < RAM_END; }
+inline void ram_write8(uint16_t a, uint16_t v) { MAPPER[a >> 12][a & 0xFFF] = v; }
 inline void write8(uint16_t a, uint16_t v) {
-    if (a >= VIDEO_END && a < RAM_END)
-        MAPPER[a >> 12][a & 0xFFF] = v;
+    if (in_plain_ram(a))
+        ram_write8(a, v);
     else
         bus_write(a, v);
 }
@@ -75,10 +77,35 @@ inline uint16_t fetch16() {
     return read16(at);
 }
 
+// The cycle count at which the run of instructions in progress ends; 0
+// between runs, so that a handler called alone runs one instruction.
+inline uint16_t run_limit = 0;
+
+// A handler's last act: its cycles, then, while the run has cycles left, the
+// next instruction's handler, reached from this one. Each handler's jump is
+// predicted on its own and no call returns through a loop.
+inline void retire(uint16_t cycles) {
+    cl += cycles;
+    if (cl < run_limit) {
+        m = fetch8();
+        PFONCT[m]();
+    }
+}
+
 // One instruction: the opcode, then its handler, which adds its cycles to cl.
 inline void instruction_step() {
     m = fetch8();
     PFONCT[m]();
+}
+
+// Instructions until cl reaches limit, at least one. The handlers carry the
+// run from one to the next; those that stop short (the traps, the opcodes
+// that cost nothing) hand it back to this loop.
+inline void run_to_cycle(uint16_t limit) {
+    run_limit = limit;
+    do instruction_step();
+    while (cl < limit);
+    run_limit = 0;
 }
 
 void setup_6809();

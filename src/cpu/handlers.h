@@ -133,10 +133,17 @@ inline uint16_t sub16(uint16_t a, uint16_t b) {
 
 // --- Stacks: a push moves the pointer down first, a pull reads then moves up. ---
 
-inline void push8(uint16_t& sp, uint16_t v) { write8(--sp, v); }
-inline void push16(uint16_t& sp, uint16_t v) {
-    push8(sp, v & 0xFF);
-    push8(sp, v >> 8);
+// STORE is write8, or ram_write8 where the caller has seen that every byte
+// pushed falls in plain RAM.
+using Store = void (*)(uint16_t, uint16_t);
+template <Store STORE = write8> inline void push8(uint16_t& sp, uint16_t v) { STORE(--sp, v); }
+template <Store STORE = write8> inline void push16(uint16_t& sp, uint16_t v) {
+    push8<STORE>(sp, v & 0xFF);
+    push8<STORE>(sp, v >> 8);
+}
+// Whether the n bytes below sp are all plain RAM.
+inline bool stack_in_plain_ram(uint16_t sp, uint16_t n) {
+    return sp >= VIDEO_END + n && sp <= RAM_END;
 }
 inline uint16_t pull8(uint16_t& sp) { return read8(sp++); }
 inline uint16_t pull16(uint16_t& sp) {

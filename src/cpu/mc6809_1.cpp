@@ -84,35 +84,54 @@ inline void register_write(uint16_t code, uint16_t v) {
 
 // PSHS and PSHU: PC first, CC last, so CC lies at the lowest address. The
 // other stack pointer is the register of bit 6.
-template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void push_list() {
-    uint16_t& SP = MO5.cpu.*SP_REG;
-    uint16_t& OTHER = MO5.cpu.*OTHER_REG;
-    m = fetch8();
+// The pointer moves in a local copy, stored back once: the bus's writes
+// never look at it. The list byte is in m.
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG, Store STORE>
+inline void push_registers() {
+    uint16_t sp = MO5.cpu.*SP_REG;
+    const uint16_t other = MO5.cpu.*OTHER_REG;
+    const uint16_t list = m;
     uint16_t cycles = 5;
-    if (m & 0x80) push16(SP, PC), cycles += 2;
-    if (m & 0x40) push16(SP, OTHER), cycles += 2;
-    if (m & 0x20) push16(SP, Y), cycles += 2;
-    if (m & 0x10) push16(SP, X), cycles += 2;
-    if (m & 0x08) push8(SP, DP), cycles += 1;
-    if (m & 0x04) push8(SP, B), cycles += 1;
-    if (m & 0x02) push8(SP, A), cycles += 1;
-    if (m & 0x01) push8(SP, CC), cycles += 1;
-    cl += cycles;
+    if (list & 0x80) push16<STORE>(sp, PC), cycles += 2;
+    if (list & 0x40) push16<STORE>(sp, other), cycles += 2;
+    if (list & 0x20) push16<STORE>(sp, Y), cycles += 2;
+    if (list & 0x10) push16<STORE>(sp, X), cycles += 2;
+    if (list & 0x08) push8<STORE>(sp, DP), cycles += 1;
+    if (list & 0x04) push8<STORE>(sp, B), cycles += 1;
+    if (list & 0x02) push8<STORE>(sp, A), cycles += 1;
+    if (list & 0x01) push8<STORE>(sp, CC), cycles += 1;
+    MO5.cpu.*SP_REG = sp;
+    retire(cycles);
+}
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG>
+[[gnu::noinline]] void push_registers_through_bus() {
+    push_registers<SP_REG, OTHER_REG, write8>();
+}
+// A stack in plain RAM, the usual case, takes no call of the bus: the handler
+// then saves no host register around one.
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void push_list() {
+    m = fetch8();
+    if (stack_in_plain_ram(MO5.cpu.*SP_REG, 12))
+        push_registers<SP_REG, OTHER_REG, ram_write8>();
+    else
+        push_registers_through_bus<SP_REG, OTHER_REG>();
 }
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void pull_list() {
-    uint16_t& SP = MO5.cpu.*SP_REG;
-    uint16_t& OTHER = MO5.cpu.*OTHER_REG;
+    uint16_t sp = MO5.cpu.*SP_REG;
     m = fetch8();
+    const uint16_t list = m;
     uint16_t cycles = 5;
-    if (m & 0x01) CC = pull8(SP), cycles += 1;
-    if (m & 0x02) A = pull8(SP), cycles += 1;
-    if (m & 0x04) B = pull8(SP), cycles += 1;
-    if (m & 0x08) DP = pull8(SP), cycles += 1;
-    if (m & 0x10) X = pull16(SP), cycles += 2;
-    if (m & 0x20) Y = pull16(SP), cycles += 2;
-    if (m & 0x40) OTHER = pull16(SP), cycles += 2;
-    if (m & 0x80) PC = pull16(SP), cycles += 2;
-    cl += cycles;
+    if (list & 0x01) CC = pull8(sp), cycles += 1;
+    if (list & 0x02) A = pull8(sp), cycles += 1;
+    if (list & 0x04) B = pull8(sp), cycles += 1;
+    if (list & 0x08) DP = pull8(sp), cycles += 1;
+    if (list & 0x10) X = pull16(sp), cycles += 2;
+    if (list & 0x20) Y = pull16(sp), cycles += 2;
+    // PULS U and PULU S: the pulled pointer is the other one, not this.
+    if (list & 0x40) MO5.cpu.*OTHER_REG = pull16(sp), cycles += 2;
+    if (list & 0x80) PC = pull16(sp), cycles += 2;
+    MO5.cpu.*SP_REG = sp;
+    retire(cycles);
 }
 
 } // namespace
@@ -120,164 +139,164 @@ template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void pull_list
 // clang-format off
 
 // Loads.
-void LDAi() { A = nz8(imm8()); cl += 2; }
-void LDAd() { A = nz8(byte_at(direct())); cl += 4; }
-void LDAe() { A = nz8(byte_at(extended())); cl += 5; }
-void LDAx() { A = nz8(byte_at(indexed())); cl += 4; }
-void LDBi() { B = nz8(imm8()); cl += 2; }
-void LDBd() { B = nz8(byte_at(direct())); cl += 4; }
-void LDBe() { B = nz8(byte_at(extended())); cl += 5; }
-void LDBx() { B = nz8(byte_at(indexed())); cl += 4; }
-void LDDi() { M = fetch16(); set_d(nz16(M)); cl += 3; }
-void LDDd() { set_d(nz16(word_at(direct()))); cl += 5; }
-void LDDe() { set_d(nz16(word_at(extended()))); cl += 6; }
-void LDDx() { set_d(nz16(word_at(indexed()))); cl += 5; }
-void LDXi() { M = fetch16(); X = nz16(M); cl += 3; }
-void LDXd() { X = nz16(word_at(direct())); cl += 5; }
-void LDXe() { X = nz16(word_at(extended())); cl += 6; }
-void LDXx() { X = nz16(word_at(indexed())); cl += 5; }
-void LDYi() { M = fetch16(); Y = nz16(M); cl += 4; }
-void LDYd() { Y = nz16(word_at(direct())); cl += 6; }
-void LDYe() { Y = nz16(word_at(extended())); cl += 7; }
-void LDYx() { Y = nz16(word_at(indexed())); cl += 6; }
-void LDUi() { M = fetch16(); U = nz16(M); cl += 3; }
-void LDUd() { U = nz16(word_at(direct())); cl += 5; }
-void LDUe() { U = nz16(word_at(extended())); cl += 6; }
-void LDUx() { U = nz16(word_at(indexed())); cl += 5; }
-void LDSi() { M = fetch16(); S = nz16(M); cl += 4; }
-void LDSd() { S = nz16(word_at(direct())); cl += 6; }
-void LDSe() { S = nz16(word_at(extended())); cl += 7; }
-void LDSx() { S = nz16(word_at(indexed())); cl += 6; }
+void LDAi() { A = nz8(imm8()); retire(2); }
+void LDAd() { A = nz8(byte_at(direct())); retire(4); }
+void LDAe() { A = nz8(byte_at(extended())); retire(5); }
+void LDAx() { A = nz8(byte_at(indexed())); retire(4); }
+void LDBi() { B = nz8(imm8()); retire(2); }
+void LDBd() { B = nz8(byte_at(direct())); retire(4); }
+void LDBe() { B = nz8(byte_at(extended())); retire(5); }
+void LDBx() { B = nz8(byte_at(indexed())); retire(4); }
+void LDDi() { M = fetch16(); set_d(nz16(M)); retire(3); }
+void LDDd() { set_d(nz16(word_at(direct()))); retire(5); }
+void LDDe() { set_d(nz16(word_at(extended()))); retire(6); }
+void LDDx() { set_d(nz16(word_at(indexed()))); retire(5); }
+void LDXi() { M = fetch16(); X = nz16(M); retire(3); }
+void LDXd() { X = nz16(word_at(direct())); retire(5); }
+void LDXe() { X = nz16(word_at(extended())); retire(6); }
+void LDXx() { X = nz16(word_at(indexed())); retire(5); }
+void LDYi() { M = fetch16(); Y = nz16(M); retire(4); }
+void LDYd() { Y = nz16(word_at(direct())); retire(6); }
+void LDYe() { Y = nz16(word_at(extended())); retire(7); }
+void LDYx() { Y = nz16(word_at(indexed())); retire(6); }
+void LDUi() { M = fetch16(); U = nz16(M); retire(3); }
+void LDUd() { U = nz16(word_at(direct())); retire(5); }
+void LDUe() { U = nz16(word_at(extended())); retire(6); }
+void LDUx() { U = nz16(word_at(indexed())); retire(5); }
+void LDSi() { M = fetch16(); S = nz16(M); retire(4); }
+void LDSd() { S = nz16(word_at(direct())); retire(6); }
+void LDSe() { S = nz16(word_at(extended())); retire(7); }
+void LDSx() { S = nz16(word_at(indexed())); retire(6); }
 
 // Stores.
-void STAd() { M = direct(); st8(A); cl += 4; }
-void STAe() { M = extended(); st8(A); cl += 5; }
-void STAx() { M = indexed(); st8(A); cl += 4; }
-void STBd() { M = direct(); st8(B); cl += 4; }
-void STBe() { M = extended(); st8(B); cl += 5; }
-void STBx() { M = indexed(); st8(B); cl += 4; }
-void STDd() { M = direct(); st16(D = pair_ab()); cl += 5; }
-void STDe() { M = extended(); st16(D = pair_ab()); cl += 6; }
-void STDx() { M = indexed(); st16(D = pair_ab()); cl += 5; }
-void STXd() { M = direct(); st16(X); cl += 5; }
-void STXe() { M = extended(); st16(X); cl += 6; }
-void STXx() { M = indexed(); st16(X); cl += 5; }
-void STYd() { M = direct(); st16(Y); cl += 6; }
-void STYe() { M = extended(); st16(Y); cl += 7; }
-void STYx() { M = indexed(); st16(Y); cl += 6; }
-void STUd() { M = direct(); st16(U); cl += 5; }
-void STUe() { M = extended(); st16(U); cl += 6; }
-void STUx() { M = indexed(); st16(U); cl += 5; }
-void STSd() { M = direct(); st16(S); cl += 6; }
-void STSe() { M = extended(); st16(S); cl += 7; }
-void STSx() { M = indexed(); st16(S); cl += 6; }
+void STAd() { M = direct(); st8(A); retire(4); }
+void STAe() { M = extended(); st8(A); retire(5); }
+void STAx() { M = indexed(); st8(A); retire(4); }
+void STBd() { M = direct(); st8(B); retire(4); }
+void STBe() { M = extended(); st8(B); retire(5); }
+void STBx() { M = indexed(); st8(B); retire(4); }
+void STDd() { M = direct(); st16(D = pair_ab()); retire(5); }
+void STDe() { M = extended(); st16(D = pair_ab()); retire(6); }
+void STDx() { M = indexed(); st16(D = pair_ab()); retire(5); }
+void STXd() { M = direct(); st16(X); retire(5); }
+void STXe() { M = extended(); st16(X); retire(6); }
+void STXx() { M = indexed(); st16(X); retire(5); }
+void STYd() { M = direct(); st16(Y); retire(6); }
+void STYe() { M = extended(); st16(Y); retire(7); }
+void STYx() { M = indexed(); st16(Y); retire(6); }
+void STUd() { M = direct(); st16(U); retire(5); }
+void STUe() { M = extended(); st16(U); retire(6); }
+void STUx() { M = indexed(); st16(U); retire(5); }
+void STSd() { M = direct(); st16(S); retire(6); }
+void STSe() { M = extended(); st16(S); retire(7); }
+void STSx() { M = indexed(); st16(S); retire(6); }
 
 // Effective-address loads: the postbyte's own increment or decrement comes first.
-void LEAXx() { X = lea_z(indexed()); cl += 4; }
-void LEAYx() { Y = lea_z(indexed()); cl += 4; }
-void LEASx() { S = indexed(); cl += 4; }
-void LEAUx() { U = indexed(); cl += 4; }
+void LEAXx() { X = lea_z(indexed()); retire(4); }
+void LEAYx() { Y = lea_z(indexed()); retire(4); }
+void LEASx() { S = indexed(); retire(4); }
+void LEAUx() { U = indexed(); retire(4); }
 
 // Clear (the memory forms write 0 without reading), increment, decrement.
-void CLRA() { A = clr(A); cl += 2; }
-void CLRB() { B = clr(B); cl += 2; }
-void CLRd() { M = direct(); write8(M, clr(0)); cl += 6; }
-void CLRe() { M = extended(); write8(M, clr(0)); cl += 7; }
-void CLRx() { M = indexed(); write8(M, clr(0)); cl += 6; }
-void INCA() { A = inc(A); cl += 2; }
-void INCB() { B = inc(B); cl += 2; }
-void INCd() { M = direct(); modify<inc>(); cl += 6; }
-void INCe() { M = extended(); modify<inc>(); cl += 7; }
-void INCx() { M = indexed(); modify<inc>(); cl += 6; }
-void DECA() { A = dec(A); cl += 2; }
-void DECB() { B = dec(B); cl += 2; }
-void DECd() { M = direct(); modify<dec>(); cl += 6; }
-void DECe() { M = extended(); modify<dec>(); cl += 7; }
-void DECx() { M = indexed(); modify<dec>(); cl += 6; }
+void CLRA() { A = clr(A); retire(2); }
+void CLRB() { B = clr(B); retire(2); }
+void CLRd() { M = direct(); write8(M, clr(0)); retire(6); }
+void CLRe() { M = extended(); write8(M, clr(0)); retire(7); }
+void CLRx() { M = indexed(); write8(M, clr(0)); retire(6); }
+void INCA() { A = inc(A); retire(2); }
+void INCB() { B = inc(B); retire(2); }
+void INCd() { M = direct(); modify<inc>(); retire(6); }
+void INCe() { M = extended(); modify<inc>(); retire(7); }
+void INCx() { M = indexed(); modify<inc>(); retire(6); }
+void DECA() { A = dec(A); retire(2); }
+void DECB() { B = dec(B); retire(2); }
+void DECd() { M = direct(); modify<dec>(); retire(6); }
+void DECe() { M = extended(); modify<dec>(); retire(7); }
+void DECx() { M = indexed(); modify<dec>(); retire(6); }
 
 // Test, complement, negate.
-void TSTAi() { nz8(A); cl += 2; }
-void TSTBi() { nz8(B); cl += 2; }
-void TSTd() { nz8(byte_at(direct())); cl += 6; }
-void TSTe() { nz8(byte_at(extended())); cl += 7; }
-void TSTx() { nz8(byte_at(indexed())); cl += 6; }
-void COMAi() { A = com(A); cl += 2; }
-void COMBi() { B = com(B); cl += 2; }
-void COMd() { M = direct(); modify<com>(); cl += 6; }
-void COMe() { M = extended(); modify<com>(); cl += 7; }
-void COMx() { M = indexed(); modify<com>(); cl += 6; }
-void NEGAi() { A = neg(A); cl += 2; }
-void NEGBi() { B = neg(B); cl += 2; }
-void NEGd() { M = direct(); modify<neg>(); cl += 6; }
-void NEGe() { M = extended(); modify<neg>(); cl += 7; }
-void NEGx() { M = indexed(); modify<neg>(); cl += 6; }
+void TSTAi() { nz8(A); retire(2); }
+void TSTBi() { nz8(B); retire(2); }
+void TSTd() { nz8(byte_at(direct())); retire(6); }
+void TSTe() { nz8(byte_at(extended())); retire(7); }
+void TSTx() { nz8(byte_at(indexed())); retire(6); }
+void COMAi() { A = com(A); retire(2); }
+void COMBi() { B = com(B); retire(2); }
+void COMd() { M = direct(); modify<com>(); retire(6); }
+void COMe() { M = extended(); modify<com>(); retire(7); }
+void COMx() { M = indexed(); modify<com>(); retire(6); }
+void NEGAi() { A = neg(A); retire(2); }
+void NEGBi() { B = neg(B); retire(2); }
+void NEGd() { M = direct(); modify<neg>(); retire(6); }
+void NEGe() { M = extended(); modify<neg>(); retire(7); }
+void NEGx() { M = indexed(); modify<neg>(); retire(6); }
 
 // Bit test, AND, OR, exclusive OR.
-void BITAi() { nz8(A & imm8()); cl += 2; }
-void BITAd() { nz8(A & byte_at(direct())); cl += 4; }
-void BITAe() { nz8(A & byte_at(extended())); cl += 5; }
-void BITAx() { nz8(A & byte_at(indexed())); cl += 4; }
-void BITBi() { nz8(B & imm8()); cl += 2; }
-void BITBd() { nz8(B & byte_at(direct())); cl += 4; }
-void BITBe() { nz8(B & byte_at(extended())); cl += 5; }
-void BITBx() { nz8(B & byte_at(indexed())); cl += 4; }
-void ANDAi() { A = nz8(A & imm8()); cl += 2; }
-void ANDAd() { A = nz8(A & byte_at(direct())); cl += 4; }
-void ANDAe() { A = nz8(A & byte_at(extended())); cl += 5; }
-void ANDAx() { A = nz8(A & byte_at(indexed())); cl += 4; }
-void ANDBi() { B = nz8(B & imm8()); cl += 2; }
-void ANDBd() { B = nz8(B & byte_at(direct())); cl += 4; }
-void ANDBe() { B = nz8(B & byte_at(extended())); cl += 5; }
-void ANDBx() { B = nz8(B & byte_at(indexed())); cl += 4; }
-void ORAi() { A = nz8(A | imm8()); cl += 2; }
-void ORAd() { A = nz8(A | byte_at(direct())); cl += 4; }
-void ORAe() { A = nz8(A | byte_at(extended())); cl += 5; }
-void ORAx() { A = nz8(A | byte_at(indexed())); cl += 4; }
-void ORBi() { B = nz8(B | imm8()); cl += 2; }
-void ORBd() { B = nz8(B | byte_at(direct())); cl += 4; }
-void ORBe() { B = nz8(B | byte_at(extended())); cl += 5; }
-void ORBx() { B = nz8(B | byte_at(indexed())); cl += 4; }
-void EORAi() { A = nz8(A ^ imm8()); cl += 2; }
-void EORAd() { A = nz8(A ^ byte_at(direct())); cl += 4; }
-void EORAe() { A = nz8(A ^ byte_at(extended())); cl += 5; }
-void EORAx() { A = nz8(A ^ byte_at(indexed())); cl += 4; }
-void EORBi() { B = nz8(B ^ imm8()); cl += 2; }
-void EORBd() { B = nz8(B ^ byte_at(direct())); cl += 4; }
-void EORBe() { B = nz8(B ^ byte_at(extended())); cl += 5; }
-void EORBx() { B = nz8(B ^ byte_at(indexed())); cl += 4; }
-void ANDCCi() { CC &= imm8(); cl += 3; }
-void ORCCi() { CC |= imm8(); cl += 3; }
+void BITAi() { nz8(A & imm8()); retire(2); }
+void BITAd() { nz8(A & byte_at(direct())); retire(4); }
+void BITAe() { nz8(A & byte_at(extended())); retire(5); }
+void BITAx() { nz8(A & byte_at(indexed())); retire(4); }
+void BITBi() { nz8(B & imm8()); retire(2); }
+void BITBd() { nz8(B & byte_at(direct())); retire(4); }
+void BITBe() { nz8(B & byte_at(extended())); retire(5); }
+void BITBx() { nz8(B & byte_at(indexed())); retire(4); }
+void ANDAi() { A = nz8(A & imm8()); retire(2); }
+void ANDAd() { A = nz8(A & byte_at(direct())); retire(4); }
+void ANDAe() { A = nz8(A & byte_at(extended())); retire(5); }
+void ANDAx() { A = nz8(A & byte_at(indexed())); retire(4); }
+void ANDBi() { B = nz8(B & imm8()); retire(2); }
+void ANDBd() { B = nz8(B & byte_at(direct())); retire(4); }
+void ANDBe() { B = nz8(B & byte_at(extended())); retire(5); }
+void ANDBx() { B = nz8(B & byte_at(indexed())); retire(4); }
+void ORAi() { A = nz8(A | imm8()); retire(2); }
+void ORAd() { A = nz8(A | byte_at(direct())); retire(4); }
+void ORAe() { A = nz8(A | byte_at(extended())); retire(5); }
+void ORAx() { A = nz8(A | byte_at(indexed())); retire(4); }
+void ORBi() { B = nz8(B | imm8()); retire(2); }
+void ORBd() { B = nz8(B | byte_at(direct())); retire(4); }
+void ORBe() { B = nz8(B | byte_at(extended())); retire(5); }
+void ORBx() { B = nz8(B | byte_at(indexed())); retire(4); }
+void EORAi() { A = nz8(A ^ imm8()); retire(2); }
+void EORAd() { A = nz8(A ^ byte_at(direct())); retire(4); }
+void EORAe() { A = nz8(A ^ byte_at(extended())); retire(5); }
+void EORAx() { A = nz8(A ^ byte_at(indexed())); retire(4); }
+void EORBi() { B = nz8(B ^ imm8()); retire(2); }
+void EORBd() { B = nz8(B ^ byte_at(direct())); retire(4); }
+void EORBe() { B = nz8(B ^ byte_at(extended())); retire(5); }
+void EORBx() { B = nz8(B ^ byte_at(indexed())); retire(4); }
+void ANDCCi() { CC &= imm8(); retire(3); }
+void ORCCi() { CC |= imm8(); retire(3); }
 
 // Compares; the 16-bit ones leave their operand in M. The operand comes
 // first: CMPX ,X++ compares the advanced X.
-void CMPAi() { cmp(A, imm8()); cl += 2; }
-void CMPAd() { cmp(A, byte_at(direct())); cl += 4; }
-void CMPAe() { cmp(A, byte_at(extended())); cl += 5; }
-void CMPAx() { cmp(A, byte_at(indexed())); cl += 4; }
-void CMPBi() { cmp(B, imm8()); cl += 2; }
-void CMPBd() { cmp(B, byte_at(direct())); cl += 4; }
-void CMPBe() { cmp(B, byte_at(extended())); cl += 5; }
-void CMPBx() { cmp(B, byte_at(indexed())); cl += 4; }
-void CMPDi() { M = fetch16(); cmp16(D = pair_ab(), M); cl += 5; }
-void CMPDd() { operand16(direct()); cmp16(D = pair_ab(), M); cl += 7; }
-void CMPDe() { operand16(extended()); cmp16(D = pair_ab(), M); cl += 8; }
-void CMPDx() { operand16(indexed()); cmp16(D = pair_ab(), M); cl += 7; }
-void CMPXi() { M = fetch16(); cmp16(X, M); cl += 4; }
-void CMPXd() { operand16(direct()); cmp16(X, M); cl += 6; }
-void CMPXe() { operand16(extended()); cmp16(X, M); cl += 7; }
-void CMPXx() { operand16(indexed()); cmp16(X, M); cl += 6; }
-void CMPYi() { M = fetch16(); cmp16(Y, M); cl += 5; }
-void CMPYd() { operand16(direct()); cmp16(Y, M); cl += 7; }
-void CMPYe() { operand16(extended()); cmp16(Y, M); cl += 8; }
-void CMPYx() { operand16(indexed()); cmp16(Y, M); cl += 7; }
-void CMPUi() { M = fetch16(); cmp16(U, M); cl += 5; }
-void CMPUd() { operand16(direct()); cmp16(U, M); cl += 7; }
-void CMPUe() { operand16(extended()); cmp16(U, M); cl += 8; }
-void CMPUx() { operand16(indexed()); cmp16(U, M); cl += 7; }
-void CMPSi() { M = fetch16(); cmp16(S, M); cl += 5; }
-void CMPSd() { operand16(direct()); cmp16(S, M); cl += 7; }
-void CMPSe() { operand16(extended()); cmp16(S, M); cl += 8; }
-void CMPSx() { operand16(indexed()); cmp16(S, M); cl += 7; }
+void CMPAi() { cmp(A, imm8()); retire(2); }
+void CMPAd() { cmp(A, byte_at(direct())); retire(4); }
+void CMPAe() { cmp(A, byte_at(extended())); retire(5); }
+void CMPAx() { cmp(A, byte_at(indexed())); retire(4); }
+void CMPBi() { cmp(B, imm8()); retire(2); }
+void CMPBd() { cmp(B, byte_at(direct())); retire(4); }
+void CMPBe() { cmp(B, byte_at(extended())); retire(5); }
+void CMPBx() { cmp(B, byte_at(indexed())); retire(4); }
+void CMPDi() { M = fetch16(); cmp16(D = pair_ab(), M); retire(5); }
+void CMPDd() { operand16(direct()); cmp16(D = pair_ab(), M); retire(7); }
+void CMPDe() { operand16(extended()); cmp16(D = pair_ab(), M); retire(8); }
+void CMPDx() { operand16(indexed()); cmp16(D = pair_ab(), M); retire(7); }
+void CMPXi() { M = fetch16(); cmp16(X, M); retire(4); }
+void CMPXd() { operand16(direct()); cmp16(X, M); retire(6); }
+void CMPXe() { operand16(extended()); cmp16(X, M); retire(7); }
+void CMPXx() { operand16(indexed()); cmp16(X, M); retire(6); }
+void CMPYi() { M = fetch16(); cmp16(Y, M); retire(5); }
+void CMPYd() { operand16(direct()); cmp16(Y, M); retire(7); }
+void CMPYe() { operand16(extended()); cmp16(Y, M); retire(8); }
+void CMPYx() { operand16(indexed()); cmp16(Y, M); retire(7); }
+void CMPUi() { M = fetch16(); cmp16(U, M); retire(5); }
+void CMPUd() { operand16(direct()); cmp16(U, M); retire(7); }
+void CMPUe() { operand16(extended()); cmp16(U, M); retire(8); }
+void CMPUx() { operand16(indexed()); cmp16(U, M); retire(7); }
+void CMPSi() { M = fetch16(); cmp16(S, M); retire(5); }
+void CMPSd() { operand16(direct()); cmp16(S, M); retire(7); }
+void CMPSe() { operand16(extended()); cmp16(S, M); retire(8); }
+void CMPSx() { operand16(indexed()); cmp16(S, M); retire(7); }
 
 // clang-format on
 
@@ -288,12 +307,12 @@ void EXG() {
     const uint16_t second = register_value(m & 0x0F);
     register_write(m & 0x0F, first);
     register_write(m >> 4, second);
-    cl += 8;
+    retire(8);
 }
 void TFR() {
     m = fetch8();
     register_write(m & 0x0F, register_value(m >> 4));
-    cl += 6;
+    retire(6);
 }
 
 void PSHS() { push_list<&Cpu::S, &Cpu::U>(); }

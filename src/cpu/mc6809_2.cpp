@@ -50,10 +50,16 @@ inline uint16_t rol(uint16_t v) {
 
 // Short branches cost 3 cycles taken or not; the offset counts from the
 // next instruction.
+// The condition is tested by a jump of the host, not a conditional move: the
+// host predicts it, so the next fetch need not wait for the flags.
 inline void branch(bool taken) {
     m = fetch8();
-    if (taken) PC = static_cast<uint16_t>(PC + sx8(m));
-    cl += 3;
+    if (__builtin_expect(taken, 1)) {
+        PC = static_cast<uint16_t>(PC + sx8(m));
+        retire(3);
+    } else {
+        retire(3);
+    }
 }
 // Long conditional branches: 6 cycles taken, 5 not, prefix included.
 inline void long_branch(bool taken) {
@@ -61,17 +67,28 @@ inline void long_branch(bool taken) {
     m = offset & 0xFF;
     if (taken) {
         PC = static_cast<uint16_t>(PC + offset);
-        cl += 6;
+        retire(6);
     } else {
-        cl += 5;
+        retire(5);
     }
 }
 
 // The return address is that of the next instruction, after every byte of
 // this one (indexed offset bytes included) has been fetched.
-inline void call(uint16_t target) {
-    push16(S, PC);
+// A stack in plain RAM takes no call of the bus (see push_list).
+template <Store STORE> inline void push_return_and_jump(uint16_t target, uint16_t cycles) {
+    push16<STORE>(S, PC);
     PC = target;
+    retire(cycles);
+}
+[[gnu::noinline]] void call_through_bus(uint16_t target, uint16_t cycles) {
+    push_return_and_jump<write8>(target, cycles);
+}
+inline void call(uint16_t target, uint16_t cycles) {
+    if (stack_in_plain_ram(S, 2))
+        push_return_and_jump<ram_write8>(target, cycles);
+    else
+        call_through_bus(target, cycles);
 }
 
 } // namespace
@@ -79,75 +96,75 @@ inline void call(uint16_t target) {
 // clang-format off
 
 // 8-bit add and subtract: m ends up holding the operand byte.
-void ADDAi() { A = add(A, imm8()) & 0xFF; cl += 2; }
-void ADDAd() { A = add(A, byte_at(direct())) & 0xFF; cl += 4; }
-void ADDAe() { A = add(A, byte_at(extended())) & 0xFF; cl += 5; }
-void ADDAx() { A = add(A, byte_at(indexed())) & 0xFF; cl += 4; }
-void ADDBi() { B = add(B, imm8()) & 0xFF; cl += 2; }
-void ADDBd() { B = add(B, byte_at(direct())) & 0xFF; cl += 4; }
-void ADDBe() { B = add(B, byte_at(extended())) & 0xFF; cl += 5; }
-void ADDBx() { B = add(B, byte_at(indexed())) & 0xFF; cl += 4; }
-void ADCAi() { A = addc(A, imm8()) & 0xFF; cl += 2; }
-void ADCAd() { A = addc(A, byte_at(direct())) & 0xFF; cl += 4; }
-void ADCAe() { A = addc(A, byte_at(extended())) & 0xFF; cl += 5; }
-void ADCAx() { A = addc(A, byte_at(indexed())) & 0xFF; cl += 4; }
-void ADCBi() { B = addc(B, imm8()) & 0xFF; cl += 2; }
-void ADCBd() { B = addc(B, byte_at(direct())) & 0xFF; cl += 4; }
-void ADCBe() { B = addc(B, byte_at(extended())) & 0xFF; cl += 5; }
-void ADCBx() { B = addc(B, byte_at(indexed())) & 0xFF; cl += 4; }
-void SUBAi() { A = sub(A, imm8()) & 0xFF; cl += 2; }
-void SUBAd() { A = sub(A, byte_at(direct())) & 0xFF; cl += 4; }
-void SUBAe() { A = sub(A, byte_at(extended())) & 0xFF; cl += 5; }
-void SUBAx() { A = sub(A, byte_at(indexed())) & 0xFF; cl += 4; }
-void SUBBi() { B = sub(B, imm8()) & 0xFF; cl += 2; }
-void SUBBd() { B = sub(B, byte_at(direct())) & 0xFF; cl += 4; }
-void SUBBe() { B = sub(B, byte_at(extended())) & 0xFF; cl += 5; }
-void SUBBx() { B = sub(B, byte_at(indexed())) & 0xFF; cl += 4; }
-void SBCAi() { A = subc(A, imm8()) & 0xFF; cl += 2; }
-void SBCAd() { A = subc(A, byte_at(direct())) & 0xFF; cl += 4; }
-void SBCAe() { A = subc(A, byte_at(extended())) & 0xFF; cl += 5; }
-void SBCAx() { A = subc(A, byte_at(indexed())) & 0xFF; cl += 4; }
-void SBCBi() { B = subc(B, imm8()) & 0xFF; cl += 2; }
-void SBCBd() { B = subc(B, byte_at(direct())) & 0xFF; cl += 4; }
-void SBCBe() { B = subc(B, byte_at(extended())) & 0xFF; cl += 5; }
-void SBCBx() { B = subc(B, byte_at(indexed())) & 0xFF; cl += 4; }
+void ADDAi() { A = add(A, imm8()) & 0xFF; retire(2); }
+void ADDAd() { A = add(A, byte_at(direct())) & 0xFF; retire(4); }
+void ADDAe() { A = add(A, byte_at(extended())) & 0xFF; retire(5); }
+void ADDAx() { A = add(A, byte_at(indexed())) & 0xFF; retire(4); }
+void ADDBi() { B = add(B, imm8()) & 0xFF; retire(2); }
+void ADDBd() { B = add(B, byte_at(direct())) & 0xFF; retire(4); }
+void ADDBe() { B = add(B, byte_at(extended())) & 0xFF; retire(5); }
+void ADDBx() { B = add(B, byte_at(indexed())) & 0xFF; retire(4); }
+void ADCAi() { A = addc(A, imm8()) & 0xFF; retire(2); }
+void ADCAd() { A = addc(A, byte_at(direct())) & 0xFF; retire(4); }
+void ADCAe() { A = addc(A, byte_at(extended())) & 0xFF; retire(5); }
+void ADCAx() { A = addc(A, byte_at(indexed())) & 0xFF; retire(4); }
+void ADCBi() { B = addc(B, imm8()) & 0xFF; retire(2); }
+void ADCBd() { B = addc(B, byte_at(direct())) & 0xFF; retire(4); }
+void ADCBe() { B = addc(B, byte_at(extended())) & 0xFF; retire(5); }
+void ADCBx() { B = addc(B, byte_at(indexed())) & 0xFF; retire(4); }
+void SUBAi() { A = sub(A, imm8()) & 0xFF; retire(2); }
+void SUBAd() { A = sub(A, byte_at(direct())) & 0xFF; retire(4); }
+void SUBAe() { A = sub(A, byte_at(extended())) & 0xFF; retire(5); }
+void SUBAx() { A = sub(A, byte_at(indexed())) & 0xFF; retire(4); }
+void SUBBi() { B = sub(B, imm8()) & 0xFF; retire(2); }
+void SUBBd() { B = sub(B, byte_at(direct())) & 0xFF; retire(4); }
+void SUBBe() { B = sub(B, byte_at(extended())) & 0xFF; retire(5); }
+void SUBBx() { B = sub(B, byte_at(indexed())) & 0xFF; retire(4); }
+void SBCAi() { A = subc(A, imm8()) & 0xFF; retire(2); }
+void SBCAd() { A = subc(A, byte_at(direct())) & 0xFF; retire(4); }
+void SBCAe() { A = subc(A, byte_at(extended())) & 0xFF; retire(5); }
+void SBCAx() { A = subc(A, byte_at(indexed())) & 0xFF; retire(4); }
+void SBCBi() { B = subc(B, imm8()) & 0xFF; retire(2); }
+void SBCBd() { B = subc(B, byte_at(direct())) & 0xFF; retire(4); }
+void SBCBe() { B = subc(B, byte_at(extended())) & 0xFF; retire(5); }
+void SBCBx() { B = subc(B, byte_at(indexed())) & 0xFF; retire(4); }
 
 // 16-bit add and subtract on A:B: the operand replaces its address in M.
-void ADDDi() { M = fetch16(); add_d(M); cl += 4; }
-void ADDDd() { add_d(operand16(direct())); cl += 6; }
-void ADDDe() { add_d(operand16(extended())); cl += 7; }
-void ADDDx() { add_d(operand16(indexed())); cl += 6; }
-void SUBDi() { M = fetch16(); sub_d(M); cl += 4; }
-void SUBDd() { sub_d(operand16(direct())); cl += 6; }
-void SUBDe() { sub_d(operand16(extended())); cl += 7; }
-void SUBDx() { sub_d(operand16(indexed())); cl += 6; }
+void ADDDi() { M = fetch16(); add_d(M); retire(4); }
+void ADDDd() { add_d(operand16(direct())); retire(6); }
+void ADDDe() { add_d(operand16(extended())); retire(7); }
+void ADDDx() { add_d(operand16(indexed())); retire(6); }
+void SUBDi() { M = fetch16(); sub_d(M); retire(4); }
+void SUBDd() { sub_d(operand16(direct())); retire(6); }
+void SUBDe() { sub_d(operand16(extended())); retire(7); }
+void SUBDx() { sub_d(operand16(indexed())); retire(6); }
 
 // Shifts and rotates: the memory forms leave the address in M, the result in m.
-void LSRAi() { A = lsr(A); cl += 2; }
-void LSRBi() { B = lsr(B); cl += 2; }
-void LSRd() { M = direct(); modify<lsr>(); cl += 6; }
-void LSRe() { M = extended(); modify<lsr>(); cl += 7; }
-void LSRx() { M = indexed(); modify<lsr>(); cl += 6; }
-void RORAi() { A = ror(A); cl += 2; }
-void RORBi() { B = ror(B); cl += 2; }
-void RORd() { M = direct(); modify<ror>(); cl += 6; }
-void RORe() { M = extended(); modify<ror>(); cl += 7; }
-void RORx() { M = indexed(); modify<ror>(); cl += 6; }
-void ASRAi() { A = asr(A); cl += 2; }
-void ASRBi() { B = asr(B); cl += 2; }
-void ASRd() { M = direct(); modify<asr>(); cl += 6; }
-void ASRe() { M = extended(); modify<asr>(); cl += 7; }
-void ASRx() { M = indexed(); modify<asr>(); cl += 6; }
-void ASLAi() { A = asl(A); cl += 2; }
-void ASLBi() { B = asl(B); cl += 2; }
-void ASLd() { M = direct(); modify<asl>(); cl += 6; }
-void ASLe() { M = extended(); modify<asl>(); cl += 7; }
-void ASLx() { M = indexed(); modify<asl>(); cl += 6; }
-void ROLAi() { A = rol(A); cl += 2; }
-void ROLBi() { B = rol(B); cl += 2; }
-void ROLd() { M = direct(); modify<rol>(); cl += 6; }
-void ROLe() { M = extended(); modify<rol>(); cl += 7; }
-void ROLx() { M = indexed(); modify<rol>(); cl += 6; }
+void LSRAi() { A = lsr(A); retire(2); }
+void LSRBi() { B = lsr(B); retire(2); }
+void LSRd() { M = direct(); modify<lsr>(); retire(6); }
+void LSRe() { M = extended(); modify<lsr>(); retire(7); }
+void LSRx() { M = indexed(); modify<lsr>(); retire(6); }
+void RORAi() { A = ror(A); retire(2); }
+void RORBi() { B = ror(B); retire(2); }
+void RORd() { M = direct(); modify<ror>(); retire(6); }
+void RORe() { M = extended(); modify<ror>(); retire(7); }
+void RORx() { M = indexed(); modify<ror>(); retire(6); }
+void ASRAi() { A = asr(A); retire(2); }
+void ASRBi() { B = asr(B); retire(2); }
+void ASRd() { M = direct(); modify<asr>(); retire(6); }
+void ASRe() { M = extended(); modify<asr>(); retire(7); }
+void ASRx() { M = indexed(); modify<asr>(); retire(6); }
+void ASLAi() { A = asl(A); retire(2); }
+void ASLBi() { B = asl(B); retire(2); }
+void ASLd() { M = direct(); modify<asl>(); retire(6); }
+void ASLe() { M = extended(); modify<asl>(); retire(7); }
+void ASLx() { M = indexed(); modify<asl>(); retire(6); }
+void ROLAi() { A = rol(A); retire(2); }
+void ROLBi() { B = rol(B); retire(2); }
+void ROLd() { M = direct(); modify<rol>(); retire(6); }
+void ROLe() { M = extended(); modify<rol>(); retire(7); }
+void ROLx() { M = indexed(); modify<rol>(); retire(6); }
 
 // Short branches.
 void BRA() { branch(true); }
@@ -168,8 +185,8 @@ void BGT() { branch(cond_gt()); }
 void BLE() { branch(cond_le()); }
 
 // Long branches: LBRA (0x16) costs 5 always, LBRN 5 and never jumps.
-void LBRA() { M = fetch16(); m = M & 0xFF; PC = static_cast<uint16_t>(PC + M); cl += 5; }
-void LBRN() { M = fetch16(); m = M & 0xFF; cl += 5; }
+void LBRA() { M = fetch16(); m = M & 0xFF; PC = static_cast<uint16_t>(PC + M); retire(5); }
+void LBRN() { M = fetch16(); m = M & 0xFF; retire(5); }
 void LBHI() { long_branch(cond_hi()); }
 void LBLS() { long_branch(cond_ls()); }
 void LBCC() { long_branch(cond_cc()); }
@@ -186,22 +203,22 @@ void LBGT() { long_branch(cond_gt()); }
 void LBLE() { long_branch(cond_le()); }
 
 // Jumps and subroutines.
-void JMPd() { PC = direct(); cl += 3; }
-void JMPe() { M = fetch16(); PC = M; cl += 4; }
-void JMPx() { PC = indexed(); cl += 3; }
-void BSR() { m = fetch8(); call(static_cast<uint16_t>(PC + sx8(m))); cl += 7; }
-void LBSR() { M = fetch16(); call(static_cast<uint16_t>(PC + M)); cl += 9; }
-void JSRd() { m = fetch8(); call(static_cast<uint16_t>((DP << 8) | m)); cl += 7; }
-void JSRe() { M = fetch16(); call(M); cl += 8; }
-void JSRx() { call(indexed()); cl += 7; }
-void RTS() { PC = pull16(S); cl += 5; }
-void NOP() { cl += 2; }
+void JMPd() { PC = direct(); retire(3); }
+void JMPe() { M = fetch16(); PC = M; retire(4); }
+void JMPx() { PC = indexed(); retire(3); }
+void BSR() { m = fetch8(); call(static_cast<uint16_t>(PC + sx8(m)), 7); }
+void LBSR() { M = fetch16(); call(static_cast<uint16_t>(PC + M), 9); }
+void JSRd() { m = fetch8(); call(static_cast<uint16_t>((DP << 8) | m), 7); }
+void JSRe() { M = fetch16(); call(M, 8); }
+void JSRx() { call(indexed(), 7); }
+void RTS() { PC = pull16(S); retire(5); }
+void NOP() { retire(2); }
 
 // clang-format on
 
 void ABXi() {
     X = static_cast<uint16_t>(X + B);
-    cl += 3;
+    retire(3);
 }
 
 // The MC6809 changes only Z (from the whole product) and C (bit 7 of B, for
@@ -212,7 +229,7 @@ void MUL() {
     A = D >> 8;
     B = D & 0xFF;
     if (B & 0x80) CC |= CC_C;
-    cl += 11;
+    retire(11);
 }
 
 // D is not refreshed here: the next instruction that reads it does that.
@@ -221,7 +238,7 @@ void SEX() {
     A = (B & 0x80) ? 0xFF : 0x00;
     if (A & 0x80) CC |= CC_N;
     if (B == 0) CC |= CC_Z;
-    cl += 2;
+    retire(2);
 }
 
 void DAA() {
@@ -235,7 +252,7 @@ void DAA() {
     CC &= 0xF2;
     set_nz8(A);
     if (carry) CC |= CC_C;
-    cl += 2;
+    retire(2);
 }
 
 // SWI leaves I and F as they were: the frame interrupt can still be taken
@@ -243,12 +260,13 @@ void DAA() {
 void SWI() {
     push_entire_state();
     PC = read16(0xFFFA);
-    cl += 19;
+    retire(19);
 }
 
 // E in the pulled CC tells how much was stacked; RTI leaves E as pulled.
 void RTI() {
     CC = pull8(S);
+    uint16_t cycles = 6;
     if (CC & CC_E) {
         A = pull8(S);
         B = pull8(S);
@@ -256,16 +274,15 @@ void RTI() {
         X = pull16(S);
         Y = pull16(S);
         U = pull16(S);
-        cl += 15;
-    } else {
-        cl += 6;
+        cycles = 15;
     }
     PC = pull16(S);
+    retire(cycles);
 }
 
 // The processor does not stop to wait here: the frame loop has no halted
 // state, so CWAI only clears condition-code bits, at the chip's cost.
 void CWAI() {
     CC &= fetch8();
-    cl += 20;
+    retire(20);
 }

@@ -26,7 +26,7 @@ void CODE11xx() {
 // 0x01 is undefined on the chip; here it skips the next byte unread.
 void OP01() {
     ++PC;
-    cl += 2;
+    retire(2);
 }
 
 // 0x02 is the cassette trap written over the ROM's tape routines.

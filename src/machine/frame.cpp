@@ -25,12 +25,6 @@ namespace {
 uint16_t last_tick = 0;
 bool leaving = false;
 
-// Instruction steps until cl reaches the threshold, at least one.
-inline void run_to_cycle(uint16_t threshold) {
-    do instruction_step();
-    while (cl < threshold);
-}
-
 // The display bit is set from cycle 4100 to cycle 17 200 of each frame.
 void normal_frame() {
     set_ga3(0x00);
@@ -58,7 +52,7 @@ void frame_interrupt() {
     if (!(CC & CC_I)) IRQ();
     // The ROM's interrupt routine looks for the flag: it stays up for the
     // first 300 cycles of the next frame.
-    while (cl < IRQ_FLAG_CYCLES) instruction_step();
+    if (cl < IRQ_FLAG_CYCLES) run_to_cycle(IRQ_FLAG_CYCLES);
     pia_frame_flag(false);
 }
 
