@@ -194,10 +194,10 @@ TEST_F(CpuMemory, RunToCycleEndsWhereSingleStepsEnd) {
     }
 }
 
-// A stack in plain RAM is written without the bus; anywhere else (video
-// memory, the I/O page, the ROM, wrapping past 0) every byte takes the bus's
-// path as write8 would (a video byte is drawn). Each push is held against the
-// same bytes written by write8 in the chip's stacking order.
+// A stack in one page of plain RAM is written straight into the page; anywhere
+// else (across pages, video memory, the I/O page, the ROM, wrapping past 0)
+// every byte takes the bus's path as write8 would (a video byte is drawn). Each push is held
+// against the same bytes written by write8 in the chip's stacking order.
 TEST_F(CpuMemory, PushesOutsidePlainRamTakeTheBusPath) {
     struct Push {
         const char* name;
@@ -212,8 +212,12 @@ TEST_F(CpuMemory, PushesOutsidePlainRamTakeTheBusPath) {
         {"JSR extended", {0xBD, 0x50, 0x00}, false, 0x3003, 2},
         {"BSR", {0x8D, 0x10}, false, 0x3002, 2},
     };
-    const uint16_t stacks[] = {0x8000, 0x1F4C, 0x1F4B, 0x1F41, 0x0006,
-                               0x0000, 0xA000, 0xA001, 0xA00C, 0x2001};
+    // Within one page of RAM, across pages (of one bank or two), at the
+    // edges of the video memory and of the I/O page, on the PIAs' cells, in
+    // the ROM, past 0.
+    const uint16_t stacks[] = {0x7FF0, 0x300C, 0x3002, 0x8000, 0x300B, 0x3001,
+                               0x2004, 0x6004, 0x1F4C, 0x1F4B, 0x1F41, 0x0006,
+                               0x0000, 0xA000, 0xA001, 0xA00C, 0xA7CC, 0x2001};
     for (const Push& p : pushes) {
         for (uint16_t sp : stacks) {
             const std::string name = std::string(p.name) + " at " + std::to_string(sp);
@@ -249,6 +253,43 @@ TEST_F(CpuMemory, PushesOutsidePlainRamTakeTheBusPath) {
             EXPECT_TRUE(MO5.mem.HARD == pushed.HARD) << name;
             EXPECT_TRUE(MO5.mem.ROM == pushed.ROM) << name;
             EXPECT_TRUE(picture() == drawn) << name;
+        }
+    }
+}
+
+// Pulls read a stack within one page straight from the page, any other one
+// byte by byte: each pull is held against read8 in the chip's order.
+TEST_F(CpuMemory, PullsAcrossPagesReadEveryByteWhereItLies) {
+    const uint16_t stacks[] = {0x3000, 0x3FF4, 0x3FF5, 0x5FF8, 0x1FFA, 0xFFF8, 0xA7C0, 0x0000};
+    for (bool user_stack : {false, true}) {
+        for (uint16_t sp : stacks) {
+            const std::string name = (user_stack ? "PULU at " : "PULS at ") + std::to_string(sp);
+            reset_machine();
+            for (int i = 0; i < 12; ++i) {
+                const uint16_t a = static_cast<uint16_t>(sp + i);
+                if (a < 0xA000 || a >= 0xC000) poke(a, {static_cast<uint8_t>(0x31 + 17 * i)});
+            }
+            poke(0x3100, {static_cast<uint8_t>(user_stack ? 0x37 : 0x35), 0xFF});
+            PC = 0x3100;
+            (user_stack ? U : S) = sp;
+            (user_stack ? S : U) = 0x99AA;
+            instruction_step();
+
+            uint16_t at = sp;
+            auto byte = [&] { return read8(at++); };
+            auto word = [&] {
+                const uint16_t high = byte();
+                return static_cast<uint16_t>((high << 8) | byte());
+            };
+            EXPECT_EQ(CC, byte()) << name;
+            EXPECT_EQ(A, byte()) << name;
+            EXPECT_EQ(B, byte()) << name;
+            EXPECT_EQ(DP, byte()) << name;
+            EXPECT_EQ(X, word()) << name;
+            EXPECT_EQ(Y, word()) << name;
+            EXPECT_EQ(user_stack ? S : U, word()) << name;
+            EXPECT_EQ(PC, word()) << name;
+            EXPECT_EQ(user_stack ? U : S, static_cast<uint16_t>(sp + 12)) << name;
         }
     }
 }

@@ -57,11 +57,9 @@ inline uint16_t read16(uint16_t a) {
 // RAM above the video memory, the common case, is stored here; the video
 // split and the I/O page are the bus's.
 inline constexpr uint16_t RAM_END = 0xA000; // the I/O page starts here
-inline bool in_plain_ram(uint16_t a) { return a >= VIDEO_END && a < RAM_END; }
-inline void ram_write8(uint16_t a, uint16_t v) { MAPPER[a >> 12][a & 0xFFF] = v; }
 inline void write8(uint16_t a, uint16_t v) {
-    if (in_plain_ram(a))
-        ram_write8(a, v);
+    if (a >= VIDEO_END && a < RAM_END)
+        MAPPER[a >> 12][a & 0xFFF] = v;
     else
         bus_write(a, v);
 }
@@ -86,7 +84,7 @@ inline uint16_t run_limit = 0;
 // predicted on its own and no call returns through a loop.
 inline void retire(uint16_t cycles) {
     cl += cycles;
-    if (cl < run_limit) {
+    if (__builtin_expect(cl < run_limit, 1)) {
         m = fetch8();
         PFONCT[m]();
     }

@@ -133,18 +133,6 @@ inline uint16_t sub16(uint16_t a, uint16_t b) {
 
 // --- Stacks: a push moves the pointer down first, a pull reads then moves up. ---
 
-// STORE is write8, or ram_write8 where the caller has seen that every byte
-// pushed falls in plain RAM.
-using Store = void (*)(uint16_t, uint16_t);
-template <Store STORE = write8> inline void push8(uint16_t& sp, uint16_t v) { STORE(--sp, v); }
-template <Store STORE = write8> inline void push16(uint16_t& sp, uint16_t v) {
-    push8<STORE>(sp, v & 0xFF);
-    push8<STORE>(sp, v >> 8);
-}
-// Whether the n bytes below sp are all plain RAM.
-inline bool stack_in_plain_ram(uint16_t sp, uint16_t n) {
-    return sp >= VIDEO_END + n && sp <= RAM_END;
-}
 inline uint16_t pull8(uint16_t& sp) { return read8(sp++); }
 inline uint16_t pull16(uint16_t& sp) {
     const uint16_t v = read16(sp);
@@ -152,18 +140,58 @@ inline uint16_t pull16(uint16_t& sp) {
     return v;
 }
 
+// Where the stack handlers move their bytes: through the bus byte by byte,
+// or, when every byte an instruction can move lies in one page (of plain RAM,
+// for a push), straight in that page's cells, the page looked up once. A
+// push through the cells takes no call of the bus, so the handler saves no
+// host register around one.
+struct BusStack {
+    uint16_t sp;
+    void push8(uint16_t v) { write8(--sp, v); }
+    uint16_t pull8() { return read8(sp++); }
+};
+struct PageStack {
+    uint16_t sp;
+    uint16_t* cell;
+    explicit PageStack(uint16_t at) : sp(at), cell(&MAPPER[at >> 12][at & 0xFFF]) {}
+    void push8(uint16_t v) {
+        --sp;
+        *--cell = v;
+    }
+    uint16_t pull8() {
+        ++sp;
+        return *cell++;
+    }
+};
+template <class STACK> inline void push_word(STACK& stack, uint16_t v) {
+    stack.push8(v & 0xFF);
+    stack.push8(v >> 8);
+}
+template <class STACK> inline uint16_t pull_word(STACK& stack) {
+    const uint16_t high = stack.pull8();
+    return static_cast<uint16_t>((high << 8) | stack.pull8());
+}
+// The n bytes below sp, all in one page of plain RAM; the n bytes from sp on,
+// all in one page.
+inline bool push_fits_one_ram_page(uint16_t sp, uint16_t n) {
+    return sp >= VIDEO_END + n && sp < RAM_END && (sp & 0xFFF) >= n;
+}
+inline bool pull_fits_one_page(uint16_t sp, uint16_t n) { return (sp & 0xFFF) <= 0x1000 - n; }
+
 // The 12-byte frame of SWI and of the interrupt request, E set first so that
 // RTI restores every register.
 inline void push_entire_state() {
     CC |= CC_E;
-    push16(S, PC);
-    push16(S, U);
-    push16(S, Y);
-    push16(S, X);
-    push8(S, DP);
-    push8(S, B);
-    push8(S, A);
-    push8(S, CC);
+    BusStack stack{S};
+    push_word(stack, PC);
+    push_word(stack, U);
+    push_word(stack, Y);
+    push_word(stack, X);
+    stack.push8(DP);
+    stack.push8(B);
+    stack.push8(A);
+    stack.push8(CC);
+    S = stack.sp;
 }
 
 // --- Branch conditions, shared by the short and long branches. ---

@@ -83,55 +83,59 @@ inline void register_write(uint16_t code, uint16_t v) {
 }
 
 // PSHS and PSHU: PC first, CC last, so CC lies at the lowest address. The
-// other stack pointer is the register of bit 6.
-// The pointer moves in a local copy, stored back once: the bus's writes
-// never look at it. The list byte is in m.
-template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG, Store STORE>
-inline void push_registers() {
-    uint16_t sp = MO5.cpu.*SP_REG;
+// other stack pointer is the register of bit 6. The list byte is in m.
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG, class STACK>
+inline void push_registers(STACK stack) {
     const uint16_t other = MO5.cpu.*OTHER_REG;
     const uint16_t list = m;
     uint16_t cycles = 5;
-    if (list & 0x80) push16<STORE>(sp, PC), cycles += 2;
-    if (list & 0x40) push16<STORE>(sp, other), cycles += 2;
-    if (list & 0x20) push16<STORE>(sp, Y), cycles += 2;
-    if (list & 0x10) push16<STORE>(sp, X), cycles += 2;
-    if (list & 0x08) push8<STORE>(sp, DP), cycles += 1;
-    if (list & 0x04) push8<STORE>(sp, B), cycles += 1;
-    if (list & 0x02) push8<STORE>(sp, A), cycles += 1;
-    if (list & 0x01) push8<STORE>(sp, CC), cycles += 1;
-    MO5.cpu.*SP_REG = sp;
+    if (list & 0x80) push_word(stack, PC), cycles += 2;
+    if (list & 0x40) push_word(stack, other), cycles += 2;
+    if (list & 0x20) push_word(stack, Y), cycles += 2;
+    if (list & 0x10) push_word(stack, X), cycles += 2;
+    if (list & 0x08) stack.push8(DP), cycles += 1;
+    if (list & 0x04) stack.push8(B), cycles += 1;
+    if (list & 0x02) stack.push8(A), cycles += 1;
+    if (list & 0x01) stack.push8(CC), cycles += 1;
+    MO5.cpu.*SP_REG = stack.sp;
     retire(cycles);
 }
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG>
 [[gnu::noinline]] void push_registers_through_bus() {
-    push_registers<SP_REG, OTHER_REG, write8>();
+    push_registers<SP_REG, OTHER_REG>(BusStack{MO5.cpu.*SP_REG});
 }
-// A stack in plain RAM, the usual case, takes no call of the bus: the handler
-// then saves no host register around one.
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void push_list() {
     m = fetch8();
-    if (stack_in_plain_ram(MO5.cpu.*SP_REG, 12))
-        push_registers<SP_REG, OTHER_REG, ram_write8>();
+    const uint16_t sp = MO5.cpu.*SP_REG;
+    if (push_fits_one_ram_page(sp, 12))
+        push_registers<SP_REG, OTHER_REG>(PageStack(sp));
     else
         push_registers_through_bus<SP_REG, OTHER_REG>();
 }
-template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void pull_list() {
-    uint16_t sp = MO5.cpu.*SP_REG;
-    m = fetch8();
+
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG, class STACK>
+inline void pull_registers(STACK stack) {
     const uint16_t list = m;
     uint16_t cycles = 5;
-    if (list & 0x01) CC = pull8(sp), cycles += 1;
-    if (list & 0x02) A = pull8(sp), cycles += 1;
-    if (list & 0x04) B = pull8(sp), cycles += 1;
-    if (list & 0x08) DP = pull8(sp), cycles += 1;
-    if (list & 0x10) X = pull16(sp), cycles += 2;
-    if (list & 0x20) Y = pull16(sp), cycles += 2;
+    if (list & 0x01) CC = stack.pull8(), cycles += 1;
+    if (list & 0x02) A = stack.pull8(), cycles += 1;
+    if (list & 0x04) B = stack.pull8(), cycles += 1;
+    if (list & 0x08) DP = stack.pull8(), cycles += 1;
+    if (list & 0x10) X = pull_word(stack), cycles += 2;
+    if (list & 0x20) Y = pull_word(stack), cycles += 2;
     // PULS U and PULU S: the pulled pointer is the other one, not this.
-    if (list & 0x40) MO5.cpu.*OTHER_REG = pull16(sp), cycles += 2;
-    if (list & 0x80) PC = pull16(sp), cycles += 2;
-    MO5.cpu.*SP_REG = sp;
+    if (list & 0x40) MO5.cpu.*OTHER_REG = pull_word(stack), cycles += 2;
+    if (list & 0x80) PC = pull_word(stack), cycles += 2;
+    MO5.cpu.*SP_REG = stack.sp;
     retire(cycles);
+}
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void pull_list() {
+    m = fetch8();
+    const uint16_t sp = MO5.cpu.*SP_REG;
+    if (pull_fits_one_page(sp, 12))
+        pull_registers<SP_REG, OTHER_REG>(PageStack(sp));
+    else
+        pull_registers<SP_REG, OTHER_REG>(BusStack{sp});
 }
 
 } // namespace

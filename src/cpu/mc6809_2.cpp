@@ -75,18 +75,20 @@ inline void long_branch(bool taken) {
 
 // The return address is that of the next instruction, after every byte of
 // this one (indexed offset bytes included) has been fetched.
-// A stack in plain RAM takes no call of the bus (see push_list).
-template <Store STORE> inline void push_return_and_jump(uint16_t target, uint16_t cycles) {
-    push16<STORE>(S, PC);
+// See PageStack: a stack in plain RAM takes no call of the bus.
+template <class STACK>
+inline void push_return_and_jump(STACK stack, uint16_t target, uint16_t cycles) {
+    push_word(stack, PC);
+    S = stack.sp;
     PC = target;
     retire(cycles);
 }
 [[gnu::noinline]] void call_through_bus(uint16_t target, uint16_t cycles) {
-    push_return_and_jump<write8>(target, cycles);
+    push_return_and_jump(BusStack{S}, target, cycles);
 }
 inline void call(uint16_t target, uint16_t cycles) {
-    if (stack_in_plain_ram(S, 2))
-        push_return_and_jump<ram_write8>(target, cycles);
+    if (push_fits_one_ram_page(S, 2))
+        push_return_and_jump(PageStack(S), target, cycles);
     else
         call_through_bus(target, cycles);
 }
