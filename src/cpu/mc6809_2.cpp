@@ -49,9 +49,9 @@ inline uint16_t rol(uint16_t v) {
 }
 
 // Short branches cost 3 cycles taken or not; the offset counts from the
-// next instruction.
-// The condition is tested by a jump of the host, not a conditional move: the
-// host predicts it, so the next fetch need not wait for the flags.
+// next instruction. The condition is tested by a jump of the host, not a
+// conditional move: the host predicts it, so the next fetch need not wait
+// for the flags.
 inline void branch(bool taken) {
     m = fetch8();
     if (__builtin_expect(taken, 1)) {
@@ -74,8 +74,8 @@ inline void long_branch(bool taken) {
 }
 
 // The return address is that of the next instruction, after every byte of
-// this one (indexed offset bytes included) has been fetched.
-// See PageStack: a stack in plain RAM takes no call of the bus.
+// this one (indexed offset bytes included) has been fetched. A stack in one
+// page of plain RAM takes no call of the bus (see PageStack).
 template <class STACK>
 inline void push_return_and_jump(STACK stack, uint16_t target, uint16_t cycles) {
     push_word(stack, PC);
