@@ -194,11 +194,12 @@ TEST_F(CpuMemory, RunToCycleEndsWhereSingleStepsEnd) {
     }
 }
 
-// A stack in one page of plain RAM is written straight into the page; anywhere
-// else (across pages, video memory, the I/O page, the ROM, wrapping past 0)
-// every byte takes the bus's path as write8 would (a video byte is drawn). Each push is held
-// against the same bytes written by write8 in the chip's stacking order.
-TEST_F(CpuMemory, PushesOutsidePlainRamTakeTheBusPath) {
+// A stack in one page of plain RAM is written straight into the page;
+// anywhere else (across pages, video memory, the I/O page, the ROM, wrapping
+// past 0) every byte takes the bus's path as write8 would (a video byte is
+// drawn). Each push is held against the same bytes written by write8 in the
+// chip's stacking order.
+TEST_F(CpuMemory, PushesOutsideOneRamPageTakeTheBusPath) {
     struct Push {
         const char* name;
         std::initializer_list<uint8_t> code;
