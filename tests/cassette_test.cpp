@@ -316,18 +316,16 @@ TEST_F(Cassette, CopyThatRunsOutOfSpaceKeepsTheOldDestination) {
     const Bytes game(70000, 0x5A);
     dir.write("GAME.K7", game);
     dir.write("TARGET.K7", target);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const K7CopyStatus status = CopyK7("GAME.K7", "TARGET.K7");
-    setrlimit(RLIMIT_FSIZE, &saved);
+    const std::vector<std::string> names = dir.names();
+    K7CopyStatus status;
+    {
+        FileSizeLimit full_disk(4096);
+        status = CopyK7("GAME.K7", "TARGET.K7");
+    }
     EXPECT_EQ(status, K7CopyStatus::DestinationUnwritable);
     EXPECT_EQ(dir.read("TARGET.K7"), target);
     EXPECT_EQ(dir.read("GAME.K7"), game);
-    EXPECT_FALSE(dir.exists("TARGET.K7.part")) << "no half copy left behind";
+    EXPECT_EQ(dir.names(), names) << "no half copy left behind";
 }
 
 TEST_F(Cassette, InsertCopiesTheChosenFileAndStartsAtItsBeginning) {

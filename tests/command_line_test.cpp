@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -310,6 +311,80 @@ TEST(CommandLineProgram, TapeOnTheCommandLineIsReadByTheProgramFromItsStart) {
         EXPECT_EQ(read8(static_cast<uint16_t>(0x6100 + i)), block[16 + 3 + i]) << "byte " << i;
     EXPECT_EQ(dir.read("IN.K7"), block) << "the tape was copied into the player";
     EXPECT_EQ(elsewhere.read("SAVED.K7"), block) << "and is left as it was";
+    reset_cassette();
+}
+
+// The tape given may be one of the player's own files: OUT.K7, the last
+// run's output, goes into the player before the start empties it; IN.K7 is
+// left as it is.
+TEST(CommandLineProgram, TapeThatIsOutK7OrInK7KeepsItsBytes) {
+    struct Case {
+        const char* tape;
+        Bytes out_k7, in_k7; // before the start
+        Bytes in_k7_after;
+    };
+    const Bytes saved = {0x3C, 0x5A, 0x01, 0x02};
+    const Case cases[] = {
+        {"OUT.K7", saved, {0x77}, saved},
+        {"IN.K7", {0x77}, saved, saved},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ChangeDir here(dir.path());
+        dir.write("mo5.rom", tape_writer_rom());
+        dir.write("OUT.K7", c.out_k7);
+        dir.write("IN.K7", c.in_k7);
+        reset_machine();
+        headless::queue_quit(20);
+        std::string tape = dir.file(c.tape);
+        std::vector<char*> argv = {const_cast<char*>("kestrane"), const_cast<char*>("--no-wait"),
+                                   tape.data(), nullptr};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = kestrane_main(3, argv.data());
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        SYNC_Unset();
+        EXPECT_EQ(status, 0) << c.tape << ": " << err;
+        EXPECT_EQ(err, "") << c.tape;
+        EXPECT_EQ(dir.read("IN.K7"), c.in_k7_after) << c.tape;
+        EXPECT_GT(dir.read("OUT.K7").size(), 100u) << c.tape << ": the run saved to tape";
+        reset_cassette();
+    }
+}
+
+// A quit request while the tape is copied stops the copy at once: the
+// player keeps its tape, OUT.K7 its bytes, and the program ends as by Quit.
+TEST(CommandLineProgram, QuitDuringTheTapeCopyStopsItAndTouchesNothing) {
+    TempDir dir, elsewhere;
+    ChangeDir here(dir.path());
+    dir.write("mo5.rom", tape_writer_rom());
+    const Bytes saved = {0x3C, 0x5A, 0x01, 0x02}, old_tape = {0x77, 0x78};
+    dir.write("OUT.K7", saved);
+    dir.write("IN.K7", old_tape);
+    {
+        // Far more than one chunk of the copy, sparse so that it costs no disk.
+        std::ofstream big(elsewhere.file("BIG.K7"), std::ios::binary);
+        big.seekp((64 << 20) - 1);
+        big.put('x');
+    }
+    reset_machine();
+    headless::queue_quit(headless::pumps() + 1);
+    std::string tape = elsewhere.file("BIG.K7");
+    std::vector<char*> argv = {const_cast<char*>("kestrane"), const_cast<char*>("--no-wait"),
+                               tape.data(), nullptr};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = kestrane_main(3, argv.data());
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    SYNC_Unset();
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(err, "Copy of " + tape + " stopped: IN.K7 is as it was\n");
+    EXPECT_EQ(dir.read("IN.K7"), old_tape);
+    EXPECT_EQ(dir.read("OUT.K7"), saved) << "the emulation never began";
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"IN.K7", "OUT.K7", "mo5.rom"}))
+        << "no half copy left";
     reset_cassette();
 }
 

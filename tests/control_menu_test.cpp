@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,7 +199,7 @@ TEST_F(ControlMenu, ResumeRewindAndEscapeInsideTheMenu) {
 TEST_F(ControlMenu, InsertCopiesTheChosenFileOrKeepsTheTapeAtItsStart) {
     struct Case {
         const char* name;
-        bool part_blocked; // IN.K7's copy cannot be written beside it
+        bool part_blocked; // IN.K7's copy cannot be written
         std::vector<int> keys;
         const std::vector<unsigned char>& in_k7;
     } cases[] = {
@@ -214,17 +215,22 @@ TEST_F(ControlMenu, InsertCopiesTheChosenFileOrKeepsTheTapeAtItsStart) {
         dir.write("IN.K7", OLD_TAPE);
         rewind_k7();
         read_some_tape();
-        if (c.part_blocked) std::filesystem::create_directory(dir.file("IN.K7.part"));
+        const std::vector<std::string> names = dir.names();
         headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
         Script script;
         for (int key : c.keys) script.keys({key});
         if (c.keys.back() != 'a') script.keys({'a'});
-        EXPECT_TRUE(run_frame()) << c.name;
+        {
+            // The full disk of a copy that cannot be written.
+            std::optional<FileSizeLimit> full_disk;
+            if (c.part_blocked) full_disk.emplace(1);
+            EXPECT_TRUE(run_frame()) << c.name;
+        }
         expect_emulation_back(c.name);
+        EXPECT_EQ(dir.names(), names) << c.name << ": no copy left beside IN.K7";
         EXPECT_EQ(dir.read("IN.K7"), c.in_k7) << c.name;
         EXPECT_EQ(dir.read("my game.k7"), NEW_TAPE) << c.name << ": the chosen file as it was";
         expect_at_tape_start(c.name, c.in_k7);
-        if (c.part_blocked) std::filesystem::remove(dir.file("IN.K7.part"));
     }
 }
 

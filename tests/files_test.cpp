@@ -21,6 +21,8 @@
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "machine/machine.h"
+#include "machine/savestate.h"
+#include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -152,7 +154,8 @@ TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
          "Cannot read IN.K7 (not a regular file): running with no tape\n"},
         {"IN.K7 a directory", "IN.K7", Stand::Directory, 0, "",
          "Cannot read IN.K7 (not a regular file): running with no tape\n"},
-        {"OUT.K7 a FIFO", "OUT.K7", Stand::Fifo, 255, "Cannot create OUT.K7\n", ""},
+        {"OUT.K7 a FIFO", "OUT.K7", Stand::Fifo, 255, "Cannot create OUT.K7\n",
+         "kestrane: cannot create DIR/OUT.K7: not a regular file\n"},
         {"remap.key a FIFO: the defaults, silently", "remap.key", Stand::Fifo, 0, "", ""},
         // DIR: the test's folder; the line goes on with the ways out.
         {"mo5.rom a FIFO", "mo5.rom", Stand::Fifo, 255, "",
@@ -179,6 +182,9 @@ TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
         std::string err = c.err;
         if (const size_t at = err.find("DIR"); at != std::string::npos) {
             err.replace(at, 3, std::filesystem::canonical(dir.path()).string());
+        }
+        if (!err.empty() && err.back() != '\n') {
+            // The start of a message of two lines.
             EXPECT_EQ(r.err.substr(0, err.size()), err) << c.name;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.name << ": " << r.err;
         } else {
@@ -263,6 +269,71 @@ TEST_F(OutputFailure, FirstFailedWriteIsSaidOnceAndNothingMoreIsAppended) {
     }
 }
 
+// ---- Files written beside their target ----
+
+// A pid no process has: a child's, once it has ended.
+pid_t ended_pid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// F9's state and a tape saved under a name are written in a new file beside
+// the target and renamed over it: whatever stands at the names a writer
+// might have used (a link planted to another file, a user's own file) is
+// never written through nor replaced, and only the temporaries of runs that
+// have ended are cleaned up.
+TEST(Files, WritesBesideTheirTargetNeverFollowALinkNorReplaceAFile) {
+    struct Case {
+        const char* name;
+        const char* target;
+        bool (*write)();
+    };
+    const Case cases[] = {
+        {"a save state", "kestrane.sav", [] { return save_state() == StateStatus::Done; }},
+        {"OUT.K7 saved as x.K7", "x.K7",
+         [] { return CopyK7(OUT_K7, "x.K7") == K7CopyStatus::Copied; }},
+    };
+    const mode_t umask_before = umask(022);
+    for (const Case& c : cases) {
+        reset_machine();
+        TempDir dir;
+        ChangeDir here(dir.path());
+        const std::string target = c.target;
+        const Bytes victim = {0xDE, 0xAD}, users = {0x11, 0x22, 0x33};
+        dir.write("victim", victim);
+        dir.write(OUT_K7, {0x42, 0x43});
+        // The old fixed name, as a link to the victim; another as the user's file.
+        std::filesystem::create_symlink("victim", dir.file(target + ".part"));
+        dir.write("y.K7.part", users);
+        const std::string stale = "." + target + "." + std::to_string(ended_pid()) + "-abcdef.part";
+        const std::string running = "." + target + ".1-abcdef.part"; // pid 1 never ends
+        const std::string stale_link =
+            "." + target + "." + std::to_string(ended_pid()) + "-zzzzzz.part";
+        dir.write(stale, {1});
+        dir.write(running, {2});
+        std::filesystem::create_symlink("victim", dir.file(stale_link));
+
+        ASSERT_TRUE(c.write()) << c.name;
+        EXPECT_EQ(dir.read("victim"), victim) << c.name << ": nothing written through a link";
+        struct stat st;
+        ASSERT_EQ(lstat(target.c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name << ": the target is a file, not a link";
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << c.name << ": the mode a new file gets";
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(target + ".part"))) << c.name;
+        EXPECT_EQ(dir.read("y.K7.part"), users) << c.name;
+        EXPECT_FALSE(dir.exists(stale)) << c.name << ": a killed run's temporary is removed";
+        EXPECT_EQ(dir.read(running), Bytes{2}) << c.name << ": a running one's is not";
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(stale_link))) << c.name;
+        std::vector<std::string> expected = {stale_link,       running,  OUT_K7,     target,
+                                             target + ".part", "victim", "y.K7.part"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.names(), expected) << c.name << ": no temporary of this run is left";
+    }
+    umask(umask_before);
+}
+
 // ---- CopyK7 ----
 
 // A tape larger than the memory the process may take: the copy goes through
@@ -304,7 +375,7 @@ TEST(Files, CopyOfATapeLargerThanMemory) {
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(read_bytes("IN.K7"), read_bytes("BIG.K7"));
-    EXPECT_FALSE(dir.exists("IN.K7.part"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BIG.K7", "IN.K7"})) << "no copy left beside";
 }
 
 TEST(Files, CopyWhoseSourceCannotBeReadLeavesTheDestination) {
@@ -327,6 +398,6 @@ TEST(Files, CopyWhoseSourceCannotBeReadLeavesTheDestination) {
         alarm(0);
         EXPECT_EQ(status, K7CopyStatus::SourceUnreadable) << c.name;
         EXPECT_EQ(dir.read("TARGET.K7"), target) << c.name;
-        EXPECT_FALSE(dir.exists("TARGET.K7.part")) << c.name;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"GAME.K7", "TARGET.K7"})) << c.name;
     }
 }

@@ -743,6 +743,15 @@ TEST(Files, PatternsMatchWithoutRegardToCase) {
         {"abbbc", "a*b*c", true},
         {"abcd", "a*b*c", false},
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
+        // Stars and question marks in the names themselves are plain characters.
+        {"*game.K7", "*.K7", true},
+        {"**.K7", "*.K7", true},
+        {"a*b.K7", "*.K7", true},
+        {"?game.K7", "*.K7", true},
+        {"*game.K7", "*game.k7", true},
+        {"*x", "*y", false},
+        {"*", "?", true},
+        {"x", "*x*", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host::name_matches(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;

@@ -181,15 +181,91 @@ TEST_F(SaveState, BadFilesAreRefusedAndTheMachineRunsOnUntouched) {
     EXPECT_GE(PC, 0x3000);
 }
 
+// A state whose bytes are all well formed but which no MO5 can be in: the
+// empty page holding code, an I/O cell that disagrees with the register it
+// shows, protected mode with the trap still over the ROM's bit reader, a
+// speed that is neither. Each is refused and the machine runs on untouched.
+uint16_t& cell(uint16_t address) { return MO5.mem.HARD[address - 0xA000]; }
+
+TEST_F(SaveState, StatesNoMachineCanBeInAreRefused) {
+    boot(pattern(100));
+    frames(5);
+    struct Case {
+        const char* name;
+        void (*change)(Machine&);
+    };
+    const Case cases[] = {
+        {"a byte in the empty page", [](Machine& m) { m.mem.EMPTY[0x345] = 0x12; }},
+        {"an I/O cell no chip shows", [](Machine& m) { m.mem.HARD[0x100] = 0x01; }},
+        {"port B's control cell against CRB", [](Machine& m) { m.pia_sys.CRB ^= 0x04; }},
+        {"port A's control cell against CRA", [](Machine&) { cell(CONTROL_A) ^= 0x01; }},
+        {"the gate array's cell against GA3", [](Machine& m) { m.ga.GA3 ^= 0x80; }},
+        {"port A's cell neither output nor direction",
+         [](Machine& m) {
+             m.pia_sys.ORA = 0x01;
+             m.pia_sys.DDRA = 0x5F;
+             cell(PORT_A) = 0x22;
+         }},
+        {"port B's cell neither output nor direction",
+         [](Machine& m) {
+             m.pia_sys.ORB = 0x10;
+             m.pia_sys.DDRB = 0x7F;
+             cell(PORT_B) = 0x22;
+         }},
+        {"a joystick control cell against its register",
+         [](Machine& m) {
+             m.pia_game.CRA = 0x04;
+             cell(CONTROL_A2) = 0x05;
+         }},
+        {"protected mode with the trap in place", [](Machine& m) { m.k7.strictK7 = 1; }},
+        {"a speed that is neither exact nor full", [](Machine& m) { m.frame.exact = 5; }},
+    };
+    for (const Case& c : cases) {
+        const Machine kept = MO5;
+        c.change(MO5);
+        const std::vector<uint8_t> impossible = encode_state();
+        MO5 = kept;
+        const Snapshot before = snapshot();
+        EXPECT_EQ(decode_state(impossible), StateStatus::Damaged) << c.name;
+        EXPECT_EQ(snapshot().state, before.state) << c.name << ": the machine is untouched";
+    }
+    frames(5);
+    EXPECT_GE(PC, 0x3000) << "still running the program";
+}
+
+// The states a machine does reach load: at start before the ROM has run, in
+// protected mode with the tape's signal on the port, with joystick keys held.
+TEST_F(SaveState, StatesTheMachineReachesLoad) {
+    std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+    dir.write("IN.K7", pattern(3000));
+    ASSERT_EQ(start_machine_quietly(), 0);
+    EXPECT_EQ(decode_state(encode_state()), StateStatus::Done) << "just started";
+    enter_emulation();
+    frames(60);
+    set_protected_k7();
+    frames(7);
+    EXPECT_EQ(decode_state(encode_state()), StateStatus::Done) << "in protected mode";
+    set_normal_k7();
+    scankey(0x48, true); // keypad 8: joystick 2 up
+    frames(2);
+    EXPECT_EQ(decode_state(encode_state()), StateStatus::Done) << "a joystick key held";
+    scankey(0x48, false);
+}
+
 TEST_F(SaveState, AFailedSaveKeepsTheOldFile) {
     boot(pattern(100));
     ASSERT_EQ(save_state(), StateStatus::Done);
     const Bytes old = saved_file();
     frames(10);
-    // The file beside cannot be made: nothing replaces the old state.
-    std::filesystem::create_directory(dir.file(std::string(STATE_FILE) + ".part"));
-    EXPECT_EQ(save_state(), StateStatus::Unwritable);
+    const std::vector<std::string> before = dir.names();
+    {
+        // The new state cannot be written whole: nothing replaces the old one,
+        // and nothing is left beside it.
+        FileSizeLimit full_disk(1000);
+        EXPECT_EQ(save_state(), StateStatus::Unwritable);
+    }
     EXPECT_EQ(saved_file(), old);
+    EXPECT_EQ(dir.names(), before);
 }
 
 TEST_F(SaveState, TapePositionComesBackOnlyWithTheSameTape) {

@@ -132,6 +132,10 @@ TEST(Program, OutputCassetteNotCreatable) {
     EXPECT_EQ(r.status, 255);
     const std::string tail = std::string(kAllocationLines) + "Cannot create OUT.K7\n";
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    // The line the Thomson user knows stays alone on stdout; the reason is told
+    // on stderr.
+    EXPECT_EQ(r.err, "kestrane: cannot create " + std::filesystem::canonical(dir.path()).string() +
+                         "/OUT.K7: Is a directory\n");
 }
 
 // The start-up on a machine as clean as a fresh process's: registers and

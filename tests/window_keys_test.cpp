@@ -183,6 +183,18 @@ TEST(HostKeys, TextCountsWhatTheKeyboardCannotMake) {
         {"a lone continuation byte", "\x80", 1},
         {"a byte that starts nothing", "\xFF", 1},
         {"Escape", "\x1B", 1},
+        // Ill-formed sequences count one per maximal subpart, as a decoder
+        // putting U+FFFD in their place counts them.
+        {"E0 then a byte below its range", "\xE0\x83", 2},
+        {"an encoded surrogate", "\xED\xA0\x80", 3},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 4},
+        {"an overlong form of four bytes", "\xF0\x80\x80\x80", 4},
+        {"a start of three bytes, then a sign", "\xE1\x80\xE2\x82\xAC", 2},
+        {"a start of four bytes cut by a letter",
+         "\xF1\x80\x80"
+         "A",
+         1},
+        {"the largest code point", "\xF4\x8F\xBF\xBF", 1},
     };
     for (const Case& c : cases) {
         reset_typein();

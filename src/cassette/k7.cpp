@@ -104,9 +104,15 @@ FILE* open_input_cassette() {
 
 bool open_cassettes() {
     int error = 0;
+    return open_cassettes(error);
+}
+
+bool open_cassettes(int& error) {
+    error = 0;
     K7out = platform::open_regular_file(OUT_K7, platform::FileAccess::Replace, error);
     if (!K7out) return false;
-    K7in = open_input_cassette();
+    // A tape inserted from the command line is already in the player.
+    if (!K7in) K7in = open_input_cassette();
     return true;
 }
 
@@ -189,12 +195,11 @@ void set_protected_k7() {
     // when the last protected run left the signal high.
     pia_tape_line(0);
     strictK7 = 1;
-    // LDA ,U: the first instruction of the ROM's own bit reader.
-    set_rom(TRAP_READ_BIT, 0xA6);
-    set_rom(TRAP_READ_BIT + 1, 0xC4);
+    set_rom(TRAP_READ_BIT, PROTECTED_READ_BIT[0]);
+    set_rom(TRAP_READ_BIT + 1, PROTECTED_READ_BIT[1]);
 }
 
-K7CopyStatus CopyK7(const char* source, const char* destination) {
+K7CopyStatus CopyK7(const char* source, const char* destination, const CopyProgress& progress) {
     int error = 0;
     FILE* in = platform::open_regular_file(source, platform::FileAccess::Read, error);
     if (!in) return K7CopyStatus::SourceUnreadable;
@@ -208,35 +213,40 @@ K7CopyStatus CopyK7(const char* source, const char* destination) {
     // may be larger than memory), and replaces it only once whole: a source
     // that fails half-way or a disk that fills leaves the old cassette as it
     // was.
-    const std::string partial = std::string(destination) + ".part";
-    FILE* out = platform::open_regular_file(partial.c_str(), platform::FileAccess::Replace, error);
-    if (!out) {
+    platform::ReplacingFile out = platform::begin_replacing(destination, error);
+    if (!out.file) {
         std::fclose(in);
         return K7CopyStatus::DestinationUnwritable;
     }
     K7CopyStatus status = K7CopyStatus::Copied;
     std::vector<unsigned char> chunk(1 << 16);
+    uint64_t copied = 0;
     while (status == K7CopyStatus::Copied) {
         const size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
         if (got < chunk.size() && std::ferror(in))
             status = K7CopyStatus::SourceUnreadable;
-        else if (std::fwrite(chunk.data(), 1, got, out) != got)
+        else if (std::fwrite(chunk.data(), 1, got, out.file) != got)
             status = K7CopyStatus::DestinationUnwritable;
+        copied += got;
         if (got < chunk.size()) break;
+        if (status == K7CopyStatus::Copied && progress && !progress(copied))
+            status = K7CopyStatus::Cancelled;
     }
     std::fclose(in);
-    if (std::fclose(out) != 0 && status == K7CopyStatus::Copied)
-        status = K7CopyStatus::DestinationUnwritable;
-    if (status == K7CopyStatus::Copied && std::rename(partial.c_str(), destination) != 0)
-        status = K7CopyStatus::DestinationUnwritable;
-    if (status != K7CopyStatus::Copied) std::remove(partial.c_str());
+    if (status != K7CopyStatus::Copied) {
+        platform::abandon_replacing(out);
+        return status;
+    }
+    if (platform::finish_replacing(out, destination, false) != 0)
+        return K7CopyStatus::DestinationUnwritable;
     return status;
 }
 
-K7CopyStatus insert_k7(const char* chosen) {
+K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
     if (K7in) std::fclose(K7in);
     K7in = nullptr;
-    const K7CopyStatus status = chosen ? CopyK7(chosen, IN_K7) : K7CopyStatus::Copied;
+    const K7CopyStatus status =
+        chosen ? CopyK7(chosen, IN_K7, std::move(progress)) : K7CopyStatus::Copied;
     if (chosen && status == K7CopyStatus::Copied) {
         const char* slash = std::strrchr(chosen, '/');
         inserted_name = slash ? slash + 1 : chosen;

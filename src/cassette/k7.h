@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "machine/record.h"
@@ -31,8 +32,12 @@ inline constexpr const char* OUT_K7 = "OUT.K7";
 // when it is missing. An IN.K7 that cannot be read (no permission, not a
 // regular file) is left as it is and the player stays empty, said on
 // standard error. False when OUT.K7 cannot be created or is not a regular
-// file. Neither opening ever waits on a FIFO.
+// file. Neither opening ever waits on a FIFO. An IN.K7 already open (a tape
+// inserted before) is kept.
 bool open_cassettes();
+// The same, with the reason OUT.K7 could not be created (as
+// open_regular_file gives it).
+bool open_cassettes(int& error);
 // Closes both cassettes (flushing OUT.K7).
 void close_cassettes();
 // Pushes every byte written so far to OUT.K7 on disk; called once per frame so
@@ -58,6 +63,9 @@ void readbitstrict();
 
 // F5: normal mode, the bit-reading trap back at 0xF168.
 void set_normal_k7();
+// LDA ,U: the first instruction of the ROM's own bit reader, which protected
+// mode puts back over the bit-reading trap.
+inline constexpr uint16_t PROTECTED_READ_BIT[2] = {0xA6, 0xC4};
 // F6 (when not already in protected mode): the signal starts from a low level
 // at the start of a bit, and the ROM's own bit reader (LDA ,U) runs at 0xF168.
 void set_protected_k7();
@@ -66,19 +74,25 @@ enum class K7CopyStatus {
     Copied,                // the destination now holds the source's bytes
     SourceUnreadable,      // the source could not be opened or read: nothing written
     DestinationUnwritable, // the destination could not be created or written
+    Cancelled,             // the progress call asked to stop: nothing written
 };
+// Told the bytes copied so far after each chunk of a copy; false stops it.
+using CopyProgress = std::function<bool(uint64_t copied)>;
 // Copies a cassette file byte for byte, of any size, in memory of a fixed
 // size. The destination is replaced only by a whole copy: a source that is
 // not a regular file or fails to read, or a destination that cannot be
 // written, leaves it as it was. Copying a file onto itself leaves it as it is
-// (and succeeds).
-K7CopyStatus CopyK7(const char* source, const char* destination);
+// (and succeeds). The copy is written in a new temporary file beside the
+// destination, never through a link, and renamed over it once whole.
+K7CopyStatus CopyK7(const char* source, const char* destination,
+                    const CopyProgress& progress = nullptr);
 
 // The control menu's insert action once the file selector has answered:
 // chosen is the file to copy onto IN.K7, or null when the choice was
 // cancelled, which amounts to a rewind. IN.K7 is reopened either way, at its
-// start; a failed copy leaves it as it was.
-K7CopyStatus insert_k7(const char* chosen);
+// start; a failed or cancelled copy leaves it as it was. progress is told
+// of the copy as CopyK7 tells it.
+K7CopyStatus insert_k7(const char* chosen, CopyProgress progress = nullptr);
 // The name the tape in the player goes by: the file last inserted, without
 // its folder, or IN.K7 when none was.
 const std::string& tape_name();

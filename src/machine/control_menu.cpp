@@ -236,5 +236,6 @@ void save_output_as() {
     case K7CopyStatus::DestinationUnwritable:
         say(title, shown(name) + cp437(" ne peut être écrit : rien n'est sauvegardé."));
         break;
+    case K7CopyStatus::Cancelled: break; // no progress call here: never
     }
 }

@@ -181,6 +181,7 @@ bool drop_file(const std::string& path) {
                      name.c_str());
         notice(std::string("cannot write ") + IN_K7);
         break;
+    case K7CopyStatus::Cancelled: break; // no progress call here: never
     }
     refresh_title(true);
     return inserted;

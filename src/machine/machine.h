@@ -26,8 +26,14 @@ int kestrane_main(int argc, char* argv[]);
 // unless the command line names another), opens the host's window and
 // devices, resets and opens the cassettes: the start-up steps between the
 // key wait and the frame loop. Returns 0, or the exit status of the failure
-// it printed (1 when the host cannot run the program).
-int start_machine(const char* rom_path = ROM_FILE);
+// it printed (1 when the host cannot run the program). A tape, when given,
+// is put in the player (copied onto IN.K7) before OUT.K7 is emptied, so that
+// the tape may be OUT.K7 itself; a quit request during that copy stops it,
+// IN.K7 as it was, and gives START_QUIT.
+int start_machine(const char* rom_path = ROM_FILE, const char* tape = nullptr);
+// start_machine's answer when the user asked to quit before the emulation
+// began: the program ends as by Quit, with status 0.
+inline constexpr int START_QUIT = -1;
 
 // Prints the console banner with the free memory and the key summary, ended
 // by the prompt "Hit any key to start!" when a key is to be waited for (the

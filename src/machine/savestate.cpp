@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
+#include <tuple>
 
 #include "cassette/k7.h"
 #include "hardware/graph.h"
@@ -187,6 +187,39 @@ template <size_t N> bool byte_cells(const std::array<uint16_t, N>& a) {
     return byte_cells(a.data(), N);
 }
 
+// What the I/O page's cells can hold, given the registers they show: the
+// PIAs write their cells as their registers change, nothing else is written
+// there, and a cell that says otherwise would make the ROM read a register
+// the chip does not hold. A port's cell shows its output or its direction
+// register, whichever was written last; bit 7 of the system PIA's port A is
+// the tape head's, and in protected mode exactly the signal's level; the
+// second PIA's cells read all ones until its first write or key event.
+bool io_page_reachable(const Machine& s) {
+    const auto cell = [&](uint16_t address) { return s.mem.HARD[address - 0xA000]; };
+    for (uint32_t a = 0xA000; a <= 0xAFFF; ++a) {
+        const bool pia = (a >= PORT_A && a <= CONTROL_B) || (a >= PORT_A2 && a <= CONTROL_B2);
+        if (!pia && a != GATE_ARRAY && cell(static_cast<uint16_t>(a)) != 0) return false;
+    }
+    const Pia& sys = s.pia_sys;
+    const uint16_t port_a = cell(PORT_A) & 0x7F;
+    if (port_a != (sys.ORA & 0x7F) && port_a != (sys.DDRA & 0x7F) && port_a != 0) return false;
+    if (s.k7.strictK7 == 1 && (cell(PORT_A) & 0x80) != (s.k7.bitK7 & 0x80)) return false;
+    // The keyboard's answer moves ORB's bit 7 without a write.
+    if (cell(PORT_B) != sys.DDRB && (cell(PORT_B) & 0x7F) != (sys.ORB & 0x7F)) return false;
+    if (cell(CONTROL_A) != sys.CRA || cell(CONTROL_B) != sys.CRB) return false;
+    if (cell(GATE_ARRAY) != s.ga.GA3) return false;
+    const Pia& game = s.pia_game;
+    for (auto [address, out, ddr] :
+         {std::tuple{PORT_A2, game.ORA, game.DDRA}, std::tuple{PORT_B2, game.ORB, game.DDRB}}) {
+        const uint16_t v = cell(address);
+        if (v != out && v != ddr && v != 0xFF) return false;
+    }
+    for (auto [address, cr] : {std::pair{CONTROL_A2, game.CRA}, std::pair{CONTROL_B2, game.CRB}}) {
+        if (cell(address) != cr && !(cell(address) == 0xFF && cr == 0)) return false;
+    }
+    return true;
+}
+
 // Every value the code relies on being in its range: a cell or a register
 // of 0..255 (the opcode and postbyte tables are indexed by them), a buffer
 // index, a bit mask.
@@ -200,6 +233,11 @@ bool plausible(const Machine& s) {
         !byte_cells(mem.ROM))
         return false;
     if (mem.video_bank != VIDEO_POINT && mem.video_bank != VIDEO_COULEUR) return false;
+    // The empty page reads 0 for ever: anything else there would run as
+    // code no MO5 can hold.
+    if (std::any_of(mem.EMPTY.begin(), mem.EMPTY.end(), [](uint16_t v) { return v != 0; }))
+        return false;
+    if (!io_page_reachable(s)) return false;
     for (const Pia& p : {s.pia_sys, s.pia_game})
         for (uint16_t r : {p.ORA, p.ORB, p.DDRA, p.DDRB, p.CRA, p.CRB})
             if (r > 0xFF) return false;
@@ -215,6 +253,11 @@ bool plausible(const Machine& s) {
     const bool bit_mask = k.K7bit == 0 || (k.K7bit <= 0x80 && (k.K7bit & (k.K7bit - 1)) == 0);
     if (!bit_mask || k.K7char > 0xFF || k.strictK7 > 1 || (k.bitK7 != 0 && k.bitK7 != 0xFF) ||
         k.valK7 > 0x80 || k.phaseK7 > 1)
+        return false;
+    // Protected mode puts the ROM's own bit reader back over the trap.
+    const uint16_t* read_bit = &mem.ROM[TRAP_READ_BIT - 0xC000];
+    if (k.strictK7 == 1 &&
+        (read_bit[0] != PROTECTED_READ_BIT[0] || read_bit[1] != PROTECTED_READ_BIT[1]))
         return false;
     return s.frame.exact == 0 || s.frame.exact == -1;
 }
@@ -306,21 +349,15 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
 
 StateStatus save_state(const char* path) {
     const std::vector<uint8_t> bytes = encode_state();
-    const std::string partial = std::string(path) + ".part";
     int error = 0;
-    FILE* out = platform::open_regular_file(partial.c_str(), platform::FileAccess::Replace, error);
-    if (!out) return StateStatus::Unwritable;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fflush(out) == 0 && ok;
-    // On disk before the rename: a crash then leaves the old state or the new.
-    ok = fsync(fileno(out)) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) ok = std::rename(partial.c_str(), path) == 0;
-    if (!ok) {
-        std::remove(partial.c_str());
+    platform::ReplacingFile out = platform::begin_replacing(path, error);
+    if (!out.file) return StateStatus::Unwritable;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
+        platform::abandon_replacing(out);
         return StateStatus::Unwritable;
     }
-    return StateStatus::Done;
+    return platform::finish_replacing(out, path, true) == 0 ? StateStatus::Done
+                                                            : StateStatus::Unwritable;
 }
 
 StateStatus load_state(const char* path) {

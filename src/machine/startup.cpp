@@ -1,10 +1,12 @@
 // Start-up of the program and the resets of the emulated machine.
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,9 +112,40 @@ void say_rom_missing(const char* rom_path, int error) {
                  demo_rom_hint().c_str());
 }
 
+// A copy that takes long is said, once; a quit request stops it, and the
+// window's events are seen meanwhile (closing it is such a request).
+class TapeCopyWatch {
+  public:
+    explicit TapeCopyWatch(const char* tape)
+        : tape_(tape), start_(Clock::now()), pumped_(start_ - PUMP_EVERY) {}
+    bool operator()(uint64_t copied) {
+        const Clock::time_point now = Clock::now();
+        if (now - pumped_ >= PUMP_EVERY) {
+            platform::pump_events();
+            pumped_ = now;
+        }
+        if (!told_ && now - start_ >= std::chrono::seconds(1)) {
+            told_ = true;
+            std::error_code ec;
+            const uintmax_t size = std::filesystem::file_size(tape_, ec);
+            std::fflush(stdout);
+            std::fprintf(stderr, "Copying %s (%.0f MB) to %s; Ctrl+C stops the copy\n", tape_,
+                         static_cast<double>(ec ? copied : size) / 1e6, IN_K7);
+        }
+        return !platform::quit_requested();
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds PUMP_EVERY{50};
+    const char* tape_;
+    Clock::time_point start_, pumped_;
+    bool told_ = false;
+};
+
 } // namespace
 
-int start_machine(const char* rom_path) {
+int start_machine(const char* rom_path, const char* tape) {
     if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
     setup_index();
@@ -142,8 +175,25 @@ int start_machine(const char* rom_path) {
     // A file-size limit then fails the write (EFBIG), which is reported,
     // instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (!open_cassettes()) {
+    // The tape goes into the player before OUT.K7 is emptied: the tape may be
+    // OUT.K7 itself, the last run's output.
+    if (tape) {
+        const K7CopyStatus copied = insert_k7(tape, TapeCopyWatch(tape));
+        std::fflush(stdout);
+        if (copied == K7CopyStatus::Cancelled) {
+            std::fprintf(stderr, "Copy of %s stopped: %s is as it was\n", tape, IN_K7);
+            return START_QUIT;
+        }
+        if (copied != K7CopyStatus::Copied)
+            std::fprintf(stderr, "Cannot copy %s to IN.K7: the player keeps IN.K7 as it was\n",
+                         tape);
+    }
+    int out_error = 0;
+    if (!open_cassettes(out_error)) {
         std::printf("Cannot create OUT.K7\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "kestrane: cannot create %s: %s\n", absolute_path(OUT_K7).c_str(),
+                     platform::file_error_text(out_error));
         return EXIT_NO_OUT_K7;
     }
     K7bit = 0;
@@ -163,14 +213,11 @@ int kestrane_main(int argc, char* argv[]) {
     if (!options.no_wait) platform::wait_for_key();
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
     platform::set_window_settings({options.full_screen, options.scale});
-    if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str())) {
+    if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
+                                   options.tape.empty() ? nullptr : options.tape.c_str())) {
+        close_cassettes();
         platform::shutdown();
-        return status;
-    }
-    if (!options.tape.empty() && insert_k7(options.tape.c_str()) != K7CopyStatus::Copied) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "Cannot copy %s to IN.K7: the player keeps IN.K7 as it was\n",
-                     options.tape.c_str());
+        return status == START_QUIT ? 0 : status;
     }
     if (!options.type.empty()) {
         int skipped = 0;

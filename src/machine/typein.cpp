@@ -75,27 +75,41 @@ void release_all() {
     }
 }
 
-// The smallest code point each length of UTF-8 sequence may carry.
-constexpr char32_t SMALLEST[] = {0, 0x80, 0x800, 0x10000};
-
-// Decodes one UTF-8 sequence at text[i]; a malformed byte is one character
-// of its own (0xFFFD), so that it is skipped and counted once.
+// Decodes one UTF-8 sequence at text[i]. An ill-formed one gives 0xFFFD for
+// each maximal subpart (the longest start of a well-formed sequence), as a
+// decoder substituting U+FFFD does, so that a skipped character is counted
+// as other tools count it: "E0 83" is two, an encoded surrogate three.
 char32_t next_code_point(const std::string& text, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
     const uint8_t lead = byte(i++);
     if (lead < 0x80) return lead;
-    // 0xC0, 0xC1 and 0xF5 on only ever start overlong or out-of-range forms.
-    const int extra = lead >= 0xC2 && lead < 0xE0   ? 1
-                      : lead >= 0xE0 && lead < 0xF0 ? 2
-                      : lead >= 0xF0 && lead < 0xF5 ? 3
-                                                    : 0;
-    if (extra == 0) return 0xFFFD;
+    // The continuation bytes that follow: how many, and the range the first
+    // one must lie in (narrower after E0, ED, F0 and F4, which would
+    // otherwise give overlong forms, surrogates or values past U+10FFFF).
+    int extra = 0;
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0xFFFD; // 0x80-0xC1 and 0xF5-0xFF start no well-formed sequence
+    }
     char32_t c = lead & (0x3F >> extra);
     for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        // The byte that breaks the sequence is not taken: it starts the next.
+        if (i >= text.size() || byte(i) < low || byte(i) > high) return 0xFFFD;
         c = (c << 6) | (byte(i++) & 0x3F);
+        low = 0x80;
+        high = 0xBF;
     }
-    return c < SMALLEST[extra] ? 0xFFFD : c;
+    return c;
 }
 
 } // namespace

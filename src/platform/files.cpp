@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,12 +29,14 @@ bool name_matches(const std::string& name, const std::string& pattern) {
                std::tolower(static_cast<unsigned char>(b));
     };
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        // A star in the pattern is always a wildcard, even facing a star in
+        // the name: taken as a literal first, "*game.K7" would never match.
+        if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             resume = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+            ++n;
+            ++p;
         } else if (star != std::string::npos) {
             p = star + 1;
             n = ++resume;
@@ -67,7 +72,9 @@ FILE* open_regular_file(const char* path, FileAccess access, int& error) {
         (access == FileAccess::Read ? O_RDONLY : (O_WRONLY | O_CREAT)) | O_NONBLOCK | O_CLOEXEC;
     const int fd = ::open(path, flags, 0666);
     if (fd < 0) {
-        error = errno;
+        // ENXIO: a FIFO no one reads, or a device that is not there, opened
+        // for writing; neither is a file.
+        error = errno == ENXIO ? NOT_A_REGULAR_FILE : errno;
         return nullptr;
     }
     struct stat st;
@@ -86,6 +93,107 @@ FILE* open_regular_file(const char* path, FileAccess access, int& error) {
         ::close(fd);
     }
     return file;
+}
+
+namespace {
+
+// The folder part of a path ("." for a bare name) and its last component.
+void split_path(const std::string& path, std::string& folder, std::string& name) {
+    const size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporaries of a target are ".NAME.PID-XXXXXX.part": the process that
+// made one is known, so that only those of runs that have ended are removed,
+// never one that another running Kestrane is writing.
+void remove_stale_temporaries(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const std::string prefix = "." + name + ".";
+    const std::string suffix = ".part";
+    while (const dirent* entry = readdir(dir)) {
+        const std::string entry_name = entry->d_name;
+        if (entry_name.size() <= prefix.size() + suffix.size() ||
+            entry_name.compare(0, prefix.size(), prefix) != 0 ||
+            entry_name.compare(entry_name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string middle =
+            entry_name.substr(prefix.size(), entry_name.size() - prefix.size() - suffix.size());
+        const size_t dash = middle.find('-');
+        if (dash == 0 || dash == std::string::npos || middle.size() - dash - 1 != 6 ||
+            !std::all_of(middle.begin(), middle.begin() + static_cast<long>(dash),
+                         [](char c) { return c >= '0' && c <= '9'; }) ||
+            dash > 9)
+            continue;
+        const long pid = std::stol(middle.substr(0, dash));
+        if (pid == static_cast<long>(getpid()) ||
+            !(kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            continue;
+        const std::string path = folder + "/" + entry_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+} // namespace
+
+ReplacingFile begin_replacing(const char* target, int& error) {
+    std::string folder, name;
+    split_path(target, folder, name);
+    remove_stale_temporaries(folder, name);
+    static constexpr char LETTERS[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    ReplacingFile replacing;
+    error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        std::string unique;
+        for (int k = 0; k < 6; ++k) unique += LETTERS[random() % (sizeof LETTERS - 1)];
+        const std::string path =
+            (folder == "." && std::strchr(target, '/') == nullptr ? "" : folder + "/") + "." +
+            name + "." + std::to_string(getpid()) + "-" + unique + ".part";
+        // O_EXCL with O_CREAT never follows a link and never opens a file
+        // that exists; O_NOFOLLOW says so once more.
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error = errno;
+            continue;
+        }
+        replacing.file = fdopen(fd, "wb");
+        if (!replacing.file) {
+            error = errno;
+            ::close(fd);
+            ::unlink(path.c_str());
+            return replacing;
+        }
+        replacing.path = path;
+        error = 0;
+    }
+    return replacing;
+}
+
+int finish_replacing(ReplacingFile& replacing, const char* target, bool sync) {
+    if (!replacing.file) return EBADF;
+    int error = 0;
+    if (std::fflush(replacing.file) != 0) error = errno;
+    // On disk before the rename: a crash then leaves the old file or the new.
+    if (!error && sync && fsync(fileno(replacing.file)) != 0) error = errno;
+    if (std::fclose(replacing.file) != 0 && !error) error = errno;
+    replacing.file = nullptr;
+    if (!error && std::rename(replacing.path.c_str(), target) != 0) error = errno;
+    if (error) ::unlink(replacing.path.c_str());
+    replacing.path.clear();
+    return error;
+}
+
+void abandon_replacing(ReplacingFile& replacing) {
+    if (replacing.file) std::fclose(replacing.file);
+    replacing.file = nullptr;
+    if (!replacing.path.empty()) ::unlink(replacing.path.c_str());
+    replacing.path.clear();
 }
 
 const char* file_error_text(int error) {

@@ -202,6 +202,24 @@ inline constexpr int NOT_A_REGULAR_FILE = -1;
 // known to be a regular file. Null on failure, with error set to the errno
 // of the failure or NOT_A_REGULAR_FILE.
 FILE* open_regular_file(const char* path, FileAccess access, int& error);
+// A file written beside the one it is to replace, and renamed over it only
+// once whole, so that a failure or a crash leaves the old one as it was.
+struct ReplacingFile {
+    FILE* file = nullptr;
+    std::string path; // the temporary file's name
+};
+// Creates a new, empty temporary file in the target's folder, under a name
+// that no file has (".NAME.PID-XXXXXX.part"), never through a symbolic link
+// and never over an existing file, with the mode a new file of the user
+// gets; the temporaries of the same target that a killed run left are
+// removed first. A null file on failure, with error set to the errno.
+ReplacingFile begin_replacing(const char* target, int& error);
+// Flushes the temporary (and, with sync, puts it on disk), closes it and
+// renames it over the target. Returns 0, or the errno of the failure, the
+// temporary then removed and the target untouched.
+int finish_replacing(ReplacingFile& replacing, const char* target, bool sync);
+// Closes and removes the temporary: the target stays as it was.
+void abandon_replacing(ReplacingFile& replacing);
 // Writes a 320 x 200 picture of colour indices through 16 colours
 // (0xAARRGGBB, alpha ignored) as an 8-bit RGB PNG into a file it creates,
 // never replacing one: 0, or the errno of the failure (EEXIST when the name

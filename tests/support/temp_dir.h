@@ -22,6 +22,8 @@ class TempDir {
     void write(const std::string& name, const std::vector<unsigned char>& bytes) const;
     std::vector<unsigned char> read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // The names of everything in the folder, sorted, hidden ones included.
+    std::vector<std::string> names() const;
 
   private:
     std::string path_;
@@ -35,6 +37,19 @@ class ChangeDir {
 
   private:
     std::string saved_;
+};
+
+// A file-size limit for the scope's lifetime, the full disk of a test: a
+// write past it fails with EFBIG (SIGXFSZ is ignored, not fatal).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    unsigned long saved_cur_ = 0;
 };
 
 struct ProcessResult {
