@@ -8,8 +8,8 @@
 #include "cpu/cpu.h"
 #include "hardware/graph.h"
 #include "hardware/mapper.h"
-#include "machine/record.h"
 #include "platform/platform.h"
+#include "record/record.h"
 #include "support/machine_fixture.h"
 
 class CpuMemory : public MachineTest {};

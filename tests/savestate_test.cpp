@@ -16,11 +16,11 @@
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
-#include "machine/record.h"
 #include "machine/savestate.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "record/record.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 

@@ -183,6 +183,10 @@ void readbitstrict() {
     }
 }
 
+uint16_t tape_over_port_a(uint16_t cell) {
+    return strictK7 == 1 ? static_cast<uint16_t>((cell & 0x7F) | (bitK7 & 0x80)) : cell;
+}
+
 void set_normal_k7() {
     strictK7 = 0;
     set_rom(TRAP_READ_BIT, 0x02);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "machine/record.h"
+#include "record/record.h"
 
 // The host's open files, outside the machine record.
 extern FILE* K7in;  // the input cassette, "IN.K7"; null reads as an empty tape
@@ -60,6 +60,11 @@ void readbit();
 // One half-bit step of the tape signal in protected mode, called by the
 // frame loop after every slice of 416 cycles.
 void readbitstrict();
+
+// What port A's cell shows after a write to it: in protected mode bit 7 is
+// the tape head's level whatever the program writes, so that a loader that
+// switches banks while it times the tape sees no false edge.
+uint16_t tape_over_port_a(uint16_t cell);
 
 // F5: normal mode, the bit-reading trap back at 0xF168.
 void set_normal_k7();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "hardware/mapper.h"
-#include "machine/record.h"
+#include "record/record.h"
 
 // The registers by their names, bound once to the record's members (the
 // compiler sees through them: an access is a plain global access).

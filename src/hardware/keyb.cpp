@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "hardware/mapper.h"
+#include "hardware/pia.h"
 #include "platform/platform.h"
 
 namespace {

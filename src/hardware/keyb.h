@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "machine/record.h"
+#include "record/record.h"
 
 // One entry per PC key code (set-1 scan code, 0x80 added after 0xE0): 0xFFFF
 // while the key is held, 0 when it is up.

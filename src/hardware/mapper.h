@@ -1,12 +1,13 @@
 // The MO5's bus: the address space of sixteen 4 KB pages reached through a
 // page table derived from the machine record, the video split, the cassette
-// trap sites, and the writes of the I/O page (the PIAs).
+// trap sites, and the decoding of the I/O page's writes to its chips.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "machine/record.h"
+#include "hardware/pia.h"
+#include "record/record.h"
 
 // The banks by their names, in the machine record.
 inline std::array<uint16_t, 8192>& POINT = MO5.mem.POINT;
@@ -23,19 +24,7 @@ extern std::array<uint16_t*, 16> MAPPER;
 // Points the page table at the record's banks: after a reset and a load.
 void map_pages();
 
-// System PIA (0xA7C0-0xA7C3), second PIA (0xA7CC-0xA7CF), gate array (0xA7E7).
-inline uint16_t& ORA = MO5.pia_sys.ORA;
-inline uint16_t& ORB = MO5.pia_sys.ORB;
-inline uint16_t& DDRA = MO5.pia_sys.DDRA;
-inline uint16_t& DDRB = MO5.pia_sys.DDRB;
-inline uint16_t& CRA = MO5.pia_sys.CRA;
-inline uint16_t& CRB = MO5.pia_sys.CRB;
-inline uint16_t& ORA2 = MO5.pia_game.ORA;
-inline uint16_t& ORB2 = MO5.pia_game.ORB;
-inline uint16_t& DDRA2 = MO5.pia_game.DDRA;
-inline uint16_t& DDRB2 = MO5.pia_game.DDRB;
-inline uint16_t& CRA2 = MO5.pia_game.CRA;
-inline uint16_t& CRB2 = MO5.pia_game.CRB;
+// The gate array's register (0xA7E7).
 inline uint16_t& GA3 = MO5.ga.GA3;
 
 inline constexpr uint16_t PORT_A = 0xA7C0;
@@ -64,10 +53,13 @@ inline constexpr std::array<uint16_t, 3> TRAP_SITES = {TRAP_WRITE_BYTE, TRAP_MOT
 bool setup_mem();
 // Clears every bank, sets the PIAs' start values and maps the pages.
 void reset_mem();
+// Pages 0-1 show this video bank (VIDEO_POINT or VIDEO_COULEUR) from now on.
+void select_video_bank(uint16_t bank);
 
 // A write to 0x1F40 and above: RAM is stored, the rest goes to hardware.
 void map8(uint16_t address, uint16_t value);
-// A write to 0xA000-0xFFFF: only the eight PIA register addresses take it.
+// A write to 0xA000-0xFFFF: only the eight PIA register addresses take it,
+// each passed to its chip.
 void hardware(uint16_t address, uint16_t value);
 
 // A processor write below VIDEO_END: stored in the bank selected by ORA bit 0,
@@ -82,21 +74,9 @@ inline void bus_write(uint16_t a, uint16_t v) {
         map8(a, v);
 }
 
-// The cell a read of this I/O address sees. Only the PIA and gate-array code
-// of this module writes it: the keyboard and the tape go through the input
-// lines below.
+// The cell a read of this I/O address sees. Only the chips write the I/O
+// page's cells: the keyboard and the tape go through their input lines.
 inline uint16_t io_cell(uint16_t address) { return HARD[address - 0xA000]; }
 
-// The PIAs' input lines, driven by the keyboard, the joysticks and the tape:
-// the PIA updates its own cells.
-// Port B bit 7 of the system PIA: the keyboard's answer for the key number
-// in ORB.
-void pia_keyboard_line(bool key_down);
-// The second PIA's two ports: the joystick contacts.
-void pia_joystick_lines(uint16_t port_a, uint16_t port_b);
-// Port A bit 7 of the system PIA: the tape head's level (0 or 0xFF).
-void pia_tape_line(uint16_t level);
-// The frame interrupt's flag, CRB bit 7.
-void pia_frame_flag(bool on);
 // The gate array's display bit.
 void set_ga3(uint16_t value);

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "machine/record.h"
+#include "record/record.h"
 
 // Slots a frame fills and the swap clears; the one after them is played
 // again and again when no swap comes.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "machine/record.h"
+#include "record/record.h"
 
 inline constexpr const char* VERSION = "Version 1.01 3 JUIN 1997";
 inline constexpr const char* ROM_FILE = "mo5.rom";
@@ -57,6 +57,15 @@ uint16_t reset_vector();
 void power_on_reset();
 void warm_reset();
 void cold_reset();
+
+// Connects the chips to each other as the MO5's board does: the system
+// PIA's port A to the video bank and the tape head, its port B to the sound
+// and the keyboard. Done by start_machine and new_machine.
+void wire_machine();
+// A clean machine: a fresh record, then each chip's reset sequence (the page
+// table mapped, the PIAs' start values, the default key map, the cassettes
+// closed, the sound clock stopped). The opcode tables are not touched.
+void new_machine();
 
 // ---- The frame loop ----
 

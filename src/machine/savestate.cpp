@@ -16,9 +16,9 @@
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
-#include "machine/record.h"
 #include "machine/typein.h"
 #include "platform/platform.h"
+#include "record/record.h"
 
 namespace {
 

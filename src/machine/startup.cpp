@@ -146,6 +146,7 @@ class TapeCopyWatch {
 } // namespace
 
 int start_machine(const char* rom_path, const char* tape) {
+    wire_machine();
     if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
     setup_index();

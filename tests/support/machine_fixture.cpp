@@ -6,8 +6,8 @@
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
-#include "machine/record.h"
 #include "platform/headless/headless.h"
+#include "record/record.h"
 #include "ui/toolbox.h"
 
 void reset_machine() {

@@ -105,8 +105,3 @@ struct Machine {
 
 // The one machine the program runs.
 extern Machine MO5;
-
-// A clean machine: a fresh record, then each chip's reset sequence (the page
-// table mapped, the PIAs' start values, the default key map, the cassettes
-// closed, the sound clock stopped). The opcode tables are not touched.
-void new_machine();

@@ -1,0 +1,39 @@
+// The machine's wiring of its chips, and the clean machine: a fresh record,
+// then each chip's reset sequence.
+#include "machine/machine.h"
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "hardware/graph.h"
+#include "hardware/keyb.h"
+#include "hardware/mapper.h"
+#include "hardware/pia.h"
+#include "hardware/sync.h"
+#include "record/record.h"
+
+void wire_machine() {
+    PiaWiring wiring;
+    // The video bank follows the bit written, not the resulting ORA.
+    wiring.system.port_a_written = [](uint16_t v) {
+        select_video_bank((v & 1) ? VIDEO_POINT : VIDEO_COULEUR);
+    };
+    wiring.system.port_a_cell = tape_over_port_a;
+    // Port B bit 0 is the speaker; bits 1-6 choose the key whose answer bit
+    // 7 gives.
+    wiring.system.port_b_written = [](uint16_t orb) { store_sound_sample(orb, cl); };
+    wiring.system.port_b_answer = keyboard_answer;
+    wire_pias(wiring);
+}
+
+void new_machine() {
+    wire_machine();
+    // The host's resources first: the slot clock stops reading the buffers
+    // and the cassette files close before the record they stand for goes.
+    reset_sync();
+    reset_cassette();
+    MO5 = Machine{};
+    reset_mem();
+    reset_keyboard();
+    reset_graph();
+    reset_frame_loop();
+}

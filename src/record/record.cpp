@@ -1,0 +1,4 @@
+// The one machine record of the program.
+#include "record/record.h"
+
+Machine MO5;
