@@ -5,10 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "cpu/cpu.h"
@@ -50,12 +47,6 @@ void toggle_tape_level() {
 
 void set_rom(uint16_t address, uint16_t value) { ROM[address - 0xC000] = value; }
 
-bool same_file(const char* a, const char* b) {
-    struct stat sa, sb;
-    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // Bytes for OUT.K7 wait here until the frame's flush. They are written with
 // write(2), never through the stream's own buffer, so that after a failed
 // write nothing more reaches the file: what it holds stays an unbroken prefix
@@ -83,15 +74,14 @@ FILE* open_input_cassette() {
     int error = 0;
     FILE* file = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
     if (!file && error == ENOENT) {
-        // An empty tape in the player rather than none. O_EXCL: a file that
-        // appeared meanwhile is read, not emptied.
-        const int fd = ::open(IN_K7, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
+        // An empty tape in the player rather than none. A file that appeared
+        // meanwhile is read, not emptied.
+        const int created = platform::create_new_file(IN_K7);
+        if (created != 0 && created != EEXIST) {
             std::fprintf(stderr, "Cannot create %s (%s): running with no tape\n", IN_K7,
-                         std::strerror(errno));
+                         std::strerror(created));
             return nullptr;
         }
-        if (fd >= 0) ::close(fd);
         file = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
     }
     if (!file)
@@ -128,16 +118,9 @@ void close_cassettes() {
 
 void flush_cassette_output() {
     if (!K7out || out_failed) return;
-    const int fd = fileno(K7out);
-    size_t done = 0;
-    while (done < out_count) {
-        const ssize_t n = ::write(fd, out_pending.data() + done, out_count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            fail_output(n < 0 ? errno : ENOSPC);
-            return;
-        }
-        done += static_cast<size_t>(n);
+    if (const int error = platform::write_unbuffered(K7out, out_pending.data(), out_count)) {
+        fail_output(error);
+        return;
     }
     out_count = 0;
 }
@@ -208,7 +191,7 @@ K7CopyStatus CopyK7(const char* source, const char* destination, const CopyProgr
     FILE* in = platform::open_regular_file(source, platform::FileAccess::Read, error);
     if (!in) return K7CopyStatus::SourceUnreadable;
     // Opening a file for writing empties it: a copy onto itself would lose it.
-    if (same_file(source, destination)) {
+    if (platform::same_file(source, destination)) {
         std::fclose(in);
         return K7CopyStatus::Copied;
     }
@@ -297,11 +280,9 @@ bool seek_tape_to_position() {
         if (K7in) std::rewind(K7in);
         return true;
     }
-    if (K7in && K7pos <= static_cast<uint64_t>(INT64_MAX) &&
-        fseeko(K7in, static_cast<off_t>(K7pos), SEEK_SET) == 0) {
-        struct stat st;
-        if (fstat(fileno(K7in), &st) == 0 && static_cast<uint64_t>(st.st_size) >= K7pos)
-            return true;
+    if (platform::seek_file(K7in, K7pos)) {
+        const int64_t size = platform::file_size(K7in);
+        if (size >= 0 && static_cast<uint64_t>(size) >= K7pos) return true;
     }
     rewind_k7();
     return false;

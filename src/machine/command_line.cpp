@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "machine/machine.h"
@@ -59,14 +57,12 @@ Taken take_rom(Options& options, const char* value) {
 }
 
 Taken take_dir(Options& options, const char* value) {
-    struct stat st;
     int error = 0;
-    if (stat(value, &st) != 0)
-        error = errno;
-    else if (!S_ISDIR(st.st_mode))
-        error = ENOTDIR;
-    else if (access(value, X_OK) != 0)
-        error = errno;
+    if (platform::path_kind(value, true, error) != platform::PathKind::Directory) {
+        if (!error) error = ENOTDIR;
+    } else {
+        error = platform::folder_enterable(value);
+    }
     if (error) {
         say_error(std::string("cannot work in the folder '") + value +
                   "': " + std::strerror(error));
@@ -108,8 +104,7 @@ Taken take_no_wait(Options& options, const char*) {
 // here, with the others that cannot be read.
 Taken take_type(Options& options, const char* value) {
     if (readable_file("file to type", value, options.type) != Taken::Ok) return Taken::Bad;
-    struct stat st;
-    if (stat(options.type.c_str(), &st) == 0 && st.st_size > TYPE_FILE_LIMIT) {
+    if (platform::path_size(options.type.c_str()) > TYPE_FILE_LIMIT) {
         say_error(std::string("cannot type the file '") + value + "': it is larger than 1 MB");
         return Taken::Bad;
     }

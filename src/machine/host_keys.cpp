@@ -2,8 +2,6 @@
 // what the host's own keys and the window ask of the running machine.
 #include "machine/host_keys.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -44,11 +42,11 @@ void notice(const std::string& text) {
 // Bytes read of the tape in the player, in percent; -1 for no or an empty tape.
 int percent_read() {
     if (!K7in) return -1;
-    struct stat info {};
-    if (fstat(fileno(K7in), &info) != 0 || info.st_size <= 0) return -1;
+    const int64_t size = platform::file_size(K7in);
+    if (size <= 0) return -1;
     const long at = std::ftell(K7in);
     if (at < 0) return -1;
-    const long long percent = static_cast<long long>(at) * 100 / info.st_size;
+    const long long percent = static_cast<long long>(at) * 100 / size;
     return static_cast<int>(percent > 100 ? 100 : percent);
 }
 

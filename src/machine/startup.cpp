@@ -1,4 +1,5 @@
 // Start-up of the program and the resets of the emulated machine.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -7,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
@@ -59,8 +58,7 @@ bool load_rom_file(const char* path, int64_t& size, int& error) {
     error = 0;
     FILE* f = platform::open_regular_file(path, platform::FileAccess::Read, error);
     if (!f) return false;
-    struct stat st;
-    size = fstat(fileno(f), &st) == 0 ? st.st_size : 0;
+    size = std::max<int64_t>(platform::file_size(f), 0);
     std::array<unsigned char, ROM_SIZE> image;
     image.fill(0xFF); // past the end of a short file, the end-of-file value's low byte
     const size_t got = std::fread(image.data(), 1, image.size(), f);
@@ -205,10 +203,12 @@ int start_machine(const char* rom_path, const char* tape) {
 int kestrane_main(int argc, char* argv[]) {
     Options options;
     if (std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
-    if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {
-        std::fprintf(stderr, "kestrane: cannot work in the folder '%s': %s\n", options.dir.c_str(),
-                     std::strerror(errno));
-        return EXIT_USAGE;
+    if (!options.dir.empty()) {
+        if (const int error = platform::change_folder(options.dir.c_str())) {
+            std::fprintf(stderr, "kestrane: cannot work in the folder '%s': %s\n",
+                         options.dir.c_str(), std::strerror(error));
+            return EXIT_USAGE;
+        }
     }
     print_banner(!options.no_wait);
     if (!options.no_wait) platform::wait_for_key();

@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "machine/machine.h"
@@ -32,8 +29,8 @@ std::string program_folder() {
 }
 
 bool is_regular(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    int error = 0;
+    return platform::path_kind(path.c_str(), true, error) == platform::PathKind::Regular;
 }
 
 // A file next to the program, made plain (no "bin/..").
@@ -42,28 +39,6 @@ std::string beside_program(const char* relative) {
     if (folder.empty()) return "";
     const std::string path = (fs::path(folder) / relative).lexically_normal().string();
     return is_regular(path) ? path : "";
-}
-
-// mkdir -p, each new folder private as the XDG base directories ask.
-bool make_folders(const std::string& path, int& error) {
-    std::string sofar;
-    for (const fs::path& part : fs::path(path)) {
-        sofar = (fs::path(sofar) / part).string();
-        if (mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = errno;
-            return false;
-        }
-    }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        error = errno;
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        error = ENOTDIR;
-        return false;
-    }
-    return true;
 }
 
 // Copies the demo ROM to mo5.rom of the current folder through a file of its
@@ -84,24 +59,10 @@ bool copy_demo_rom(const std::string& demo, int& error) {
         error = EIO;
         return false;
     }
-    char temporary[] = "mo5.rom.XXXXXX";
-    const int fd = mkstemp(temporary);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    // As any file the user makes: mkstemp's 0600 would not be.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    errno = 0;
-    const bool written = write(fd, image.data(), got) == static_cast<ssize_t>(got);
-    error = written ? 0 : (errno ? errno : ENOSPC);
-    if (close(fd) != 0 && written) error = errno;
-    const bool linked = !error && (link(temporary, ROM_FILE) == 0 || errno == EEXIST);
-    if (!error && !linked) error = errno;
-    unlink(temporary);
-    return linked;
+    error = platform::write_new_file(ROM_FILE, image.data(), got);
+    // A mo5.rom put there meanwhile is the user's, and stays.
+    if (error == EEXIST) error = 0;
+    return error == 0;
 }
 
 } // namespace
@@ -128,22 +89,31 @@ std::string absolute_path(const std::string& path) {
     return ec ? path : whole.lexically_normal().string();
 }
 
+namespace {
+
+// Whatever stands as mo5.rom here is the user's choice, even a broken link.
+bool rom_stands_here() {
+    int error = 0;
+    return platform::path_kind(ROM_FILE, false, error) != platform::PathKind::Missing ||
+           error != ENOENT;
+}
+
+} // namespace
+
 void enter_user_folder_if_needed() {
-    struct stat st;
-    // Whatever stands as mo5.rom here is the user's choice, even a broken one.
-    if (lstat(ROM_FILE, &st) == 0 || errno != ENOENT) return;
+    if (rom_stands_here()) return;
     const std::string demo = installed_demo_rom();
     const std::string folder = user_folder();
     if (demo.empty() || folder.empty()) return;
     int error = 0;
-    if (!make_folders(folder, error) || chdir(folder.c_str()) != 0) {
-        if (!error) error = errno;
+    if (!platform::make_folders(folder, error) ||
+        (error = platform::change_folder(folder.c_str())) != 0) {
         std::fflush(stdout);
         std::fprintf(stderr, "Cannot work in %s (%s)\n", folder.c_str(), std::strerror(error));
         return;
     }
     std::printf("Working folder: %s\n", folder.c_str());
-    if (lstat(ROM_FILE, &st) == 0 || errno != ENOENT) return;
+    if (rom_stands_here()) return;
     if (copy_demo_rom(demo, error)) {
         std::printf("Kestrane's demo ROM is its mo5.rom: put your own 16 384-byte image of the "
                     "MO5's ROM there in its place to run that instead.\n");

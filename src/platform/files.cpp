@@ -196,6 +196,94 @@ void abandon_replacing(ReplacingFile& replacing) {
     replacing.path.clear();
 }
 
+PathKind path_kind(const char* path, bool follow, int& error) {
+    struct stat st;
+    error = 0;
+    if ((follow ? stat(path, &st) : lstat(path, &st)) != 0) {
+        error = errno;
+        return PathKind::Missing;
+    }
+    if (S_ISREG(st.st_mode)) return PathKind::Regular;
+    if (S_ISDIR(st.st_mode)) return PathKind::Directory;
+    if (S_ISLNK(st.st_mode)) return PathKind::Link;
+    return PathKind::Other;
+}
+
+bool same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+int64_t file_size(FILE* file) {
+    struct stat st;
+    if (!file || fstat(fileno(file), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+int64_t path_size(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool seek_file(FILE* file, uint64_t offset) {
+    return file && offset <= static_cast<uint64_t>(INT64_MAX) &&
+           fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+int write_unbuffered(FILE* file, const uint8_t* data, size_t size) {
+    const int fd = fileno(file);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int create_new_file(const char* path) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+int write_new_file(const char* path, const uint8_t* data, size_t size) {
+    int error = 0;
+    ReplacingFile file = begin_replacing(path, error);
+    if (!file.file) return error;
+    if (std::fwrite(data, 1, size, file.file) != size || std::fflush(file.file) != 0)
+        error = errno ? errno : ENOSPC;
+    if (std::fclose(file.file) != 0 && !error) error = errno;
+    file.file = nullptr;
+    // link never replaces what stands at the name, as rename would.
+    if (!error && ::link(file.path.c_str(), path) != 0) error = errno;
+    ::unlink(file.path.c_str());
+    return error;
+}
+
+bool make_folders(const std::string& path, int& error) {
+    std::string sofar;
+    for (const std::filesystem::path& part : std::filesystem::path(path)) {
+        sofar = (std::filesystem::path(sofar) / part).string();
+        if (mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = errno;
+            return false;
+        }
+    }
+    if (path_kind(path.c_str(), true, error) != PathKind::Directory) {
+        if (!error) error = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+int change_folder(const char* path) { return chdir(path) == 0 ? 0 : errno; }
+
+int folder_enterable(const char* path) { return access(path, X_OK) == 0 ? 0 : errno; }
+
 const char* file_error_text(int error) {
     return error == NOT_A_REGULAR_FILE ? "not a regular file" : std::strerror(error);
 }

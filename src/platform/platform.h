@@ -202,6 +202,36 @@ inline constexpr int NOT_A_REGULAR_FILE = -1;
 // known to be a regular file. Null on failure, with error set to the errno
 // of the failure or NOT_A_REGULAR_FILE.
 FILE* open_regular_file(const char* path, FileAccess access, int& error);
+// What stands at a path, a link taken for what it points to (follow) or for
+// itself. error is the errno when nothing can be seen there (Missing).
+enum class PathKind { Missing, Regular, Directory, Link, Other };
+PathKind path_kind(const char* path, bool follow, int& error);
+// True when both paths name one file (the same device and inode).
+bool same_file(const char* a, const char* b);
+// The size in bytes of an open file, or of the file at a path; -1 when it
+// cannot be told.
+int64_t file_size(FILE* file);
+int64_t path_size(const char* path);
+// Puts an open file at a byte offset; false when the offset cannot be reached.
+bool seek_file(FILE* file, uint64_t offset);
+// Writes bytes straight to the file, past its stream's buffer (nothing of
+// the stream's own is ever written after a failure). 0, or the errno.
+int write_unbuffered(FILE* file, const uint8_t* data, size_t size);
+// Creates an empty file that did not exist; 0, EEXIST when one appeared
+// meanwhile (it is then left alone), or the errno.
+int create_new_file(const char* path);
+// Writes a new file whole, through a file of its own linked into place, so
+// that a file someone put at the name meanwhile is never replaced: 0,
+// EEXIST when the name is taken, or the errno. The mode a new file gets.
+int write_new_file(const char* path, const uint8_t* data, size_t size);
+// mkdir -p, each folder made private (0700); false with the errno when a
+// part cannot be made or the path is not a folder.
+bool make_folders(const std::string& path, int& error);
+// Makes the process work in a folder; 0 or the errno.
+int change_folder(const char* path);
+// 0 when the folder can be entered (searched), or the errno.
+int folder_enterable(const char* path);
+
 // A file written beside the one it is to replace, and renamed over it only
 // once whole, so that a failure or a crash leaves the old one as it was.
 struct ReplacingFile {
