@@ -11,12 +11,7 @@
 #include "cpu/cpu.h"
 #include "platform/platform.h"
 
-FILE* K7in = nullptr;
-FILE* K7out = nullptr;
-
 namespace {
-
-std::string inserted_name = IN_K7;
 
 // The ROM's bit-reading routine assembles each tape byte here.
 constexpr uint16_t TAPE_BYTE = 0x2045;
@@ -47,25 +42,17 @@ void toggle_tape_level() {
 
 void set_rom(uint16_t address, uint16_t value) { ROM[address - 0xC000] = value; }
 
-// Bytes for OUT.K7 wait here until the frame's flush. They are written with
-// write(2), never through the stream's own buffer, so that after a failed
-// write nothing more reaches the file: what it holds stays an unbroken prefix
-// of what the MO5 saved.
-std::array<uint8_t, 4096> out_pending;
-size_t out_count = 0;
-bool out_failed = false;
-
 void fail_output(int error) {
-    out_failed = true;
-    out_count = 0;
+    cassette_host.out_failed = true;
+    cassette_host.out_count = 0;
     std::fprintf(stderr, "Cannot write %s (%s): nothing more is saved to tape\n", OUT_K7,
                  std::strerror(error));
 }
 
 void append_output(uint16_t byte) {
-    if (!K7out || out_failed) return;
-    out_pending[out_count++] = static_cast<uint8_t>(byte);
-    if (out_count == out_pending.size()) flush_cassette_output();
+    if (!K7out || cassette_host.out_failed) return;
+    cassette_host.out_pending[cassette_host.out_count++] = static_cast<uint8_t>(byte);
+    if (cassette_host.out_count == cassette_host.out_pending.size()) flush_cassette_output();
 }
 
 // An input cassette that cannot be read leaves the player empty and is never
@@ -110,29 +97,28 @@ void close_cassettes() {
     if (K7out) {
         flush_cassette_output();
         // A file system may only report a lost write when the file closes.
-        if (std::fclose(K7out) != 0 && !out_failed) fail_output(errno);
+        if (std::fclose(K7out) != 0 && !cassette_host.out_failed) fail_output(errno);
     }
     if (K7in) std::fclose(K7in);
     K7out = K7in = nullptr;
 }
 
 void flush_cassette_output() {
-    if (!K7out || out_failed) return;
-    if (const int error = platform::write_unbuffered(K7out, out_pending.data(), out_count)) {
+    if (!K7out || cassette_host.out_failed) return;
+    if (const int error = platform::write_unbuffered(K7out, cassette_host.out_pending.data(),
+                                                     cassette_host.out_count)) {
         fail_output(error);
         return;
     }
-    out_count = 0;
+    cassette_host.out_count = 0;
 }
 
-bool cassette_output_failed() { return out_failed; }
+bool cassette_output_failed() { return cassette_host.out_failed; }
 
 void reset_cassette() {
     close_cassettes();
     MO5.k7 = TapeDeck{};
-    out_count = 0;
-    out_failed = false;
-    inserted_name = IN_K7;
+    cassette_host = CassetteHost{};
 }
 
 void perif() {
@@ -236,7 +222,7 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
         chosen ? CopyK7(chosen, IN_K7, std::move(progress)) : K7CopyStatus::Copied;
     if (chosen && status == K7CopyStatus::Copied) {
         const char* slash = std::strrchr(chosen, '/');
-        inserted_name = slash ? slash + 1 : chosen;
+        cassette_host.inserted_name = slash ? slash + 1 : chosen;
     }
     int error = 0;
     K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
@@ -245,7 +231,7 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
     return status;
 }
 
-const std::string& tape_name() { return inserted_name; }
+const std::string& tape_name() { return cassette_host.inserted_name; }
 
 void rewind_k7() {
     if (K7in) std::rewind(K7in);

@@ -3,6 +3,8 @@
 // ROM traps (normal mode) or as a timed tape signal (protected mode).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -10,9 +12,24 @@
 
 #include "record/record.h"
 
-// The host's open files, outside the machine record.
-extern FILE* K7in;  // the input cassette, "IN.K7"; null reads as an empty tape
-extern FILE* K7out; // the output cassette, "OUT.K7"
+// What the cassette keeps beside the machine record: the host's open files,
+// the name of the tape last inserted, and the bytes for OUT.K7 waiting for
+// the frame's flush. None of it is saved with a state.
+struct CassetteHost {
+    FILE* K7in = nullptr;  // the input cassette, "IN.K7"; null reads as an empty tape
+    FILE* K7out = nullptr; // the output cassette, "OUT.K7"
+    std::string inserted_name = "IN.K7";
+    // Written with write(2), never through the stream's own buffer, so that
+    // after a failed write nothing more reaches the file: what it holds stays
+    // an unbroken prefix of what the MO5 saved.
+    std::array<uint8_t, 4096> out_pending{};
+    size_t out_count = 0;
+    bool out_failed = false;
+};
+inline CassetteHost cassette_host;
+
+inline FILE*& K7in = cassette_host.K7in;
+inline FILE*& K7out = cassette_host.K7out;
 
 inline uint16_t& K7char = MO5.k7.K7char; // the input byte being delivered
 inline uint16_t& K7bit = MO5.k7.K7bit;   // mask of the input bit to deliver next; 0 = none buffered
@@ -48,7 +65,8 @@ void flush_cassette_output();
 // True once a write to OUT.K7 has failed: the program then ends with
 // EXIT_TAPE_NOT_WRITTEN.
 bool cassette_output_failed();
-// Closes the cassettes and puts every cassette variable back to its start state.
+// Closes the cassettes and puts every cassette variable, in the record and
+// in cassette_host, back to its start state.
 void reset_cassette();
 
 // The trap dispatcher: runs the cassette operation of the ROM site whose trap

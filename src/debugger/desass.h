@@ -6,17 +6,22 @@
 #include <cstdint>
 #include <string>
 
-// Address of the next byte to disassemble; advances past each instruction.
-extern uint16_t P_PC;
+// What the debugger keeps: the address of the next byte to disassemble,
+// which advances past each instruction.
+struct DebuggerHost {
+    uint16_t P_PC = 0;
+};
+inline DebuggerHost debugger_host;
+inline uint16_t& P_PC = debugger_host.P_PC;
 
 // Four characters of mnemonic, the operand form letter, NUL. Entries without
 // an instruction hold "ILL ", whose form letter is the NUL: no operand.
 using Mnemonic = std::array<char, 6>;
-extern std::array<Mnemonic, 256> MNEMO;   // opcodes without prefix
-extern std::array<Mnemonic, 256> MNEMO10; // the byte after 0x10
-extern std::array<Mnemonic, 256> MNEMO11; // the byte after 0x11
+extern const std::array<Mnemonic, 256> MNEMO;   // opcodes without prefix
+extern const std::array<Mnemonic, 256> MNEMO10; // the byte after 0x10
+extern const std::array<Mnemonic, 256> MNEMO11; // the byte after 0x11
 
-// Fills the three tables and puts P_PC back to 0.
+// The tables are built at compile time; puts P_PC back to 0.
 void setup_desass();
 
 // The operand renderers append their text to out; des_indexe reads any

@@ -2,14 +2,7 @@
 // mnemonic and the letter of its operand form: i immediate byte, I immediate
 // word, d direct, e extended, o and O 8- and 16-bit branch targets, x indexed
 // postbyte, r EXG/TFR register pair, R PSHx/PULx register list, - none.
-#include <cstring>
-
 #include "debugger/desass.h"
-
-std::array<Mnemonic, 256> MNEMO;
-std::array<Mnemonic, 256> MNEMO10;
-std::array<Mnemonic, 256> MNEMO11;
-uint16_t P_PC;
 
 namespace {
 
@@ -63,19 +56,36 @@ constexpr Entry PAGE2[] = {
     {0xA3, "CMPUx"}, {0xAC, "CMPSx"}, {0xB3, "CMPUe"}, {0xBC, "CMPSe"},
 };
 
-void set_entry(Mnemonic& entry, const char* text) {
-    entry.fill('\0');
-    std::strncpy(entry.data(), text, entry.size() - 1);
+constexpr Mnemonic mnemonic(const char* text) {
+    Mnemonic entry{};
+    for (size_t i = 0; i + 1 < entry.size() && text[i]; ++i) entry[i] = text[i];
+    return entry;
+}
+
+constexpr std::array<Mnemonic, 256> illegal_page() {
+    std::array<Mnemonic, 256> page{};
+    for (Mnemonic& entry : page) entry = mnemonic("ILL ");
+    return page;
+}
+
+constexpr std::array<Mnemonic, 256> grid_page(const char* const (&grid)[256]) {
+    std::array<Mnemonic, 256> page = illegal_page();
+    for (int opcode = 0; opcode < 256; ++opcode)
+        if (grid[opcode]) page[opcode] = mnemonic(grid[opcode]);
+    return page;
+}
+
+template <size_t N> constexpr std::array<Mnemonic, 256> listed_page(const Entry (&entries)[N]) {
+    std::array<Mnemonic, 256> page = illegal_page();
+    for (const Entry& e : entries) page[e.opcode] = mnemonic(e.text);
+    return page;
 }
 
 } // namespace
 
-void setup_desass() {
-    for (auto* table : {&MNEMO, &MNEMO10, &MNEMO11})
-        for (Mnemonic& entry : *table) set_entry(entry, "ILL ");
-    for (int opcode = 0; opcode < 256; ++opcode)
-        if (PAGE0[opcode]) set_entry(MNEMO[opcode], PAGE0[opcode]);
-    for (const Entry& e : PAGE1) set_entry(MNEMO10[e.opcode], e.text);
-    for (const Entry& e : PAGE2) set_entry(MNEMO11[e.opcode], e.text);
-    P_PC = 0;
-}
+// Built at compile time: never written.
+constexpr std::array<Mnemonic, 256> MNEMO = grid_page(PAGE0);
+constexpr std::array<Mnemonic, 256> MNEMO10 = listed_page(PAGE1);
+constexpr std::array<Mnemonic, 256> MNEMO11 = listed_page(PAGE2);
+
+void setup_desass() { P_PC = 0; }

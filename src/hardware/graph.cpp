@@ -4,12 +4,11 @@
 
 #include <cstring>
 
+#include "hardware/hardware_host.h"
 #include "hardware/mapper.h"
 #include "platform/platform.h"
 
 namespace {
-
-bool graphics = false;
 
 // For each form byte, its eight pixels as a byte mask (0xFF = foreground) in
 // framebuffer order: a group is then drawn with one 8-byte store.
@@ -49,7 +48,7 @@ void fdraw(uint16_t n, uint16_t v) {
         form = POINT[n];
     }
     // Hidden behind the text screen, the byte waits for the next redraw.
-    if (graphics) draw_group(n, form, colour);
+    if (hardware_host.graphics) draw_group(n, form, colour);
 }
 
 void redraw() {
@@ -57,16 +56,16 @@ void redraw() {
 }
 
 void graphmode() {
-    if (graphics) return;
-    graphics = true;
+    if (hardware_host.graphics) return;
+    hardware_host.graphics = true;
     platform::show(platform::Surface::Graphics);
     for (int k = 0; k < 16; ++k)
         rgb(k, MO5_PALETTE[k].red, MO5_PALETTE[k].green, MO5_PALETTE[k].blue);
 }
 
 void return_text() {
-    if (!graphics) return;
-    graphics = false;
+    if (!hardware_host.graphics) return;
+    hardware_host.graphics = false;
     platform::show(platform::Surface::Text);
 }
 
@@ -74,6 +73,6 @@ void rgb(int index, int red, int green, int blue) {
     platform::set_palette_entry(index, red, green, blue);
 }
 
-bool graphics_shown() { return graphics; }
+bool graphics_shown() { return hardware_host.graphics; }
 
-void reset_graph() { graphics = false; }
+void reset_graph() { hardware_host.graphics = false; }

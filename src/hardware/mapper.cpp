@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-std::array<uint16_t*, 16> MAPPER{};
-
 bool setup_mem() {
     // The lines the MO5's own start-up prints, one per block it sets up.
     std::fputs("Allocated 8kw VRAM\nAllocated 8kw VRAM\nAllocated 32kw RAM\nAllocated 32kw "

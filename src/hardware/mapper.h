@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "hardware/hardware_host.h"
 #include "hardware/pia.h"
 #include "record/record.h"
 
@@ -20,7 +21,7 @@ inline std::array<uint16_t, 16384>& ROM = MO5.mem.ROM;
 
 // The page table: a cache of where each page's cells are, derived from the
 // record (its video_bank) by map_pages. Not part of the record.
-extern std::array<uint16_t*, 16> MAPPER;
+inline std::array<uint16_t*, 16>& MAPPER = hardware_host.MAPPER;
 // Points the page table at the record's banks: after a reset and a load.
 void map_pages();
 

@@ -3,15 +3,13 @@
 // updates its cell, and each input line updates the cells it drives.
 #include "hardware/pia.h"
 
+#include "hardware/hardware_host.h"
+
 namespace {
 
 // The I/O page's cells of each chip, from its first address.
 constexpr uint16_t SYSTEM_PIA_CELLS = 0x7C0;
 constexpr uint16_t GAME_PIA_CELLS = 0x7CC;
-
-// The machine's wiring: a host-side object, not part of the record (the
-// record holds no pointer).
-PiaWiring wiring;
 
 // Output register rule of the 6821: only the bits set in the direction
 // register take the written value.
@@ -58,14 +56,15 @@ void pia_write(const PiaChip& chip, uint16_t reg, uint16_t v) {
 }
 
 PiaChip system_pia() {
-    return PiaChip{MO5.pia_sys, MO5.mem.HARD.data() + SYSTEM_PIA_CELLS, wiring.system};
+    return PiaChip{MO5.pia_sys, MO5.mem.HARD.data() + SYSTEM_PIA_CELLS,
+                   hardware_host.wiring.system};
 }
 
 PiaChip game_pia() {
-    return PiaChip{MO5.pia_game, MO5.mem.HARD.data() + GAME_PIA_CELLS, wiring.game};
+    return PiaChip{MO5.pia_game, MO5.mem.HARD.data() + GAME_PIA_CELLS, hardware_host.wiring.game};
 }
 
-void wire_pias(const PiaWiring& w) { wiring = w; }
+void wire_pias(const PiaWiring& w) { hardware_host.wiring = w; }
 
 void pia_keyboard_line(bool key_down) {
     const PiaChip chip = system_pia();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "hardware/hardware_host.h"
 #include "record/record.h"
 
 // The registers by their names: system PIA (0xA7C0-0xA7C3) and second PIA
@@ -43,22 +44,6 @@ inline constexpr uint16_t PIA_CR_FLAGS = 0xC0;
 inline constexpr uint16_t PIA_CR_IRQ1_ENABLE = 0x01;
 inline constexpr uint16_t PIA_CR_IRQ1_FLAG = 0x80;
 
-// What a machine connects to a 6821's ports. A hook left null is a port
-// with nothing on it.
-struct PiaHooks {
-    // A write to port A's output register: the byte written, before the
-    // direction register masks it.
-    void (*port_a_written)(uint16_t value) = nullptr;
-    // Port A's cell after a write, with the input lines that drive it over
-    // what the chip put there.
-    uint16_t (*port_a_cell)(uint16_t cell) = nullptr;
-    // A write to port B's output register: the register as it now stands.
-    void (*port_b_written)(uint16_t out) = nullptr;
-    // Port B's output register once the devices on its lines have answered
-    // the write.
-    uint16_t (*port_b_answer)(uint16_t out) = nullptr;
-};
-
 // One 6821 as the processor sees it: its registers, its four cells in the
 // I/O page, and its wiring.
 struct PiaChip {
@@ -77,9 +62,6 @@ inline uint16_t pia_read(const PiaChip& chip, uint16_t reg) { return chip.cells[
 PiaChip system_pia();
 PiaChip game_pia();
 // The hooks the machine connects at start-up; all null before.
-struct PiaWiring {
-    PiaHooks system, game;
-};
 void wire_pias(const PiaWiring& wiring);
 
 // The MO5's input lines, each updating the cells it drives.

@@ -5,14 +5,10 @@
 #include <algorithm>
 #include <atomic>
 
+#include "hardware/hardware_host.h"
 #include "platform/platform.h"
 
 namespace {
-
-// The PC speaker's level between two events; the host's slot clock's alone.
-int speaker = 0;
-// Read by the slot thread.
-std::atomic<bool> muted{false};
 
 void clear_slots(uint8_t* buffer, int count) { std::fill(buffer, buffer + count, SAMPLE_NONE); }
 
@@ -50,22 +46,22 @@ void SWAP_SOUND(uint16_t) {
 int echant() {
     if (rtsound) {
         const uint8_t sample = BPLAY()[rtclock];
-        if (sample != SAMPLE_NONE) speaker = (sample & SAMPLE_HIGH) ? 1 : 0;
+        if (sample != SAMPLE_NONE) hardware_host.speaker = (sample & SAMPLE_HIGH) ? 1 : 0;
         // Past the frame's slots, slot 201 is played until the next swap.
         if (rtclock < LAST_PLAYED_SLOT) ++rtclock;
     }
-    return muted.load(std::memory_order_relaxed) ? 0 : speaker;
+    return hardware_host.muted.load(std::memory_order_relaxed) ? 0 : hardware_host.speaker;
 }
 
-int speaker_level() { return speaker; }
+int speaker_level() { return hardware_host.speaker; }
 
-void set_sound_muted(bool on) { muted.store(on, std::memory_order_relaxed); }
+void set_sound_muted(bool on) { hardware_host.muted.store(on, std::memory_order_relaxed); }
 
-bool sound_muted() { return muted.load(std::memory_order_relaxed); }
+bool sound_muted() { return hardware_host.muted.load(std::memory_order_relaxed); }
 
 void reset_sync() {
     platform::stop_slot_clock();
     MO5.sound = SoundState{};
-    speaker = 0;
-    muted = false;
+    hardware_host.speaker = 0;
+    hardware_host.muted = false;
 }

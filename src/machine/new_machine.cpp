@@ -4,7 +4,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
-#include "hardware/graph.h"
+#include "hardware/hardware_host.h"
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
@@ -26,14 +26,14 @@ void wire_machine() {
 }
 
 void new_machine() {
-    wire_machine();
     // The host's resources first: the slot clock stops reading the buffers
     // and the cassette files close before the record they stand for goes.
     reset_sync();
     reset_cassette();
     MO5 = Machine{};
+    reset_hardware_host();
+    wire_machine();
     reset_mem();
     reset_keyboard();
-    reset_graph();
     reset_frame_loop();
 }

@@ -1,0 +1,52 @@
+// What the hardware layer keeps beside the machine record: the page table
+// (a cache derived from the record), whether the picture is on the host's
+// screen, the speaker's level between two sound events, the sound switch,
+// and how the machine wired its chips. None of it is saved with a state.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// What a machine connects to a 6821's ports. A hook left null is a port
+// with nothing on it.
+struct PiaHooks {
+    // A write to port A's output register: the byte written, before the
+    // direction register masks it.
+    void (*port_a_written)(uint16_t value) = nullptr;
+    // Port A's cell after a write, with the input lines that drive it over
+    // what the chip put there.
+    uint16_t (*port_a_cell)(uint16_t cell) = nullptr;
+    // A write to port B's output register: the register as it now stands.
+    void (*port_b_written)(uint16_t out) = nullptr;
+    // Port B's output register once the devices on its lines have answered
+    // the write.
+    uint16_t (*port_b_answer)(uint16_t out) = nullptr;
+};
+
+// The hooks of the MO5's two 6821s.
+struct PiaWiring {
+    PiaHooks system, game;
+};
+
+struct HardwareHost {
+    // Where each 4 KB page's cells are; rebuilt by map_pages from the record.
+    std::array<uint16_t*, 16> MAPPER{};
+    bool graphics = false;          // the graphics screen is shown
+    int speaker = 0;                // the host's slot clock's alone
+    std::atomic<bool> muted{false}; // read by the slot clock's thread
+    PiaWiring wiring;
+};
+
+inline HardwareHost hardware_host;
+
+// Everything in it as at program start (no page mapped, text screen, sound
+// on, nothing wired): the chips' resets then rebuild what is derived.
+inline void reset_hardware_host() {
+    HardwareHost& h = hardware_host;
+    h.MAPPER.fill(nullptr);
+    h.graphics = false;
+    h.speaker = 0;
+    h.muted = false;
+    h.wiring = PiaWiring{};
+}
