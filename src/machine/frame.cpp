@@ -13,17 +13,16 @@
 #include "machine/control_menu.h"
 #include "machine/host_keys.h"
 #include "machine/machine.h"
+#include "machine/session.h"
 #include "machine/typein.h"
 #include "platform/platform.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
-bool start_full_speed = false;
-
 namespace {
 
-uint16_t last_tick = 0;
-bool leaving = false;
+uint16_t& last_tick = machine_session.frame.last_tick;
+bool& leaving = machine_session.frame.leaving;
 
 // The display bit is set from cycle 4100 to cycle 17 200 of each frame.
 void normal_frame() {
@@ -165,10 +164,6 @@ void full_speed() {
 }
 
 void reset_frame_loop() {
-    reset_typein();
-    reset_host_keys();
     MO5.frame = FrameLoop{};
-    start_full_speed = false;
-    last_tick = 0;
-    leaving = false;
+    reset_machine_session();
 }

@@ -13,6 +13,7 @@
 #include "hardware/sync.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
+#include "machine/session.h"
 #include "machine/typein.h"
 
 namespace {
@@ -25,14 +26,7 @@ constexpr auto NOTICE_TIME = std::chrono::seconds(4);
 // Screenshots taken within the same second: -1, -2, ... up to this.
 constexpr int SCREENSHOT_ATTEMPTS = 1000;
 
-struct HostKeys {
-    bool paused = false;
-    std::string notice;
-    Clock::time_point notice_until{};
-    Clock::time_point last_title{};
-    std::string title; // the last one given to the host
-};
-HostKeys keys;
+HostKeysHost& keys = machine_session.keys;
 
 void notice(const std::string& text) {
     keys.notice = text;
@@ -226,4 +220,4 @@ void take_host_requests() {
     }
 }
 
-void reset_host_keys() { keys = HostKeys{}; }
+void reset_host_keys() { keys = HostKeysHost{}; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "machine/session.h"
 #include "record/record.h"
 
 inline constexpr const char* VERSION = "Version 1.01 3 JUIN 1997";
@@ -93,7 +94,7 @@ inline constexpr uint8_t KEY_F8 = 0x42;
 inline int16_t& exact = MO5.frame.exact;
 // The speed enter_emulation starts at: exact unless the command line asked
 // for full speed.
-extern bool start_full_speed;
+inline bool& start_full_speed = machine_session.frame.start_full_speed;
 
 // The emulation runs as
 //     enter_emulation();

@@ -40,24 +40,8 @@ constexpr uint8_t ENTRY_ENT = 0x68;
 constexpr uint8_t ENTRY_CNT = 0x6A;
 constexpr uint8_t ENTRY_SHIFT = 0x70;
 
-// Where a character stands in the typing of it.
-enum class Phase {
-    Idle,     // nothing held; the next character starts at the next frame
-    Modifier, // SHIFT or CNT held alone for a frame, as a hand puts it down first
-    Held,     // the key (and its modifier) held
-    Gap,      // everything let go
-};
-
-struct TypeIn {
-    std::deque<TypedKey> keys;
-    Phase phase = Phase::Idle;
-    int frames_left = 0;
-    TypedKey current;
-    std::array<bool, 256> holding{}; // PC key codes pressed by type-in
-    int skipped = 0;
-    bool escape_latched = false;
-};
-TypeIn state;
+using Phase = TypingPhase;
+TypeInHost& state = machine_session.typing;
 
 uint8_t code_of(uint8_t entry) { return static_cast<uint8_t>(ftable[entry] & 0xFF); }
 
@@ -271,4 +255,4 @@ bool escape_taken_by_typing() {
     return state.escape_latched;
 }
 
-void reset_typein() { state = TypeIn{}; }
+void reset_typein() { state = TypeInHost{}; }

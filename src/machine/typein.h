@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/session.h"
+
 // The ROM scans the keyboard once a frame: a key held 3 frames is seen by a
 // few scans (well before any repeat), and 3 frames with no key between two
 // characters let the scan see the keyboard empty, so a doubled letter is
@@ -14,13 +16,6 @@ inline constexpr int TYPE_HOLD_FRAMES = 3;
 inline constexpr int TYPE_GAP_FRAMES = 3;
 inline constexpr int TYPE_LINE_GAP_FRAMES = 10;
 
-// The MO5 keys of one character: the key's ftable entry, and the entry of
-// the modifier held with it (NO_MODIFIER when none).
-inline constexpr uint8_t NO_MODIFIER = 0xFF;
-struct TypedKey {
-    uint8_t entry = 0;
-    uint8_t modifier = NO_MODIFIER;
-};
 // The keys that make a character (a Unicode code point; '\n' is ENTRÉE);
 // false for a character the MO5 keyboard cannot make.
 bool key_for_character(char32_t c, TypedKey& key);
