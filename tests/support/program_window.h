@@ -30,8 +30,9 @@ class ProgramWindow {
     explicit ProgramWindow(std::string program, const char* rom = nullptr);
 
     // Runs the session script on the program for at most this many seconds;
-    // fails with its status and the program's stderr unless it exited with 0.
-    // From then on every failure of the test shows the program's stderr.
+    // fails with the session's status and the program's stderr unless the
+    // session ended with 0. From then on every failure of the test shows the
+    // program's stderr.
     testing::AssertionResult run(const char* script, int seconds);
 
     const TempDir& dir() const { return dir_; }
