@@ -5,52 +5,22 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/demo_rom_font.h"
-#include "support/temp_dir.h"
-#include "support/window_shots.h"
+#include "support/program_window.h"
 
 namespace {
 
-// A 640 x 400 screenshot as 0xRRGGBB pixels, read through ImageMagick.
-class Shot {
-  public:
-    Shot(const TempDir& dir, const std::string& png) : pixels_(screenshot(dir, png)) {}
-    bool whole() const { return pixels_.size() == 640 * 400; }
-    // A pixel of the MO5 picture (320 x 200), shown at twice its size.
-    uint32_t at(int x, int y) const { return pixels_[(2 * y) * 640 + 2 * x]; }
-    // A text row of the console: white pixels are the glyphs' dots.
-    std::string row(const std::vector<uint8_t>& rom, int r) const {
-        std::string text;
-        for (int c = 0; c < 40; ++c) {
-            uint8_t lines[8];
-            for (int line = 0; line < 8; ++line) {
-                lines[line] = 0;
-                for (int bit = 0; bit < 8; ++bit)
-                    if (at(8 * c + bit, 8 * r + line) == 0xFFFFFF) lines[line] |= 0x80 >> bit;
-            }
-            text += demo_rom_char(rom, lines);
-        }
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
-
-  private:
-    std::vector<uint32_t> pixels_;
-};
-
 TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
     if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
-    TempDir dir;
-    std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
-    ASSERT_EQ(run_window_session("demo_rom_session.sh", KESTRANE_BINARY, dir, 90), 0);
-    SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
-    EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
+    ProgramWindow window(KESTRANE_BINARY, DEMO_ROM);
+    ASSERT_TRUE(window.run("demo_rom_session.sh", 90));
+    EXPECT_EQ(window.text("status"), "0\n") << "SIGTERM ends the program cleanly";
 
     const std::vector<uint8_t> rom = demo_rom_image();
-    const Shot boot(dir, "boot.png");
+    const Mo5Shot boot(window.dir(), "boot.png");
     ASSERT_TRUE(boot.whole());
     EXPECT_EQ(boot.at(0, 0), 0x000000u) << "the title band, black";
     EXPECT_EQ(boot.at(12 * 8 + 2, 8), 0xFFFF00u) << "the K of Kestrane, yellow";
@@ -61,7 +31,7 @@ TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
             << "colour " << colour;
     EXPECT_EQ(boot.row(rom, 11), "Tapez H pour l'aide.");
 
-    const Shot typed(dir, "typed.png");
+    const Mo5Shot typed(window.dir(), "typed.png");
     ASSERT_TRUE(typed.whole());
     EXPECT_EQ(typed.row(rom, 12).substr(0, 8), "> D C000");
     char first_line[64];
@@ -71,7 +41,7 @@ TEST(DemoRomWindow, BootScreenKeysAndClicksInTheRealProgram) {
 
     // The sound device received the clicks of the six echoed characters:
     // 16-bit samples at two levels, twelve changes a click.
-    const std::vector<int16_t> audio = recorded_samples(dir, "audio.raw");
+    const std::vector<int16_t> audio = recorded_samples(window.dir(), "audio.raw");
     int changes = 0;
     for (size_t i = 1; i < audio.size(); ++i)
         if (audio[i] != audio[i - 1]) ++changes;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/cpu.h"
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "platform/headless/headless.h"
@@ -234,6 +235,37 @@ TEST_F(Keyboard, PortBAnswersAtOnceOnPressAndRelease) {
     for (uint16_t number : {0x66, 0x68}) {
         map8(0xA7C1, number);
         EXPECT_EQ(read8(0xA7C1), number) << std::hex << number;
+    }
+}
+
+// The ROM's scan writes a key number to port B as the processor stores it,
+// with the speaker's level in bit 0, and reads the answer in bit 7: only bits
+// 1-6 choose the key, on the press as on the write.
+TEST_F(Keyboard, PortBAnswerTakesTheKeyNumberFromBits1To6) {
+    struct Case {
+        const char* name;
+        uint8_t held;     // PC key code held, 0 for none
+        uint16_t written; // to port B
+        uint16_t answer;  // what port B reads then
+    };
+    const Case cases[] = {
+        {"Space held, speaker low", 0x39, 0x40, 0x40},
+        {"Space held, speaker high", 0x39, 0x41, 0x41},
+        {"Space up, speaker high", 0, 0x41, 0xC1},
+        {"another key's number, Space held, speaker high", 0x39, 0x0F, 0x8F},
+        {"Enter's second number, speaker high", 0x1C, 0x69, 0x69},
+        {"bit 7 written is no part of the number", 0x39, 0xC1, 0x41},
+        {"the odd entry beside Space is never looked up", 0x1E, 0x41, 0xC1},
+    };
+    for (const Case& c : cases) {
+        reset_machine();
+        ftable[0x41] = 0x1E; // as "K41 1E" in remap.key would set it
+        write8(0xA7C3, 0x04);
+        write8(0xA7C1, c.written);
+        if (c.held) scankey(c.held, true);
+        EXPECT_EQ(read8(0xA7C1), c.answer) << c.name << ": on the press";
+        write8(0xA7C1, c.written);
+        EXPECT_EQ(read8(0xA7C1), c.answer) << c.name << ": on the next write";
     }
 }
 

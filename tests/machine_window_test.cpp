@@ -14,22 +14,20 @@
 
 #include "hardware/graph.h"
 #include "support/machine_programs.h"
+#include "support/program_window.h"
 #include "support/temp_dir.h"
-#include "support/window_shots.h"
 
 namespace {
 
 TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
     if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
-    TempDir dir;
-    std::filesystem::copy_file(MACHINE_SCREEN_KEYS_ROM, dir.file("mo5.rom"));
-    ASSERT_EQ(run_window_session("machine_session.sh", KESTRANE_BINARY, dir, 60), 0);
-    SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
-    EXPECT_EQ(read_text(dir.file("err")), "") << "the menu's Quit ends the program by itself";
-    EXPECT_EQ(read_text(dir.file("status")), "0\n");
+    ProgramWindow window(KESTRANE_BINARY, MACHINE_SCREEN_KEYS_ROM);
+    ASSERT_TRUE(window.run("machine_session.sh", 60));
+    EXPECT_EQ(window.text("err"), "") << "the menu's Quit ends the program by itself";
+    EXPECT_EQ(window.text("status"), "0\n");
 
     // Every pixel of the MO5 picture is a sharp 2 x 2 block of its colour.
-    const std::vector<uint32_t> shot = screenshot(dir, "picture.png");
+    const std::vector<uint32_t> shot = screenshot(window.dir(), "picture.png");
     ASSERT_EQ(shot.size(), 640u * 400u);
     int wrong = 0;
     for (int y = 0; y < 400; ++y)
@@ -43,7 +41,7 @@ TEST(MachineWindow, PictureInTheMo5ColoursAndKeysReachTheProgram) {
     EXPECT_EQ(shot[0], 0x000000u) << "colour 0 on even row 0: black";
     EXPECT_EQ(shot[2 * 8 * 15], 0xFFAA55u) << "group 15's foreground: orange";
 
-    EXPECT_EQ(dir.read("OUT.K7"), machine_programs::tape_of_keys_sent())
+    EXPECT_EQ(window.dir().read("OUT.K7"), machine_programs::tape_of_keys_sent())
         << "the key numbers the program's scan saw, in the order pressed";
 }
 

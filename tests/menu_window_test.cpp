@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "machine/control_menu.h"
 #include "platform/headless/headless.h"
 #include "support/demo_rom_font.h"
+#include "support/program_window.h"
 #include "support/tape_blocks.h"
-#include "support/temp_dir.h"
 #include "support/text_screen.h"
-#include "support/window_shots.h"
 #include "ui/toolbox.h"
 
 namespace {
@@ -39,38 +37,19 @@ std::vector<uint32_t> expected_menu() {
     return pixels;
 }
 
-// The MO5's text row, read with the demo ROM's font from the picture shown
-// at twice its size.
-std::string mo5_row(const std::vector<uint32_t>& shot, const std::vector<uint8_t>& rom, int row) {
-    std::string text;
-    for (int c = 0; c < 40; ++c) {
-        uint8_t lines[8];
-        for (int line = 0; line < 8; ++line) {
-            lines[line] = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                if (shot[(2 * (8 * row + line)) * WIDTH + 2 * (8 * c + bit)] == 0xFFFFFF)
-                    lines[line] |= 0x80 >> bit;
-        }
-        text += demo_rom_char(rom, lines);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 TEST(MenuWindow, EscapeInsertResumeAndLoadTheNewTapeInTheRealProgram) {
     if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
-    TempDir dir;
-    std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+    ProgramWindow window(KESTRANE_BINARY, DEMO_ROM);
     const std::vector<unsigned char> data{0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03, 0x04};
     const std::vector<unsigned char> tape = block_tape(0x3000, data);
-    dir.write("a block.k7", tape);
-    ASSERT_EQ(run_window_session("menu_session.sh", KESTRANE_BINARY, dir, 120), 0);
-    SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
-    EXPECT_EQ(read_text(dir.file("status")), "0\n") << "ended by the menu's Quit";
-    const std::string log = read_text(dir.file("log"));
+    window.dir().write("a block.k7", tape);
+    ASSERT_TRUE(window.run("menu_session.sh", 120));
+    EXPECT_EQ(window.text("status"), "0\n") << "ended by the menu's Quit";
+    const std::string log = window.text("log");
     EXPECT_EQ(log.substr(log.size() - std::min<size_t>(log.size(), 10)), "Terminé.\n") << log;
-    EXPECT_EQ(dir.read("IN.K7"), tape) << "the chosen file copied onto IN.K7";
+    EXPECT_EQ(window.dir().read("IN.K7"), tape) << "the chosen file copied onto IN.K7";
 
-    const std::vector<uint32_t> menu = screenshot(dir, "menu.png");
+    const std::vector<uint32_t> menu = screenshot(window.dir(), "menu.png");
     ASSERT_EQ(menu.size(), size_t(WIDTH * HEIGHT));
     const std::vector<uint32_t> want = expected_menu();
     if (want.empty()) GTEST_SKIP() << "no console font to draw the expected menu";
@@ -90,12 +69,12 @@ TEST(MenuWindow, EscapeInsertResumeAndLoadTheNewTapeInTheRealProgram) {
     for (const std::string& cell : wrong) cells += " " + cell;
     EXPECT_LE(wrong.size(), 1u) << "wrong cells:" << cells;
 
-    const std::vector<uint32_t> loaded = screenshot(dir, "loaded.png");
-    ASSERT_EQ(loaded.size(), size_t(WIDTH * HEIGHT));
+    const Mo5Shot loaded(window.dir(), "loaded.png");
+    ASSERT_TRUE(loaded.whole());
     const std::vector<uint8_t> rom = demo_rom_image();
-    EXPECT_EQ(mo5_row(loaded, rom, 12), "> L");
-    EXPECT_EQ(mo5_row(loaded, rom, 13), "Lecture de la bande...");
-    EXPECT_EQ(mo5_row(loaded, rom, 14), "Bloc charg\x82 : 3000 0008");
+    EXPECT_EQ(loaded.row(rom, 12), "> L");
+    EXPECT_EQ(loaded.row(rom, 13), "Lecture de la bande...");
+    EXPECT_EQ(loaded.row(rom, 14), "Bloc charg\x82 : 3000 0008");
 }
 
 } // namespace

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "support/temp_dir.h"
-#include "support/window_shots.h"
+#include "support/program_window.h"
 #include "tools/demo_screen.h"
 
 namespace host = platform::host;
@@ -46,27 +45,61 @@ std::vector<uint32_t> screenshot_pixels(const TempDir& dir, const std::string& p
     return pixels;
 }
 
-void expect_same_picture(const std::vector<uint32_t>& shot, const std::vector<uint32_t>& want,
-                         const char* name) {
-    ASSERT_EQ(shot.size(), want.size()) << name << ": screenshot of the wrong size";
+// A picture the window should show, as 0xAARRGGBB pixels row by row.
+struct View {
+    std::vector<uint32_t> pixels;
+    int width, height;
+};
+
+// The demo's text screen as the host draws it, the pointer on the cell it
+// reports (from 1).
+testing::AssertionResult demo_text_screen(int pointer_column, int pointer_row, View& view) {
+    host::Font font;
+    std::string error;
+    if (!host::load_font(host::FONT_PATH, font, error)) return testing::AssertionFailure() << error;
+    std::vector<uint8_t> cells(4000);
+    demo::fill_text(cells.data());
+    host::TextOverlay overlay;
+    overlay.cursor_start = 0x20;
+    overlay.pointer_shown = true;
+    overlay.pointer_column = pointer_column;
+    overlay.pointer_row = pointer_row;
+    view = View{std::vector<uint32_t>(640 * 400), 640, 400};
+    host::render_text(cells.data(), font, overlay, view.pixels.data());
+    return testing::AssertionSuccess();
+}
+
+// The demo's picture: 320 x 200 palette indexes.
+std::vector<uint8_t> demo_picture() {
+    std::vector<uint8_t> picture(320 * 200);
+    demo::fill_picture(picture.data());
+    return picture;
+}
+
+// Checks that a screenshot of width x height shows the view scaled by a whole
+// number, its top left corner at left, top, and black all around it.
+void expect_shown(const std::vector<uint32_t>& shot, int width, int height, const View& view,
+                  int scale, int left, int top, const std::string& name) {
+    ASSERT_EQ(shot.size(), size_t(width * height)) << name << ": screenshot of the wrong size";
     int wrong = 0;
-    for (size_t i = 0; i < want.size(); ++i) {
-        if (shot[i] == want[i]) continue;
-        if (wrong++ == 0)
-            ADD_FAILURE() << name << ": first wrong pixel at " << i % 640 << "," << i / 640 << ": "
-                          << std::hex << shot[i] << " instead of " << want[i];
-    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int vx = (x - left) / scale, vy = (y - top) / scale;
+            const bool inside = x >= left && y >= top && vx < view.width && vy < view.height;
+            const uint32_t want = inside ? view.pixels[vy * view.width + vx] : 0xFF000000u;
+            if (shot[y * width + x] != want && wrong++ == 0)
+                ADD_FAILURE() << name << ": first wrong pixel at " << x << "," << y << ": "
+                              << std::hex << shot[y * width + x] << " instead of " << want;
+        }
     EXPECT_EQ(wrong, 0) << name << ": pixels that differ";
 }
 
 TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
     if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
-    TempDir dir;
-    ASSERT_EQ(run_window_session("window_session.sh", KESTRANE_PLATFORM_DEMO, dir, 60), 0)
-        << read_text(dir.file("err"));
-    const std::vector<std::string> log = lines_of(dir.file("log"));
-    SCOPED_TRACE("demo's stderr: " + read_text(dir.file("err")));
-    SCOPED_TRACE("demo's reports: " + read_text(dir.file("log")));
+    ProgramWindow window(KESTRANE_PLATFORM_DEMO);
+    ASSERT_TRUE(window.run("window_session.sh", 60));
+    const std::vector<std::string> log = lines_of(window.dir().file("log"));
+    SCOPED_TRACE("demo's reports: " + window.text("log"));
 
     expect_in_order(log, {
                              "ready text 1",    "pointer 13 3", "click 13 3 1",
@@ -96,109 +129,63 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
         EXPECT_NE(line, "key 45 1");
         EXPECT_NE(line, "key 1c 1") << "Alt+Enter toggles full screen, the machine sees no Enter";
     }
-    EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM ends the program cleanly";
+    EXPECT_EQ(window.text("status"), "0\n") << "SIGTERM ends the program cleanly";
 
-    host::Font font;
-    std::string error;
-    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
-    std::vector<uint8_t> cells(4000);
-    demo::fill_text(cells.data());
-    host::TextOverlay overlay;
-    overlay.cursor_start = 0x20;
-    overlay.pointer_shown = true;
-    overlay.pointer_column = demo::POINTER_COLUMN;
-    overlay.pointer_row = demo::POINTER_ROW;
-    std::vector<uint32_t> want(640 * 400);
-    host::render_text(cells.data(), font, overlay, want.data());
-    expect_same_picture(screenshot_pixels(dir, "text.png"), want, "text screen");
+    View text;
+    ASSERT_TRUE(demo_text_screen(demo::POINTER_COLUMN, demo::POINTER_ROW, text));
+    const std::vector<uint32_t> shot = screenshot_pixels(window.dir(), "text.png");
+    expect_shown(shot, 640, 400, text, 1, 0, 0, "text screen");
     // Spot checks that do not lean on the renderer: the pointer's cell is
     // inverted (yellow on blue 0x1E to 0x61: blue on brown), the frame is yellow.
-    const std::vector<uint32_t> shot = screenshot_pixels(dir, "text.png");
-    ASSERT_EQ(shot.size(), want.size());
+    ASSERT_EQ(shot.size(), text.pixels.size());
     EXPECT_EQ(shot[(2 * 16) * 640 + 12 * 8], 0xFFAA5500u) << "pointer cell background";
     EXPECT_EQ(shot[(16 + 5) * 640 + 5 * 8 + 4], 0xFFFFFF55u) << "the ═ of the frame";
 
-    std::vector<uint8_t> picture(320 * 200);
-    demo::fill_picture(picture.data());
+    const std::vector<uint8_t> picture = demo_picture();
     std::array<uint32_t, 16> palette{};
     for (int i = 0; i < 16; ++i)
         palette[i] =
             host::rgb_from_6bit(MO5_PALETTE[i].red, MO5_PALETTE[i].green, MO5_PALETTE[i].blue);
-    host::render_graphics(picture.data(), palette, want.data());
-    expect_same_picture(screenshot_pixels(dir, "picture.png"), want, "picture");
-    const std::vector<uint32_t> bars = screenshot_pixels(dir, "picture.png");
-    ASSERT_EQ(bars.size(), want.size());
+    View doubled{std::vector<uint32_t>(640 * 400), 640, 400};
+    host::render_graphics(picture.data(), palette, doubled.pixels.data());
+    const std::vector<uint32_t> bars = screenshot_pixels(window.dir(), "picture.png");
+    expect_shown(bars, 640, 400, doubled, 1, 0, 0, "picture");
+    ASSERT_EQ(bars.size(), doubled.pixels.size());
     EXPECT_EQ(bars[300 * 640 + 45], 0xFFFF5555u) << "colour 1, red (63, 21, 21)";
     EXPECT_EQ(bars[300 * 640 + 605], 0xFFFFAA55u) << "colour 15, orange (63, 42, 21)";
 
     // 1300 x 850: scale 2 (1280 x 800) at 10, 25.
-    const std::vector<uint32_t> scaled = screenshot_pixels(dir, "scaled.png");
-    ASSERT_EQ(scaled.size(), 1300u * 850u);
-    int wrong = 0;
-    for (int y = 0; y < 850; ++y)
-        for (int x = 0; x < 1300; ++x) {
-            const bool inside = x >= 10 && x < 1290 && y >= 25 && y < 825;
-            const uint32_t expected =
-                inside ? want[(y - 25) / 2 * 640 + (x - 10) / 2] : 0xFF000000u;
-            if (scaled[y * 1300 + x] != expected && wrong++ == 0)
-                ADD_FAILURE() << "scaled picture: first wrong pixel at " << x << "," << y;
-        }
-    EXPECT_EQ(wrong, 0);
+    expect_shown(screenshot_pixels(window.dir(), "scaled.png"), 1300, 850, doubled, 2, 10, 25,
+                 "scaled picture");
 }
 
 TEST(SdlWindow, KeepsItsMinimumSizeAndScalesByWholeNumbers) {
     if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
-    TempDir dir;
-    ASSERT_EQ(run_window_session("window_size_session.sh", KESTRANE_PLATFORM_DEMO, dir, 60), 0)
-        << read_text(dir.file("err"));
-    SCOPED_TRACE("demo's stderr: " + read_text(dir.file("err")));
-    SCOPED_TRACE("demo's reports: " + read_text(dir.file("log")));
-    const std::string hints = read_text(dir.file("hints"));
+    ProgramWindow window(KESTRANE_PLATFORM_DEMO);
+    ASSERT_TRUE(window.run("window_size_session.sh", 60));
+    SCOPED_TRACE("demo's reports: " + window.text("log"));
+    const std::string hints = window.text("hints");
     // A smaller window would crop the picture: whole-number scaling stops at 1.
     EXPECT_NE(hints.find("program specified minimum size: 640 by 400"), std::string::npos) << hints;
-    EXPECT_EQ(read_text(dir.file("status")), "0\n");
+    EXPECT_EQ(window.text("status"), "0\n");
 
     // In 960 x 600 the text screen is shown once, centred, and the picture
     // three times its size, filling the window.
-    host::Font font;
-    std::string error;
-    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
-    std::vector<uint8_t> cells(4000);
-    demo::fill_text(cells.data());
-    host::TextOverlay overlay;
-    overlay.cursor_start = 0x20;
-    overlay.pointer_shown = true;
-    overlay.pointer_column = 21;
-    overlay.pointer_row = 10;
-    std::vector<uint32_t> text(640 * 400);
-    host::render_text(cells.data(), font, overlay, text.data());
-    std::vector<uint8_t> picture(320 * 200);
-    demo::fill_picture(picture.data());
+    View text;
+    ASSERT_TRUE(demo_text_screen(21, 10, text));
+    const std::vector<uint8_t> picture = demo_picture();
+    View colours{std::vector<uint32_t>(320 * 200), 320, 200};
+    for (size_t i = 0; i < picture.size(); ++i)
+        colours.pixels[i] = 0xFF000000u | shown_colour(picture[i]);
 
     struct Case {
         const char* png;
+        const View& view;
         int scale, x, y;
-    } cases[] = {{"text.png", 1, 160, 100}, {"picture.png", 3, 0, 0}};
-    for (const Case& c : cases) {
-        const std::vector<uint32_t> shot = screenshot_pixels(dir, c.png);
-        ASSERT_EQ(shot.size(), 960u * 600u) << c.png;
-        const bool is_text = c.scale == 1;
-        const int width = is_text ? 640 : 320, height = is_text ? 400 : 200;
-        int wrong = 0;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 960; ++x) {
-                const int sx = (x - c.x) / c.scale, sy = (y - c.y) / c.scale;
-                const bool inside = x >= c.x && y >= c.y && sx < width && sy < height;
-                uint32_t want = 0xFF000000u;
-                if (inside)
-                    want = is_text ? text[sy * 640 + sx]
-                                   : 0xFF000000u | shown_colour(picture[sy * 320 + sx]);
-                if (shot[y * 960 + x] != want && wrong++ == 0)
-                    ADD_FAILURE() << c.png << ": first wrong pixel at " << x << "," << y << ": "
-                                  << std::hex << shot[y * 960 + x] << " instead of " << want;
-            }
-        EXPECT_EQ(wrong, 0) << c.png;
-    }
+    } cases[] = {{"text.png", text, 1, 160, 100}, {"picture.png", colours, 3, 0, 0}};
+    for (const Case& c : cases)
+        expect_shown(screenshot_pixels(window.dir(), c.png), 960, 600, c.view, c.scale, c.x, c.y,
+                     c.png);
 }
 
 TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "support/temp_dir.h"
+#include "support/program_window.h"
 #include "support/text_screen.h"
-#include "support/window_shots.h"
 #include "ui/toolbox.h"
 
 namespace host = platform::host;
@@ -44,11 +43,10 @@ TEST(ToolkitWindow, MessageBoxOverAFramedWindowShowsItsGlyphsAndColours) {
     host::Font font;
     std::string error;
     ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
-    TempDir dir;
-    ASSERT_EQ(run_window_session("ui_demo_session.sh", KESTRANE_UI_DEMO, dir, 60), 0);
-    SCOPED_TRACE("demo's stderr: " + read_text(dir.file("err")));
-    EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM ends the demo's box";
-    const std::vector<uint32_t> shot = screenshot(dir, "box.png");
+    ProgramWindow window(KESTRANE_UI_DEMO);
+    ASSERT_TRUE(window.run("ui_demo_session.sh", 60));
+    EXPECT_EQ(window.text("status"), "0\n") << "SIGTERM ends the demo's box";
+    const std::vector<uint32_t> shot = screenshot(window.dir(), "box.png");
     ASSERT_EQ(shot.size(), static_cast<size_t>(VIEW_WIDTH * host::VIEW_HEIGHT));
 
     struct Case {

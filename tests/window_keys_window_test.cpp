@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "support/window_shots.h"
+#include "support/program_window.h"
 
 namespace {
 
@@ -28,47 +27,42 @@ bool screenshot_name_shape(const std::string& name) {
 
 TEST(HostKeysWindow, PauseTitleAndScreenshotInTheRealProgram) {
     if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
-    TempDir dir;
-    std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
-    ASSERT_EQ(run_window_session("host_keys_session.sh", KESTRANE_BINARY, dir, 90), 0);
-    SCOPED_TRACE("program's stderr: " + read_text(dir.file("err")));
-    EXPECT_EQ(read_text(dir.file("status")), "0\n") << "SIGTERM while paused ends it cleanly";
+    ProgramWindow window(KESTRANE_BINARY, DEMO_ROM);
+    ASSERT_TRUE(window.run("host_keys_session.sh", 90));
+    EXPECT_EQ(window.text("status"), "0\n") << "SIGTERM while paused ends it cleanly";
 
-    EXPECT_EQ(read_text(dir.file("title-running")),
-              "Kestrane - exact speed - normal cassette - IN.K7\n");
-    EXPECT_EQ(read_text(dir.file("title-paused")), "Kestrane - paused - normal cassette - IN.K7\n");
+    EXPECT_EQ(window.text("title-running"), "Kestrane - exact speed - normal cassette - IN.K7\n");
+    EXPECT_EQ(window.text("title-paused"), "Kestrane - paused - normal cassette - IN.K7\n");
     // The screenshot's name may still be shown after it.
-    EXPECT_EQ(read_text(dir.file("title-resumed"))
-                  .rfind("Kestrane - exact speed - normal cassette - IN.K7", 0),
-              0u)
-        << read_text(dir.file("title-resumed"));
+    const std::string resumed = window.text("title-resumed");
+    EXPECT_EQ(resumed.rfind("Kestrane - exact speed - normal cassette - IN.K7", 0), 0u) << resumed;
 
     std::string png;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(window.dir().path())) {
         const std::string name = entry.path().filename().string();
         if (screenshot_name_shape(name)) png = name;
     }
     ASSERT_FALSE(png.empty()) << "F12 wrote no PNG";
-    EXPECT_NE(read_text(dir.file("title-shot")).find("screenshot " + png), std::string::npos)
-        << read_text(dir.file("title-shot"));
+    const std::string shot_title = window.text("title-shot");
+    EXPECT_NE(shot_title.find("screenshot " + png), std::string::npos) << shot_title;
 
     // Paused, the window shows the picture F12 wrote, each pixel doubled.
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, dir.file(png).c_str()));
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, window.dir().file(png).c_str()));
     image.format = PNG_FORMAT_RGB;
     ASSERT_EQ(image.width, 320u);
     ASSERT_EQ(image.height, 200u);
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-    const std::vector<uint32_t> shot = screenshot(dir, "paused.png");
-    ASSERT_EQ(shot.size(), 640u * 400u);
+    const Mo5Shot shot(window.dir(), "paused.png");
+    ASSERT_TRUE(shot.whole());
     int different = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const uint8_t* p = &rgb[(y * 320 + x) * 3];
             const uint32_t colour = static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-            if (shot[(2 * y) * 640 + 2 * x] != colour) ++different;
+            if (shot.at(x, y) != colour) ++different;
         }
     EXPECT_EQ(different, 0) << "pixels of the PNG unlike the paused window";
 }

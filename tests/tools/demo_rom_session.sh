@@ -9,8 +9,7 @@ set -u
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$2/audio.raw" # into DIR
 . "$(dirname "$0")/program_window.sh" "$@"
 
-# The prompt's ">" (row 12, column 0; the picture is shown twice its size).
-shoot_until_white boot.png 4 192 || finish
+shoot_until_prompt boot.png || finish
 # D C000 and Enter, by key position on the MO5's AZERTY keyboard.
 type_keys d space c 0 0 0 Return
 # The dump's first line: the "C" of C000 in row 13.

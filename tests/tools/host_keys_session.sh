@@ -21,7 +21,7 @@ title_until() { # file pattern
     return 1
 }
 
-shoot_until_white boot.png 4 192 || finish
+shoot_until_prompt boot.png || finish
 title_until title-running 'exact speed' || finish
 xdotool key Pause
 title_until title-paused 'paused' || finish

@@ -12,11 +12,8 @@ export SDL_AUDIODRIVER=dummy
 # The last pixel drawn (bottom right) turns white once both banks are done.
 shoot_until_white picture.png 639 399 || { echo "the picture never completed" >>err; finish; }
 
-# N, Space, Enter, grey Up, each held over several frames.
-# Escape held too: the function keys are looked at once a frame, and a tap
-# shorter than that can fall between two looks.
-type_keys n space Return Up Escape
-# The menu reads Q from the key queue once it is on the text screen.
-sleep 0.5
-type_keys q
-await_exit "still running after Escape and Q"
+# N, Space, Enter, grey Up, each held over several frames. Escape is held
+# too: the function keys are looked at once a frame, and a tap shorter than
+# that can fall between two looks.
+type_keys n space Return Up
+quit_through_menu "still running after Escape and Q"

@@ -12,7 +12,7 @@ export SDL_AUDIODRIVER=dummy
 
 # The monitor's prompt, then Escape: the menu's blue screen in place of the
 # cover window's frame at the top left.
-shoot_until_white boot.png 4 192 || finish
+shoot_until_prompt boot.png || finish
 type_keys Escape
 shoot_until menu.png 2 2 "srgb(0,0,170)" || finish
 # The selector over the menu: its window's light grey at (18, 7).
@@ -27,13 +27,9 @@ type_keys Return
 sleep 0.5
 # Back to the emulation, and the monitor's load command.
 type_keys a
-shoot_until_white resumed.png 4 192 || finish
+shoot_until_prompt resumed.png || finish
 type_keys l Return
 # A block of a few bytes loads within a few frames.
 sleep 1.5
 import -window "$wid" loaded.png
-# Quit through the menu: the program ends by itself.
-type_keys Escape
-sleep 0.5
-type_keys q
-await_exit "still running after Quit"
+quit_through_menu "still running after Quit"

@@ -1,8 +1,9 @@
 # Sourced, with their PROGRAM and DIR, by the session scripts that run the
-# program in a window under xvfb-run: goes into DIR, which receives log, err,
-# status and the screenshots, starts the program there and finds its window;
-# then the waits, screenshots, keys and ends the sessions share. The caller
-# has set SDL_AUDIODRIVER.
+# program in a window under xvfb-run (ProgramWindow of support/program_window.h
+# starts them): goes into DIR, which receives log, err, status and the
+# screenshots, starts the program there and finds its window; then the waits,
+# screenshots, keys and ends the sessions share. The caller has set
+# SDL_AUDIODRIVER.
 program=$1 dir=$2
 cd "$dir" || exit 1
 
@@ -75,6 +76,12 @@ shoot_until_white() { # png x y
     shoot_until "$1" "$2" "$3" white "srgb(255,255,255)"
 }
 
+# Screenshots into PNG until the demo ROM's monitor shows its prompt: the ">"
+# in row 12, column 0, the picture being shown at twice its size.
+shoot_until_prompt() { # png
+    shoot_until_white "$1" 4 192
+}
+
 # Each key held as a typist holds it: the programs look at the keyboard once
 # a frame.
 type_keys() { # key...
@@ -84,4 +91,14 @@ type_keys() { # key...
         xdotool keyup "$key"
         sleep 0.15
     done
+}
+
+# Escape, then the control menu's Quit, which ends the program by itself; the
+# menu reads Q from the key queue once it is on the text screen. Waits for the
+# end as await_exit does.
+quit_through_menu() { # text if it runs on
+    type_keys Escape
+    sleep 0.5
+    type_keys q
+    await_exit "$1"
 }
