@@ -6,8 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,57 @@ TEST_F(SaveState, BadFilesAreRefusedAndTheMachineRunsOnUntouched) {
     // Still running the program.
     frames(5);
     EXPECT_GE(PC, 0x3000);
+}
+
+// The chip of the record a byte offset falls in, for a failure's message.
+const char* chip_at(size_t offset) {
+    const std::pair<size_t, const char*> chips[] = {
+        {offsetof(Machine, cpu), "cpu"},         {offsetof(Machine, mem), "mem"},
+        {offsetof(Machine, pia_sys), "pia_sys"}, {offsetof(Machine, pia_game), "pia_game"},
+        {offsetof(Machine, ga), "ga"},           {offsetof(Machine, keyb), "keyb"},
+        {offsetof(Machine, sound), "sound"},     {offsetof(Machine, k7), "k7"},
+        {offsetof(Machine, frame), "frame"},
+    };
+    const char* name = "cpu";
+    for (const auto& [at, chip] : chips)
+        if (offset >= at) name = chip;
+    return name;
+}
+
+// Every field of the record comes back from a state, not only the ones the
+// state's own list names: the loaded record is compared with the saved one
+// byte for byte, so that a field left out of the file (read back as its
+// reset value) is caught wherever the run had moved it from there.
+TEST_F(SaveState, EveryFieldOfTheRecordComesBack) {
+    boot(pattern(3000));
+    set_protected_k7();
+    frames(3);
+    // Values no run may leave at their reset value by chance.
+    MO5.k7.K7char = 0x5A;
+    MO5.sound.rtclock = 7;
+    MO5.frame.exact = 0;
+    MO5.keyb.joy1[2] = 0x33;
+    MO5.keyb.ftable[0x50] = 0x44;
+    MO5.cpu.m = 0x21;
+    MO5.cpu.M = 0x4321;
+    set_ga3(0x80);
+    select_video_bank(VIDEO_COULEUR);
+    auto saved = std::make_unique<Machine>(MO5);
+    const std::vector<uint8_t> bytes = encode_state();
+    new_machine();
+    ASSERT_EQ(decode_state(bytes), StateStatus::OtherTape) << "the tape was closed";
+    // The tape itself is the host's: the new machine's player is empty.
+    saved->k7.K7bit = 0;
+    saved->k7.K7pos = 0;
+    saved->sound.rtsound = MO5.sound.rtsound;
+    const auto* want = reinterpret_cast<const uint8_t*>(saved.get());
+    const auto* got = reinterpret_cast<const uint8_t*>(&MO5);
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < sizeof(Machine); ++i) {
+        if (want[i] == got[i]) continue;
+        if (differ++ == 0) first = i;
+    }
+    EXPECT_EQ(differ, 0u) << "first at byte " << first << ", in " << chip_at(first);
 }
 
 // A state whose bytes are all well formed but which no MO5 can be in: the
