@@ -249,6 +249,26 @@ Bytes tape_writer_rom() {
     return rom;
 }
 
+// The whole program in this process, on the headless host: its status and
+// what it said on standard error (its standard output is dropped).
+struct MainResult {
+    int status;
+    std::string err;
+};
+MainResult run_main(std::vector<std::string> words) {
+    words.insert(words.begin(), "kestrane");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = kestrane_main(static_cast<int>(words.size()), argv.data());
+    testing::internal::GetCapturedStdout();
+    MainResult r{status, testing::internal::GetCapturedStderr()};
+    SYNC_Unset();
+    return r;
+}
+
 // Nothing may be touched: not OUT.K7's bytes, not IN.K7, not the screen; and
 // the banner is not printed. A start that waits would be killed.
 TEST(CommandLineProgram, BadCommandLineTouchesNothing) {
@@ -295,15 +315,8 @@ TEST(CommandLineProgram, TapeOnTheCommandLineIsReadByTheProgramFromItsStart) {
 
     reset_machine();
     headless::queue_quit(200);
-    std::string tape = elsewhere.file("SAVED.K7");
-    std::vector<char*> argv = {const_cast<char*>("kestrane"), const_cast<char*>("--no-wait"),
-                               tape.data(), nullptr};
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = kestrane_main(3, argv.data());
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    SYNC_Unset();
+    const std::string tape = elsewhere.file("SAVED.K7");
+    const auto [status, err] = run_main({"--no-wait", tape});
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
     EXPECT_EQ(read8(0x6000), 1) << "the program found the block and its sum right";
@@ -336,15 +349,8 @@ TEST(CommandLineProgram, TapeThatIsOutK7OrInK7KeepsItsBytes) {
         dir.write("IN.K7", c.in_k7);
         reset_machine();
         headless::queue_quit(20);
-        std::string tape = dir.file(c.tape);
-        std::vector<char*> argv = {const_cast<char*>("kestrane"), const_cast<char*>("--no-wait"),
-                                   tape.data(), nullptr};
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int status = kestrane_main(3, argv.data());
-        testing::internal::GetCapturedStdout();
-        const std::string err = testing::internal::GetCapturedStderr();
-        SYNC_Unset();
+        const std::string tape = dir.file(c.tape);
+        const auto [status, err] = run_main({"--no-wait", tape});
         EXPECT_EQ(status, 0) << c.tape << ": " << err;
         EXPECT_EQ(err, "") << c.tape;
         EXPECT_EQ(dir.read("IN.K7"), c.in_k7_after) << c.tape;
@@ -370,15 +376,8 @@ TEST(CommandLineProgram, QuitDuringTheTapeCopyStopsItAndTouchesNothing) {
     }
     reset_machine();
     headless::queue_quit(headless::pumps() + 1);
-    std::string tape = elsewhere.file("BIG.K7");
-    std::vector<char*> argv = {const_cast<char*>("kestrane"), const_cast<char*>("--no-wait"),
-                               tape.data(), nullptr};
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = kestrane_main(3, argv.data());
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    SYNC_Unset();
+    const std::string tape = elsewhere.file("BIG.K7");
+    const auto [status, err] = run_main({"--no-wait", tape});
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "Copy of " + tape + " stopped: IN.K7 is as it was\n");
     EXPECT_EQ(dir.read("IN.K7"), old_tape);
@@ -398,16 +397,7 @@ TEST(CommandLineProgram, FileGivenToTypeIsTypedIntoTheRom) {
     dir.write("typed.txt", Bytes(text.begin(), text.end()));
     reset_machine();
     headless::queue_quit(1500);
-    std::vector<std::string> words = {"kestrane", "--no-wait", "--type", "typed.txt"};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = kestrane_main(static_cast<int>(words.size()), argv.data());
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    SYNC_Unset();
+    const auto [status, err] = run_main({"--no-wait", "--type", "typed.txt"});
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err,
               real(dir.file("typed.txt")) + ": 1 character the MO5 keyboard cannot type skipped\n");
@@ -438,19 +428,12 @@ TEST(CommandLineProgram, OptionsReachTheMachineAndTheHost) {
         ChangeDir here(dir.path());
         dir.write("mo5.rom", tape_writer_rom());
         roms.write("other.rom", tape_writer_rom());
-        std::vector<std::string> words = {"kestrane", "--no-wait"};
+        std::vector<std::string> words = {"--no-wait"};
         for (const std::string& a : c.args)
             words.push_back(a == "DIR" ? work.path() : a == "ROM" ? roms.file("other.rom") : a);
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
         reset_machine();
         headless::queue_quit(5);
-        testing::internal::CaptureStdout();
-        const int status = kestrane_main(static_cast<int>(words.size()), argv.data());
-        testing::internal::GetCapturedStdout();
-        SYNC_Unset();
-        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(run_main(words).status, 0) << c.name;
         EXPECT_EQ(exact, c.exact) << c.name;
         EXPECT_EQ(headless::window_settings().full_screen, c.window.full_screen) << c.name;
         EXPECT_EQ(headless::window_settings().scale, c.window.scale) << c.name;
