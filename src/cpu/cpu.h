@@ -38,6 +38,11 @@ enum : uint16_t {
     CC_C = 0x01,
 };
 
+// The vectors at the top of the ROM, each a big-endian address.
+inline constexpr uint16_t VECTOR_IRQ = 0xFFF8;
+inline constexpr uint16_t VECTOR_SWI = 0xFFFA;
+inline constexpr uint16_t VECTOR_RESET = 0xFFFE;
+
 using Handler = void (*)();
 extern std::array<Handler, 256> PFONCT;   // opcodes without prefix
 extern std::array<Handler, 256> PFONCTS;  // after the prefix 0x10
@@ -110,7 +115,7 @@ void setup_6809();
 // Fills INDEX, one handler per postbyte; called right after setup_6809.
 void setup_index();
 // The interrupt request: stacks the whole register set, masks further
-// requests and jumps through the vector at 0xFFF8.
+// requests and jumps through VECTOR_IRQ.
 void IRQ();
 // Every register, M, m and cl back to 0, as at program start.
 inline void reset_cpu_state() { MO5.cpu = Cpu{}; }
