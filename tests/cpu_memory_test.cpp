@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,7 +191,7 @@ TEST_F(CpuMemory, RunToCycleEndsWhereSingleStepsEnd) {
         const uint16_t at = cl;
         instruction_step();
         EXPECT_LE(cl - at, 11) << "limit " << limit;
-        EXPECT_EQ(run_limit, 0) << "limit " << limit;
+        EXPECT_EQ(cpu_host.run_limit, 0) << "limit " << limit;
     }
 }
 
@@ -230,12 +231,14 @@ TEST_F(CpuMemory, PushesOutsideOneRamPageTakeTheBusPath) {
             (p.user_stack ? S : U) = 0x99AA;
             COULEUR.fill(0x70); // white on black: a form byte drawn shows
             graphmode();
-            const Machine before = MO5;
+            // Copies of the whole record on the heap: on the stack they would
+            // take most of a small one.
+            const auto before = std::make_unique<Machine>(MO5);
             instruction_step();
-            const Memory pushed = MO5.mem;
+            const auto pushed = std::make_unique<Memory>(MO5.mem);
             const std::vector<uint8_t> drawn = picture();
 
-            MO5 = before;
+            MO5 = *before;
             map_pages();
             uint16_t at = sp;
             const uint16_t other = p.user_stack ? S : U;
@@ -247,12 +250,12 @@ TEST_F(CpuMemory, PushesOutsideOneRamPageTakeTheBusPath) {
             }
             for (int i = 0; i < p.bytes - 8; ++i) write8(--at, bytes[i]);
 
-            EXPECT_TRUE(MO5.mem.POINT == pushed.POINT) << name;
-            EXPECT_TRUE(MO5.mem.COULEUR == pushed.COULEUR) << name;
-            EXPECT_TRUE(MO5.mem.RAM1 == pushed.RAM1) << name;
-            EXPECT_TRUE(MO5.mem.RAM2 == pushed.RAM2) << name;
-            EXPECT_TRUE(MO5.mem.HARD == pushed.HARD) << name;
-            EXPECT_TRUE(MO5.mem.ROM == pushed.ROM) << name;
+            EXPECT_TRUE(MO5.mem.POINT == pushed->POINT) << name;
+            EXPECT_TRUE(MO5.mem.COULEUR == pushed->COULEUR) << name;
+            EXPECT_TRUE(MO5.mem.RAM1 == pushed->RAM1) << name;
+            EXPECT_TRUE(MO5.mem.RAM2 == pushed->RAM2) << name;
+            EXPECT_TRUE(MO5.mem.HARD == pushed->HARD) << name;
+            EXPECT_TRUE(MO5.mem.ROM == pushed->ROM) << name;
             EXPECT_TRUE(picture() == drawn) << name;
         }
     }

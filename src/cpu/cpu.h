@@ -80,18 +80,40 @@ inline uint16_t fetch16() {
     return read16(at);
 }
 
-// The cycle count at which the run of instructions in progress ends; 0
-// between runs, so that a handler called alone runs one instruction.
-inline uint16_t run_limit = 0;
+// What the processor layer keeps beside the registers, for the run in
+// progress.
+struct CpuHost {
+    // The cycle count at which the chain of handlers in progress ends; 0
+    // between runs, so that a handler called alone runs one instruction.
+    uint16_t run_limit = 0;
+};
+inline CpuHost cpu_host;
 
-// A handler's last act: its cycles, then, while the run has cycles left, the
-// next instruction's handler, reached from this one. Each handler's jump is
-// predicted on its own and no call returns through a loop.
+// Handlers pass the run straight on to the next instruction's handler in
+// optimised builds, where that call is a jump (src/cpu is compiled with
+// -foptimize-sibling-calls); an unoptimised build would keep a host frame per
+// instruction, so there each handler returns to the loop of run_to_cycle.
+#if defined(__OPTIMIZE__)
+inline constexpr bool CHAIN_HANDLERS = true;
+#else
+inline constexpr bool CHAIN_HANDLERS = false;
+#endif
+
+// A chain spans at most this many cycles before it returns to the loop: where
+// the compiler keeps a frame per handler after all (-Og, coverage and some
+// sanitizers do), a chain still holds at most CHAIN_CYCLES / 2 of them.
+inline constexpr uint16_t CHAIN_CYCLES = 1024;
+
+// A handler's last act: its cycles, then, while the chain has cycles left,
+// the next instruction's handler, reached from this one. Each handler's jump
+// is predicted on its own and no call returns through a loop.
 inline void retire(uint16_t cycles) {
     cl += cycles;
-    if (__builtin_expect(cl < run_limit, 1)) {
-        m = fetch8();
-        PFONCT[m]();
+    if constexpr (CHAIN_HANDLERS) {
+        if (__builtin_expect(cl < cpu_host.run_limit, 1)) {
+            m = fetch8();
+            PFONCT[m]();
+        }
     }
 }
 
@@ -102,13 +124,16 @@ inline void instruction_step() {
 }
 
 // Instructions until cl reaches limit, at least one. The handlers carry the
-// run from one to the next; those that stop short (the traps, the opcodes
-// that cost nothing) hand it back to this loop.
+// run from one to the next, CHAIN_CYCLES at a time; those that stop short
+// (the trap, the opcodes that cost nothing) hand it back to this loop.
 inline void run_to_cycle(uint16_t limit) {
-    run_limit = limit;
-    do instruction_step();
-    while (cl < limit);
-    run_limit = 0;
+    do {
+        const uint16_t start = cl;
+        const bool far = limit > start && limit - start > CHAIN_CYCLES;
+        cpu_host.run_limit = far ? static_cast<uint16_t>(start + CHAIN_CYCLES) : limit;
+        instruction_step();
+    } while (cl < limit);
+    cpu_host.run_limit = 0;
 }
 
 void setup_6809();
