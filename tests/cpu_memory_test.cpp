@@ -131,6 +131,44 @@ TEST_F(CpuMemory, TrapLeavesPcOnTheFollowingRts) {
 
 namespace {
 
+struct TrapSeen {
+    int calls = 0;
+    uint16_t pc = 0, cycles = 0;
+};
+TrapSeen trap_seen;
+void count_trap() {
+    ++trap_seen.calls;
+    trap_seen.pc = PC;
+    trap_seen.cycles = cl;
+    A = 0x42;
+}
+
+} // namespace
+
+// The trap calls the machine's handler and nothing else, costs nothing and
+// the run goes on after it; with no handler it does nothing at all.
+TEST_F(CpuMemory, TrapCallsTheRegisteredHandlerInARun) {
+    for (bool registered : {true, false}) {
+        reset_machine();
+        trap_seen = {};
+        set_trap_handler(registered ? count_trap : nullptr);
+        poke(0x3000, {0x12, 0x02, 0x12, 0x12, 0x12}); // NOP, trap, NOPs
+        PC = 0x3000;
+        A = 0x11;
+        run_to_cycle(6);
+        EXPECT_EQ(PC, 0x3004) << registered;
+        EXPECT_EQ(cl, 6) << registered;
+        EXPECT_EQ(trap_seen.calls, registered ? 1 : 0);
+        EXPECT_EQ(A, registered ? 0x42 : 0x11);
+        if (registered) {
+            EXPECT_EQ(trap_seen.pc, 0x3002);
+            EXPECT_EQ(trap_seen.cycles, 2);
+        }
+    }
+}
+
+namespace {
+
 // Everything the processor holds, for comparing two ways of running.
 std::array<uint16_t, 13> cpu_state() { return {A, B, D, CC, DP, X, Y, U, S, PC, M, m, cl}; }
 

@@ -80,14 +80,23 @@ inline uint16_t fetch16() {
     return read16(at);
 }
 
-// What the processor layer keeps beside the registers, for the run in
-// progress.
+// What the processor layer keeps beside the registers: the run in progress
+// and the machine's hook, so that the processor knows no cassette.
+using TrapHandler = void (*)();
 struct CpuHost {
     // The cycle count at which the chain of handlers in progress ends; 0
     // between runs, so that a handler called alone runs one instruction.
     uint16_t run_limit = 0;
+    // What opcode 0x02 calls; without one it does nothing, as an undefined
+    // opcode.
+    TrapHandler trap = nullptr;
 };
 inline CpuHost cpu_host;
+
+// Makes opcode 0x02 call handler (nullptr: nothing). The trap costs no cycle
+// and hands the run back to run_to_cycle's loop; PC is then the trap byte's
+// address + 1.
+inline void set_trap_handler(TrapHandler handler) { cpu_host.trap = handler; }
 
 // Handlers pass the run straight on to the next instruction's handler in
 // optimised builds, where that call is a jump (src/cpu is compiled with
@@ -136,6 +145,8 @@ inline void run_to_cycle(uint16_t limit) {
     cpu_host.run_limit = 0;
 }
 
+// Readies the processor for a start: no run in progress and no trap handler
+// (the machine registers its own next).
 void setup_6809();
 // Fills INDEX, one handler per postbyte; called right after setup_6809.
 void setup_index();

@@ -3,8 +3,6 @@
 #include "cpu/cpu.h"
 #include "cpu/handlers.h"
 
-#include "cassette/k7.h"
-
 std::array<Handler, 256> PFONCT;
 std::array<Handler, 256> PFONCTS;
 std::array<Handler, 256> PFONCTSS;
@@ -29,13 +27,16 @@ void OP01() {
     retire(2);
 }
 
-// 0x02 is the cassette trap written over the ROM's tape routines.
-void TRAP() { perif(); }
+// 0x02 is the trap that the machine writes over ROM routines it takes over.
+void TRAP() {
+    if (cpu_host.trap) cpu_host.trap();
+}
 
 // One row per high nibble, as on the MC6809 opcode map. Empty cells (xx) are
 // undefined on the chip or, for SYNC (0x13), not built: the MO5 never waits
 // for an interrupt that way.
 void setup_6809() {
+    cpu_host = CpuHost{};
     const Handler xx = unknown;
     // clang-format off
     PFONCT = {
