@@ -1,6 +1,6 @@
 // The MC6809 processor: its registers by their names, its memory access
 // through the machine's bus and the instruction step. The registers live in
-// the machine record; the handler tables are filled once by setup_6809.
+// the machine record; the handler tables are constants.
 #pragma once
 
 #include <array>
@@ -43,11 +43,12 @@ inline constexpr uint16_t VECTOR_IRQ = 0xFFF8;
 inline constexpr uint16_t VECTOR_SWI = 0xFFFA;
 inline constexpr uint16_t VECTOR_RESET = 0xFFFE;
 
+// The handler tables, constants built with the program.
 using Handler = void (*)();
-extern std::array<Handler, 256> PFONCT;   // opcodes without prefix
-extern std::array<Handler, 256> PFONCTS;  // after the prefix 0x10
-extern std::array<Handler, 256> PFONCTSS; // after the prefix 0x11
-extern std::array<Handler, 256> INDEX;    // indexed-mode postbytes
+extern const std::array<Handler, 256> PFONCT;   // opcodes without prefix
+extern const std::array<Handler, 256> PFONCTS;  // after the prefix 0x10
+extern const std::array<Handler, 256> PFONCTSS; // after the prefix 0x11
+extern const std::array<Handler, 256> INDEX;    // indexed-mode postbytes
 
 inline uint16_t read8(uint16_t a) { return MAPPER[a >> 12][a & 0xFFF]; }
 // A word inside one page is read through one page-table entry.
@@ -148,8 +149,6 @@ inline void run_to_cycle(uint16_t limit) {
 // Readies the processor for a start: no run in progress and no trap handler
 // (the machine registers its own next).
 void setup_6809();
-// Fills INDEX, one handler per postbyte; called right after setup_6809.
-void setup_index();
 // The interrupt request: stacks the whole register set, masks further
 // requests and jumps through VECTOR_IRQ.
 void IRQ();

@@ -1,5 +1,5 @@
 // Inside the processor: the addressing steps, the flag routines and the
-// handler names that setup_6809 and setup_index put into the tables.
+// handler names that the tables hold.
 #pragma once
 
 #include <cstdint>

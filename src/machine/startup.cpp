@@ -115,7 +115,6 @@ void say_rom_missing(const char* rom_path, int error) {
 int start_machine(const char* rom_path) {
     if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
-    setup_index();
     set_trap_handler(perif);
     setup_desass();
     int64_t rom_size = 0;

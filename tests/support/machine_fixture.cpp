@@ -13,7 +13,6 @@
 void reset_machine() {
     new_machine();
     setup_6809();
-    setup_index();
     set_trap_handler(perif);
     setup_desass();
     headless::reset();
