@@ -189,3 +189,88 @@ TEST_F(MachineTest, EveryHandlerTakesTheSameStackInALongRun) {
     }
     EXPECT_EQ(tried, 221 + 37 + 8);
 }
+
+namespace {
+
+// Every cell of every bank, the I/O page and the ROM included.
+void fill_all_memory(uint8_t byte) {
+    Memory& mem = MO5.mem;
+    for (auto* bank : {&mem.POINT, &mem.COULEUR}) bank->fill(byte);
+    for (auto* bank : {&mem.RAM1, &mem.RAM2, &mem.ROM}) bank->fill(byte);
+    for (auto* bank : {&mem.HARD, &mem.EMPTY}) bank->fill(byte);
+}
+
+// Everything the processor holds, for comparing two ways of running.
+std::array<uint16_t, 13> cpu_state() { return {A, B, D, CC, DP, X, Y, U, S, PC, M, m, cl}; }
+
+} // namespace
+
+// Undefined opcodes cost nothing: a memory of nothing else would hold a run
+// for ever. Past one round of the address space the run's cycles pass.
+TEST_F(MachineTest, RunThroughUndefinedOpcodesEnds) {
+    struct Case {
+        const char* name;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {"undefined 0x05", 0x05},         {"SYNC, not built", 0x13},
+        {"prefix after prefix", 0x10},    {"0x11 prefix after itself", 0x11},
+        {"trap without a handler", 0x02},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t limit : {1, 20000, 65535}) {
+            reset_machine();
+            set_trap_handler(nullptr);
+            fill_all_memory(c.byte);
+            PC = 0x4000;
+            A = 0x12;
+            run_to_cycle(limit);
+            EXPECT_EQ(cl, limit) << c.name << ", limit " << limit;
+            EXPECT_EQ(A, 0x12) << c.name;
+            EXPECT_EQ(cpu_host.run_limit, 0) << c.name;
+        }
+    }
+}
+
+// One instruction that costs cycles among 64 KB of undefined opcodes: the run
+// ends once PC has been round the address space, not after limit / 5 rounds.
+TEST_F(MachineTest, RunThroughOneCostlyInstructionAmongUndefinedOnesEnds) {
+    fill_all_memory(0x05);
+    poke(0x4000, {0x30, 0x01}); // LEAX 1,X: 5 cycles
+    PC = 0x4000;
+    X = 0;
+    run_to_cycle(20000);
+    EXPECT_EQ(cl, 20000);
+    EXPECT_GE(X, 1);
+    EXPECT_LE(X, 2);
+}
+
+// A loop with undefined opcodes in it, far from the bound: a run ends on the
+// same instruction and cycle as single steps do (eight undefined opcodes per
+// 3-cycle round make 53 000 steps that cost nothing in a run of 20 000).
+TEST_F(MachineTest, LoopWithUndefinedOpcodesKeepsItsCycles) {
+    struct Case {
+        const char* name;
+        std::initializer_list<uint8_t> code;
+    };
+    const Case cases[] = {
+        {"a few", {0x05, 0x4C, 0x10, 0x00, 0x5A, 0x13, 0x20, 0xF9}}, // INCA, DECB, BRA
+        {"eight per round", {0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x20, 0xF6}},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t limit : {4100, 20000}) {
+            reset_machine();
+            poke(0x3000, c.code);
+            PC = 0x3000;
+            do instruction_step();
+            while (cl < limit);
+            const auto stepped = cpu_state();
+
+            reset_machine();
+            poke(0x3000, c.code);
+            PC = 0x3000;
+            run_to_cycle(limit);
+            EXPECT_EQ(cpu_state(), stepped) << c.name << ", limit " << limit;
+        }
+    }
+}

@@ -133,15 +133,23 @@ inline void instruction_step() {
     PFONCT[m]();
 }
 
+// The steps that cost no cycle (undefined opcodes, the trap) one run takes at
+// most: past that many, PC has gone round the whole address space, and the
+// rest of the run's cycles are taken as passed, so that memory holding
+// (nearly) nothing but undefined opcodes cannot keep the host in a run.
+inline constexpr uint32_t IDLE_STEPS_PER_RUN = 65536;
+
 // Instructions until cl reaches limit, at least one. The handlers carry the
 // run from one to the next, CHAIN_CYCLES at a time; those that stop short
 // (the trap, the opcodes that cost nothing) hand it back to this loop.
 inline void run_to_cycle(uint16_t limit) {
+    uint32_t idle_steps = 0;
     do {
         const uint16_t start = cl;
         const bool far = limit > start && limit - start > CHAIN_CYCLES;
         cpu_host.run_limit = far ? static_cast<uint16_t>(start + CHAIN_CYCLES) : limit;
         instruction_step();
+        if (cl == start && ++idle_steps > IDLE_STEPS_PER_RUN) cl = limit;
     } while (cl < limit);
     cpu_host.run_limit = 0;
 }
