@@ -112,7 +112,7 @@ inline constexpr bool CHAIN_HANDLERS = false;
 // A chain spans at most this many cycles before it returns to the loop: where
 // the compiler keeps a frame per handler after all (-Og, coverage and some
 // sanitizers do), a chain still holds at most CHAIN_CYCLES / 2 of them.
-inline constexpr uint16_t CHAIN_CYCLES = 1024;
+inline constexpr uint16_t CHAIN_CYCLES = 2048;
 
 // A handler's last act: its cycles, then, while the chain has cycles left,
 // the next instruction's handler, reached from this one. Each handler's jump
