@@ -8,9 +8,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "cpu/cpu.h"
@@ -78,8 +78,8 @@ constexpr size_t SMALL_STACK = 64 * 1024;
 } // namespace
 
 // About a million instructions (a subroutine call, increments and a counted
-// loop) in runs of a frame each, on a 64 KB stack: each run must take the
-// same few frames of host stack however many instructions it carries.
+// loop) in runs of a frame each, on a 64 KB stack: a run may not take a host
+// frame per instruction it carries, in any build.
 TEST_F(MachineTest, MillionInstructionsRunOnASmallStack) {
     // clang-format off
     poke(0x3000, {
@@ -170,9 +170,11 @@ TEST_F(MachineTest, EveryHandlerTakesTheSameStackInALongRun) {
         for (int op = 0; op < 256; ++op) {
             const Handler h = t.handlers[op];
             if (h == unknown || h == TRAP || h == CODE10xx || h == CODE11xx) continue;
-            std::string name = "opcode ";
-            if (t.prefix) name += std::to_string(t.prefix) + " ";
-            name += std::to_string(op);
+            char name[24];
+            if (t.prefix)
+                std::snprintf(name, sizeof name, "opcode 0x%02X 0x%02X", t.prefix, op);
+            else
+                std::snprintf(name, sizeof name, "opcode 0x%02X", op);
             size_t reached[2];
             const uint16_t limits[2] = {2 * CHAIN_CYCLES, 40000};
             for (int i = 0; i < 2; ++i) {
@@ -245,7 +247,7 @@ TEST_F(MachineTest, RunThroughOneCostlyInstructionAmongUndefinedOnesEnds) {
     EXPECT_LE(X, 2);
 }
 
-// A loop with undefined opcodes in it, far from the bound: a run ends on the
+// A loop with undefined opcodes in it, below the bound: a run ends on the
 // same instruction and cycle as single steps do (eight undefined opcodes per
 // 3-cycle round make 53 000 steps that cost nothing in a run of 20 000).
 TEST_F(MachineTest, LoopWithUndefinedOpcodesKeepsItsCycles) {
@@ -254,7 +256,7 @@ TEST_F(MachineTest, LoopWithUndefinedOpcodesKeepsItsCycles) {
         std::initializer_list<uint8_t> code;
     };
     const Case cases[] = {
-        {"a few", {0x05, 0x4C, 0x10, 0x00, 0x5A, 0x13, 0x20, 0xF9}}, // INCA, DECB, BRA
+        {"a few", {0x05, 0x4C, 0x10, 0x00, 0x5A, 0x13, 0x20, 0xF8}}, // INCA, DECB, BRA
         {"eight per round", {0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x20, 0xF6}},
     };
     for (const Case& c : cases) {
