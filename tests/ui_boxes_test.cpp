@@ -99,7 +99,7 @@ TEST_F(BoxTest, ButtonWaitsEndOnReleaseOrWhenTheWindowCloses) {
     headless::queue_mouse(5, 5, 0, release);
     EXPECT_EQ(Etat_Boutons(), BUTTON_LEFT);
     EXPECT_GE(headless::pumps(), release) << "returned only after the release";
-    EXPECT_EQ(_Etat_Boutons(), 0);
+    EXPECT_EQ(Etat_Boutons_Immediat(), 0);
 
     headless::queue_mouse(5, 5, BUTTON_RIGHT); // held until the window closes
     headless::queue_quit(headless::pumps() + 40);
@@ -109,7 +109,7 @@ TEST_F(BoxTest, ButtonWaitsEndOnReleaseOrWhenTheWindowCloses) {
     headless::reset();
     headless::set_mouse_present(false);
     headless::queue_mouse(5, 5, BUTTON_LEFT);
-    EXPECT_EQ(_Etat_Boutons(), 0) << "no mouse, no buttons";
+    EXPECT_EQ(Etat_Boutons_Immediat(), 0) << "no mouse, no buttons";
     EXPECT_EQ(Souris_Presente(), 0);
 }
 
@@ -233,7 +233,7 @@ TEST_F(BoxTest, HardwareErrorShowsItsBoxAndMakesTheOperationFail) {
         const uint64_t now = headless::pumps();
         snapshot_screen_at(now + 30);
         headless::queue_text_key(KEY_ENTER, now + 60);
-        EXPECT_EQ(_Hardware_Handler(c.error), c.value) << c.name;
+        EXPECT_EQ(Hardware_Handler(c.error), c.value) << c.name;
         ASSERT_TRUE(restore_snapshot()) << c.name;
         const std::string message = c.message;
         const int length = static_cast<int>(cp437(message).size());

@@ -280,7 +280,7 @@ int Active_Bar(int bar_number) {
         }
         // The press read at the top of the pass counts too: the host may
         // show a quick click to one reading only.
-        if ((buttons | _Etat_Boutons()) != 0) {
+        if ((buttons | Etat_Boutons_Immediat()) != 0) {
             int px = 0, py = 0;
             pointer_in(bar, px, py);
             const int pressed = option_at(bar, px, py);

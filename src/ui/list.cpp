@@ -52,8 +52,10 @@ struct ListModule {
     Slots<List, MAX_LISTS> lists;
     int result = LIST_OK;
     int SCOL = MAGENTA;
-    int _ASC_TEXT = BLUE;
-    int _ASC_FOND = CYAN;
+    // The scroll bar's track colours (the design puts a leading underscore
+    // before both names: reserved before a capital).
+    int ASC_TEXT = BLUE;
+    int ASC_FOND = CYAN;
 };
 
 ListModule module;
@@ -148,9 +150,9 @@ void draw_scroll_bar(const List& list) {
     put_cell(list.right, list.y + 1, ARROW_UP, frame);
     put_cell(list.right, last_row(list), ARROW_DOWN, frame);
     for (int row = track_top(list); row <= track_end(list); ++row)
-        put_cell(list.right, row, TRACK, attribute(module._ASC_TEXT, module._ASC_FOND));
+        put_cell(list.right, row, TRACK, attribute(module.ASC_TEXT, module.ASC_FOND));
     if (const int thumb = thumb_row(list); thumb != 0)
-        put_cell(list.right, thumb, THUMB, attribute(module._ASC_FOND, BLACK));
+        put_cell(list.right, thumb, THUMB, attribute(module.ASC_FOND, BLACK));
     draw_counter(list);
 }
 
@@ -174,8 +176,8 @@ void refresh(List& list, Shown& shown, bool everything) {
         if (thumb != shown.thumb) {
             if (shown.thumb != 0)
                 put_cell(list.right, shown.thumb, TRACK,
-                         attribute(module._ASC_TEXT, module._ASC_FOND));
-            if (thumb != 0) put_cell(list.right, thumb, THUMB, attribute(module._ASC_FOND, BLACK));
+                         attribute(module.ASC_TEXT, module.ASC_FOND));
+            if (thumb != 0) put_cell(list.right, thumb, THUMB, attribute(module.ASC_FOND, BLACK));
         }
         draw_counter(list);
     }
@@ -279,7 +281,7 @@ void Set_List(int list_number) {
     show(*list);
 }
 
-void _Set_List(int list_number) {
+void Set_List_Without_Window(int list_number) {
     if (List* list = find(list_number)) show(*list);
 }
 

@@ -123,7 +123,7 @@ int Scheduler(int scheduler, ZoneOutcome& outcome) {
         if (wait) {
             chosen = 0;
             Montre_Souris();
-            while (!platform::key_waiting() && (buttons = _Etat_Boutons()) == 0) {
+            while (!platform::key_waiting() && (buttons = Etat_Boutons_Immediat()) == 0) {
                 run_idle(record);
                 platform::wait_for_input(IDLE_WAIT_MS);
             }

@@ -25,9 +25,11 @@ inline constexpr size_t FILL_LIMIT = 255;
 inline constexpr int POLL_MS = 10;
 
 uint16_t SEGMENT = 0;
-uint8_t _ADV_TEXT = 0;
-uint8_t _ADV_FOND = 0;
-uint8_t _INPUT_CHAR = 0;
+// The design puts a leading underscore before these three names: reserved
+// before a capital.
+uint8_t ADV_TEXT = 0;
+uint8_t ADV_FOND = 0;
+uint8_t INPUT_CHAR = 0;
 // The host cannot report the cursor shape: the toolkit keeps the one it set,
 // starting from the host's own underline.
 uint16_t cursor_shape = CURSOR_UNDERLINE;
@@ -194,19 +196,19 @@ void GotoXy(int x, int y) { platform::set_cursor(x, y); }
 
 void reset_toolbox() {
     SEGMENT = 0;
-    _ADV_TEXT = _ADV_FOND = _INPUT_CHAR = 0;
+    ADV_TEXT = ADV_FOND = INPUT_CHAR = 0;
     cursor_shape = CURSOR_UNDERLINE;
     pending_buttons = 0;
 }
 
 void Set_Advanced_Color(int text, int background) {
-    _ADV_TEXT = static_cast<uint8_t>(text);
-    _ADV_FOND = static_cast<uint8_t>(background);
+    ADV_TEXT = static_cast<uint8_t>(text);
+    ADV_FOND = static_cast<uint8_t>(background);
 }
 
 void Get_Advanced_Color(int& text, int& background) {
-    text = _ADV_TEXT;
-    background = _ADV_FOND;
+    text = ADV_TEXT;
+    background = ADV_FOND;
 }
 
 // ---- Labels ----
@@ -271,7 +273,7 @@ void Montre_Souris() {
 
 void Cache_Souris() { platform::hide_mouse(); }
 
-int _Etat_Boutons() {
+int Etat_Boutons_Immediat() {
     if (!platform::mouse_present()) return 0;
     int column = 1, row = 1;
     const int buttons = read_mouse(column, row) | pending_buttons;
@@ -280,10 +282,10 @@ int _Etat_Boutons() {
 }
 
 int Etat_Boutons() {
-    const int first = _Etat_Boutons();
+    const int first = Etat_Boutons_Immediat();
     if (first == 0) return 0;
     for (;;) {
-        const int now = _Etat_Boutons();
+        const int now = Etat_Boutons_Immediat();
         if (now == 0 || now >= BUTTON_MIDDLE || platform::quit_requested()) break;
         platform::wait_for_input(POLL_MS);
     }
@@ -306,12 +308,13 @@ PointerState read_pointer() {
     PointerState state;
     state.column = Xtext_Souris();
     state.row = Ytext_Souris();
-    state.buttons = _Etat_Boutons();
+    state.buttons = Etat_Boutons_Immediat();
     return state;
 }
 
 void wait_buttons_released() {
-    while (_Etat_Boutons() != 0 && !platform::quit_requested()) platform::wait_for_input(POLL_MS);
+    while (Etat_Boutons_Immediat() != 0 && !platform::quit_requested())
+        platform::wait_for_input(POLL_MS);
 }
 
 // ---- Keyboard ----
@@ -324,12 +327,12 @@ void Wait_Key() {
             if (platform::read_key() == KEY_EXTENDED) platform::read_key();
             return;
         }
-        if (_Etat_Boutons() != 0 || platform::quit_requested()) return;
+        if (Etat_Boutons_Immediat() != 0 || platform::quit_requested()) return;
         platform::wait_for_input(POLL_MS);
     }
 }
 
-void Set_Input_Char(uint8_t character) { _INPUT_CHAR = character; }
+void Set_Input_Char(uint8_t character) { INPUT_CHAR = character; }
 
 int Input(std::string& destination, int x, int y, int max_length, const std::string& prompt,
           int mouse_exit, int foreground, int background) {
@@ -340,7 +343,7 @@ int Input(std::string& destination, int x, int y, int max_length, const std::str
     // A field longer than the screen could never be shown or typed in whole.
     max_length = std::clamp(max_length, 0, CELL_BYTES / 2);
     // An unset filler is an empty string: nothing is drawn in its place.
-    const std::string filler = _INPUT_CHAR ? std::string(1, static_cast<char>(_INPUT_CHAR)) : "";
+    const std::string filler = INPUT_CHAR ? std::string(1, static_cast<char>(INPUT_CHAR)) : "";
     std::string field;
     FillString(field, filler, static_cast<int>(prompt.size()) + max_length);
     Print(x, y, field, foreground, background);
@@ -356,7 +359,7 @@ int Input(std::string& destination, int x, int y, int max_length, const std::str
         Print(x0, y, text, foreground, background);
         GotoXy(c, y);
         int buttons = 0;
-        while (!platform::key_waiting() && (buttons = _Etat_Boutons()) == 0)
+        while (!platform::key_waiting() && (buttons = Etat_Boutons_Immediat()) == 0)
             platform::wait_for_input(POLL_MS);
         if (mouse_exit == 1 && buttons != 0) {
             left_by_mouse = true;
@@ -506,7 +509,7 @@ int File_Exist(const std::string& path) {
 
 int Printer_Ready() { return 0; }
 
-int _Hardware_Handler(const HardwareError& error) {
+int Hardware_Handler(const HardwareError& error) {
     const std::string title = cp437("Attention, Erreur matérielle détectée.");
     if (!error.disk) {
         Box_Message(title, cp437("Un périphérique vient de provoquer une erreur matérielle."),

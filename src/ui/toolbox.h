@@ -160,7 +160,8 @@ int Souris_Presente();
 void Montre_Souris();
 void Cache_Souris();
 // The button state now, without waiting; 0 with no mouse.
-int _Etat_Boutons();
+// (was Etat_Boutons with a leading underscore: reserved before a capital)
+int Etat_Boutons_Immediat();
 // The button state now; when a button is down, returns that first state only
 // once the buttons are back up (or the window was closed).
 int Etat_Boutons();
@@ -236,6 +237,7 @@ inline constexpr int DISK_ERROR_VALUE = 2; // file not found
 // The critical-error handler: shows the error's message box, then gives the
 // error value the failed operation reports (-1 for a device, 2 for a disk).
 // No retry is ever offered.
-int _Hardware_Handler(const HardwareError& error);
+// (was Hardware_Handler with a leading underscore: reserved before a capital)
+int Hardware_Handler(const HardwareError& error);
 
 } // namespace ui

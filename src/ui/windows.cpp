@@ -187,7 +187,7 @@ void Set_Window(int left, int top, int right, int bottom, int foreground, int ba
     Montre_Souris();
 }
 
-void _Set_Window(int left, int top, int right, int bottom, int shadow) {
+void Set_Window_Shadow(int left, int top, int right, int bottom, int shadow) {
     clamp_corners(left, top, right, bottom);
     if (!push_window(left, top, right, bottom, shadow)) return;
     ScreenCopy screen;
@@ -250,7 +250,7 @@ void Move_Window() {
         }
     int px = Xtext_Souris(), py = Ytext_Souris();
     Montre_Souris();
-    while (_Etat_Boutons() != 0 && !platform::quit_requested()) {
+    while (Etat_Boutons_Immediat() != 0 && !platform::quit_requested()) {
         const int nx = Xtext_Souris(), ny = Ytext_Souris();
         const WindowRecord& w = top_window();
         if ((nx == px && ny == py) || py != w.top + 1) {
@@ -268,7 +268,7 @@ void Move_Window() {
         const int shadow = w.shadow;
         Remove_Window();
         Cache_Souris();
-        _Set_Window(left, top, right, bottom, shadow);
+        Set_Window_Shadow(left, top, right, bottom, shadow);
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c) {
                 const Cell& cell = image[static_cast<size_t>(r * width + c)];
