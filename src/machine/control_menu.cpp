@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "platform/platform.h"
 #include "ui/bar.h"
@@ -217,8 +216,7 @@ void save_output_as() {
         return;
     }
 
-    struct stat existing;
-    if (lstat(name.c_str(), &existing) == 0 &&
+    if (platform::entry_exists(name.c_str()) &&
         Confirme(title, shown(name) + cp437(" existe déjà. Le remplacer ?"), FRAME_TITLE_BAR,
                  SHADOW_BLACK, BLACK, LIGHT_GREY) != 1)
         return;

@@ -192,6 +192,11 @@ DateTime local_time();
 // without regard to case, sorted.
 std::vector<std::string> list_files(const std::string& directory, const std::string& pattern);
 
+// True when something stands under this name, whatever it is (a file, a
+// directory, a device, a link, even one that leads nowhere): what to ask
+// before a new file takes the name. A link is not followed.
+bool entry_exists(const char* path);
+
 // How open_regular_file opens: Read from the start, or Replace (created when
 // missing, emptied otherwise).
 enum class FileAccess { Read, Replace };
