@@ -21,10 +21,19 @@ namespace {
 
 using BoxTest = ToolkitTest;
 
-// Keys for the line editor: characters, and extended keys written as
-// "<L>" Left, "<R>" Right, "<D>" Delete.
+// Keys for the line editor: characters (UTF-8; past ASCII they come as the
+// host's typed text), and extended keys written as "<L>" Left, "<R>" Right,
+// "<D>" Delete.
 void type(const std::string& keys) {
     for (size_t i = 0; i < keys.size(); ++i) {
+        if (static_cast<unsigned char>(keys[i]) >= 0x80) {
+            size_t end = i + 1;
+            while (end < keys.size() && (static_cast<unsigned char>(keys[end]) & 0xC0) == 0x80)
+                ++end;
+            headless::queue_text(keys.substr(i, end - i));
+            i = end - 1;
+            continue;
+        }
         if (keys[i] == '<' && i + 2 < keys.size() && keys[i + 2] == '>') {
             const char k = keys[i + 1];
             headless::queue_extended_key(k == 'L'   ? SCAN_LEFT
@@ -53,8 +62,9 @@ TEST_F(BoxTest, InputEditsWithinItsLimits) {
         {"delete under the cursor", 8, "abcd<L><L><D>\r", "abd"},
         {"delete at the end does nothing", 8, "ab<D>\r", "ab"},
         {"right stops at the end of the text", 8, "ab<L><R><R><R>c\r", "abc"},
-        {"characters outside the accepted ranges", 8, "a\x01\x7e\xb0z\r", "az"},
-        {"accented letters are taken", 8, "\x82t\x82\r", "\x82t\x82"},
+        {"characters outside the accepted ranges", 8, "a\x01~░z\r", "az"},
+        {"accented letters are taken in code page 437", 8, "été\r", "\x82t\x82"},
+        {"a character the page lacks is dropped", 8, "a€b\r", "ab"},
         {"escape after typing empties", 8, "abc\x1b", ""},
         {"enter on nothing", 8, "\r", ""},
     };

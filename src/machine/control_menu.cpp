@@ -56,40 +56,12 @@ constexpr std::array<const char*, 4> CONTACT_LINES{{
 constexpr size_t SHOWN_NAME = 32;
 
 std::string shown(const std::string& name) {
-    const std::string text = listed_name(name);
+    const std::string text = cp437_name(name);
     return text.size() > SHOWN_NAME ? text.substr(0, SHOWN_NAME - 1) + "~" : text;
 }
 
 void say(const std::string& title, const std::string& message) {
     Box_Message(title, message, FRAME_TITLE_BAR, SHADOW_BLACK, BLACK, LIGHT_GREY);
-}
-
-// Code page 437 bytes back to UTF-8: each byte the UTF-8 of its glyph.
-std::array<std::string, 256> glyphs;
-
-void learn_glyphs() {
-    for (int i = 0; i < 0x80; ++i) glyphs[static_cast<size_t>(i)] = std::string(1, char(i));
-    for (char32_t c = 0x80; c < 0x2600; ++c) {
-        std::string utf8;
-        if (c < 0x800) {
-            utf8 = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-        } else {
-            utf8 = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)),
-                    char(0x80 | (c & 0x3F))};
-        }
-        const std::string code = cp437(utf8);
-        if (code.size() != 1) continue;
-        const auto byte = static_cast<unsigned char>(code[0]);
-        // Accented capitals fall back on their bare letter: only the glyph's own.
-        if (byte >= 0x80 && glyphs[byte].empty()) glyphs[byte] = utf8;
-    }
-}
-
-std::string to_utf8(const std::string& cp437_text) {
-    if (glyphs['A'].empty()) learn_glyphs();
-    std::string out;
-    for (unsigned char byte : cp437_text) out += glyphs[byte].empty() ? "?" : glyphs[byte];
-    return out;
 }
 
 void quit_screen() {
@@ -186,7 +158,7 @@ K7CopyStatus InsereK7() {
 }
 
 SaveName save_name(const std::string& typed_cp437, std::string& name) {
-    name = to_utf8(typed_cp437);
+    name = utf8_text(typed_cp437);
     if (name.empty()) return SaveName::Empty;
     if (name.find('/') != std::string::npos) return SaveName::HasSlash;
     if (name == "." || name == "..") return SaveName::NotAFile;

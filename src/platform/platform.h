@@ -112,12 +112,14 @@ void set_title(const std::string& title);
 // True when a key waits in the queue, or once quit is requested (read_key
 // then gives 27); pumps events when the queue is empty, never waits itself.
 bool key_waiting();
-// Takes the next key, waiting (and pumping events) until one comes: a code
-// page 437 character, 13 Enter, 27 Escape, 9 Tab, 8 Backspace, or 0 followed
-// by a second read giving the scan code of an extended key (71 Home, 72 Up,
-// 73 PgUp, 75 Left, 77 Right, 79 End, 80 Down, 81 PgDn, 83 Delete, an
-// Alt+letter as the letter's scan code). Returns 27 once quit is requested
-// and the queue is empty, so that every waiting loop can end.
+// Takes the next key, waiting (and pumping events) until one comes: a typed
+// character as its Unicode code point (ASCII as itself, é as 0xE9: the host
+// knows no code page), 13 Enter, 27 Escape, 9 Tab, 8 Backspace, a control
+// letter (1-26), or 0 followed by a second read giving the scan code of an
+// extended key (71 Home, 72 Up, 73 PgUp, 75 Left, 77 Right, 79 End, 80 Down,
+// 81 PgDn, 83 Delete, an Alt+letter as the letter's scan code). Returns 27
+// once quit is requested and the queue is empty, so that every waiting loop
+// can end.
 int read_key();
 
 // ---- Mouse ----

@@ -239,9 +239,9 @@ int Active_Bar(int bar_number) {
             }
         }
         bool acted = false;
-        if (platform::key_waiting()) {
+        int key = 0;
+        if (take_key(key)) {
             acted = true;
-            const int key = platform::read_key();
             if (platform::quit_requested()) continue;
             if (key == KEY_TAB && bar.leave == 1) {
                 result = BAR_LEFT;

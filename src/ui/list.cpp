@@ -319,8 +319,7 @@ int Active_List(int list_number) {
     module.result = LIST_OK;
 
     for (;;) {
-        if (platform::key_waiting()) {
-            const int key = platform::read_key();
+        if (int key = 0; take_key(key)) {
             if (key == KEY_ESCAPE) {
                 module.result = LIST_OK;
                 return count_marked(list);

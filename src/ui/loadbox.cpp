@@ -31,16 +31,6 @@ bool own_cassette(const std::string& name) {
     return strcasecmp(name.c_str(), "IN.K7") == 0 || strcasecmp(name.c_str(), "OUT.K7") == 0;
 }
 
-// The length of the UTF-8 sequence that starts with this byte; 0 for a byte
-// that cannot start one.
-size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 6) return 2;
-    if ((lead >> 4) == 14) return 3;
-    if ((lead >> 3) == 30) return 4;
-    return 0;
-}
-
 // Up to NAME_CELLS cells of a listed name, padded with spaces.
 std::string field_text(const std::string& shown) {
     char text[NAME_CELLS + 1];
@@ -62,21 +52,6 @@ int Show_Loadbox_Time() {
                   cp437("│").c_str(), now.hour, now.minute, now.second);
     Print(57, 1, clock, BLACK, LIGHT_GREY);
     return 0;
-}
-
-std::string listed_name(const std::string& name) {
-    std::string shown;
-    size_t i = 0;
-    while (i < name.size()) {
-        size_t length = sequence_length(static_cast<unsigned char>(name[i]));
-        if (length == 0 || i + length > name.size()) length = 1;
-        const std::string one = name.substr(i, length);
-        const std::string converted = cp437(one);
-        const bool control = length == 1 && static_cast<unsigned char>(name[i]) < 0x20;
-        shown += converted.size() == 1 && !control ? converted : std::string("?");
-        i += length;
-    }
-    return shown;
 }
 
 int Get_File_Name(const std::string& pattern, std::string& destination) {
@@ -107,7 +82,7 @@ int Get_File_Name(const std::string& pattern, std::string& destination) {
         if (own_cassette(name)) continue;
         if (static_cast<int>(names.size()) == MAX_LIST_ENTRIES) break;
         char entry[256];
-        std::snprintf(entry, sizeof entry, "%12s", listed_name(name).c_str());
+        std::snprintf(entry, sizeof entry, "%12s", cp437_name(name).c_str());
         New_List_Option(list, entry);
         names.push_back(name);
     }
@@ -154,7 +129,7 @@ int Get_File_Name(const std::string& pattern, std::string& destination) {
                 if (!List_Option_Selected(list, entry)) continue;
                 destination = names[static_cast<size_t>(entry - 1)];
                 chosen = true;
-                Print(45, 17, field_text(listed_name(destination)), WHITE, CYAN);
+                Print(45, 17, field_text(cp437_name(destination)), WHITE, CYAN);
                 break;
             }
         }

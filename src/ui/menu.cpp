@@ -256,11 +256,11 @@ int Active_Menu(int menu_number) {
             }
         }
 
-        if (!platform::key_waiting()) {
+        int key = 0;
+        if (!take_key(key)) {
             platform::wait_for_input(IDLE_WAIT_MS);
             continue;
         }
-        const int key = platform::read_key();
         if (key == KEY_ESCAPE) return leave(menu, current, MENU_OK, 0);
         if (key == KEY_TAB && menu.leave == 1) return leave(menu, current, MENU_LEFT, 0);
         if (key == KEY_ENTER) return current != 0 ? current : 1;

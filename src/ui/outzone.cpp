@@ -123,18 +123,14 @@ int Scheduler(int scheduler, ZoneOutcome& outcome) {
         if (wait) {
             chosen = 0;
             Montre_Souris();
-            while (!platform::key_waiting() && (buttons = Etat_Boutons_Immediat()) == 0) {
+            while (!(have_key = take_key(key)) && (buttons = Etat_Boutons_Immediat()) == 0) {
                 run_idle(record);
                 platform::wait_for_input(IDLE_WAIT_MS);
             }
             if (platform::quit_requested()) return 0;
-            if (platform::key_waiting()) {
+            if (have_key && key == KEY_EXTENDED) {
                 key = platform::read_key();
-                if (key == KEY_EXTENDED) {
-                    key = platform::read_key();
-                    extended = 1;
-                }
-                have_key = true;
+                extended = 1;
             }
         }
 

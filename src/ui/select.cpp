@@ -248,8 +248,8 @@ int Active_Select(int box_number) {
         GotoXy(box.x + 3, box.y + 1 + box.current);
         Montre_Souris();
 
-        if (platform::key_waiting()) {
-            const int key = upper_key(platform::read_key());
+        if (int typed = 0; take_key(typed)) {
+            const int key = upper_key(typed);
             if (box.embedded != 1 && key == 'A') return cancel();
             if (box.embedded != 1 && key == 'O') return ok();
             if (key == KEY_ESCAPE) return finish(SELECT_OK, box.current);

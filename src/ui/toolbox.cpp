@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/host.h"
 #include "platform/platform.h"
 #include "ui/bar.h"
 #include "ui/windows.h"
@@ -76,11 +75,6 @@ int run_box(const char* help_line, const std::string& title, const std::string& 
 }
 
 } // namespace
-
-std::string cp437(const std::string& utf8) {
-    const std::vector<uint8_t> bytes = platform::host::utf8_to_cp437(utf8);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 uint8_t attribute(int foreground, int background) {
     return static_cast<uint8_t>((background * 16 + foreground) & 0xFF);
@@ -319,12 +313,27 @@ void wait_buttons_released() {
 
 // ---- Keyboard ----
 
+bool take_key(int& key) {
+    if (!platform::key_waiting()) return false;
+    const int code = platform::read_key();
+    // Below the space: the control keys and the extended key's 0, as they are.
+    if (code < ' ') {
+        key = code;
+        return true;
+    }
+    const int character = cp437_code(static_cast<char32_t>(code));
+    if (character < 0) return false;
+    key = character;
+    return true;
+}
+
 void Wait_Key() {
     for (;;) {
-        if (platform::key_waiting()) {
+        int key = 0;
+        if (take_key(key)) {
             // An extended key goes whole: its scan code left behind would
             // reach the next reader as a character of its own.
-            if (platform::read_key() == KEY_EXTENDED) platform::read_key();
+            if (key == KEY_EXTENDED) platform::read_key();
             return;
         }
         if (Etat_Boutons_Immediat() != 0 || platform::quit_requested()) return;
@@ -359,13 +368,15 @@ int Input(std::string& destination, int x, int y, int max_length, const std::str
         Print(x0, y, text, foreground, background);
         GotoXy(c, y);
         int buttons = 0;
-        while (!platform::key_waiting() && (buttons = Etat_Boutons_Immediat()) == 0)
+        bool typed = false;
+        while (!(typed = take_key(key)) && (buttons = Etat_Boutons_Immediat()) == 0)
             platform::wait_for_input(POLL_MS);
         if (mouse_exit == 1 && buttons != 0) {
             left_by_mouse = true;
             break;
         }
-        key = platform::read_key();
+        // A press that does not end the editing waits for the next key.
+        while (!typed && !(typed = take_key(key))) platform::wait_for_input(POLL_MS);
         const int index = c - x0;
         if (key == KEY_BACKSPACE) {
             if (c > x0 && c - x0 <= length) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/cp437.h"
+
 namespace ui {
 
 inline constexpr int COLUMNS = 80;
@@ -57,10 +59,6 @@ inline constexpr int SCAN_END = 79;
 inline constexpr int SCAN_DOWN = 80;
 inline constexpr int SCAN_PAGE_DOWN = 81;
 inline constexpr int SCAN_DELETE = 83;
-
-// The source's UTF-8 texts as code page 437 bytes: the one conversion every
-// toolkit text goes through.
-std::string cp437(const std::string& utf8);
 
 // Places no caller gives (a corner a thousand cells off the screen) are
 // brought to this distance, so that no drawing arithmetic overflows and no
@@ -179,6 +177,11 @@ PointerState read_pointer();
 
 // ---- Keyboard, line editor, help line ----
 
+// Takes a waiting key as the toolkit reads it: a code page 437 character, a
+// control key (KEY_ENTER, KEY_TAB...) or KEY_EXTENDED, whose scan code the
+// next platform::read_key gives. False when no key waits, or when the one
+// read is a character the page lacks (it is dropped).
+bool take_key(int& key);
 // Waits until a key is pressed or a button is down (or the window is closed);
 // a waiting key is read and dropped.
 void Wait_Key();

@@ -43,7 +43,14 @@ Script& Script::keys(std::initializer_list<int> codes) {
 }
 
 Script& Script::text(const std::string& utf8) {
-    for (uint8_t code : cp(utf8)) keys({code});
+    // Character by character, as the host's text input delivers them.
+    for (size_t i = 0; i < utf8.size();) {
+        size_t end = i + 1;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+        at_ += GAP;
+        headless::queue_text(utf8.substr(i, end - i), at_);
+        i = end;
+    }
     return *this;
 }
 
