@@ -174,6 +174,7 @@ TEST(DosKeys, PlainAndExtendedCodes) {
 }
 
 TEST(DosKeys, HostTextArrivesAsCodePoints) {
+    constexpr char32_t BAD = platform::REPLACEMENT_CHARACTER;
     struct Case {
         const char* text;
         std::vector<char32_t> codes;
@@ -186,12 +187,13 @@ TEST(DosKeys, HostTextArrivesAsCodePoints) {
         {"█═╗", {0x2588, 0x2550, 0x2557}},
         {"€", {0x20AC}},
         {"\xF0\x9F\x99\x82", {0x1F642}},
-        {"\x80x", {'x'}}, // a stray continuation byte
-        {"\xC3", {}},     // a sequence cut short
-        {"\xE2\x82", {}},
-        {"\xC3(", {'('}}, // a lead byte without its continuation
+        {"\x80x", {BAD, 'x'}}, // a stray continuation byte
+        {"\xC3", {BAD}},       // a sequence cut short
+        {"\xE2\x82", {BAD, BAD}},
+        {"\xC3(", {BAD, '('}}, // a lead byte without its continuation
+        {"\xFF\xFE", {BAD, BAD}},
     };
-    for (const Case& c : cases) EXPECT_EQ(host::code_points(c.text), c.codes) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(platform::code_points(c.text), c.codes) << c.text;
 }
 
 std::vector<std::pair<int, bool>> routed;

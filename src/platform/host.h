@@ -42,11 +42,6 @@ inline constexpr int DOS_EXTENDED = 0x100; // flag on an extended key's scan cod
 // for the keys whose character arrives as text (or that give nothing).
 int dos_key(int scancode, unsigned modifiers);
 
-// UTF-8 text as the code points of its characters; a byte that starts no
-// whole character is skipped. The hosts know no code page: the toolkit turns
-// typed characters into the text screen's own.
-std::vector<char32_t> code_points(const std::string& text);
-
 // The DOS key queue: 0 then the scan code for an extended key, and typed
 // characters as their code points.
 class KeyQueue {

@@ -62,7 +62,7 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
 void KeyRouter::text(const std::string& utf8, unsigned modifiers) {
     if (callback_ || (modifiers & (MOD_ALT | MOD_CTRL))) return;
     // Below the space a code point would read as a key (Tab, Enter, Escape).
-    for (char32_t character : code_points(utf8))
+    for (char32_t character : platform::code_points(utf8))
         if (character >= FIRST_TYPED) queue_.push_character(character);
 }
 

@@ -1,6 +1,6 @@
 // Key translation: host key positions to the PC's set-1 key codes (what the
-// emulated keyboard sees) and to DOS key codes (what the text screen reads),
-// and host text to the code points the key queue carries.
+// emulated keyboard sees) and to DOS key codes (what the text screen reads);
+// the key queue; and the host's UTF-8 read as code points.
 #include <utility>
 
 #include "platform/host.h"
@@ -190,30 +190,6 @@ int dos_key(int scancode, unsigned modifiers) {
     return NO_DOS_KEY;
 }
 
-std::vector<char32_t> code_points(const std::string& text) {
-    std::vector<char32_t> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80         ? 1
-                              : (lead >> 5) == 6  ? 2
-                              : (lead >> 4) == 14 ? 3
-                              : (lead >> 3) == 30 ? 4
-                                                  : 0;
-        bool valid = length != 0 && i + length <= text.size();
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; valid && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // A byte that starts no whole character is skipped alone.
-        i += valid ? length : 1;
-        if (valid) out.push_back(c);
-    }
-    return out;
-}
-
 void KeyQueue::push(int dos_code) {
     if (dos_code & DOS_EXTENDED) {
         keys_.push_back(0);
@@ -233,3 +209,31 @@ int KeyQueue::pop() {
 }
 
 } // namespace platform::host
+
+namespace platform {
+
+std::vector<char32_t> code_points(const std::string& utf8) {
+    std::vector<char32_t> out;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80         ? 1
+                              : (lead >> 5) == 6  ? 2
+                              : (lead >> 4) == 14 ? 3
+                              : (lead >> 3) == 30 ? 4
+                                                  : 0;
+        bool whole = length != 0 && i + length <= utf8.size();
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; whole && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        // A byte that starts no whole character stands alone for one.
+        i += whole ? length : 1;
+        out.push_back(whole ? c : REPLACEMENT_CHARACTER);
+    }
+    return out;
+}
+
+} // namespace platform

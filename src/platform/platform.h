@@ -188,6 +188,14 @@ struct DateTime {
 };
 DateTime local_time();
 
+// ---- Text ----
+
+// The host's texts are UTF-8 (titles, the clipboard, file names, typed text):
+// the code points of one, U+FFFD for each byte that starts no whole
+// character (a stray continuation byte, a sequence cut short or broken).
+inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+std::vector<char32_t> code_points(const std::string& utf8);
+
 // ---- Files ----
 
 // Names of the ordinary files of a directory that match a pattern of * and ?

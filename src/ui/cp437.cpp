@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "platform/platform.h"
+
 namespace ui {
 
 namespace {
@@ -46,34 +48,6 @@ constexpr Fallback FALLBACKS[] = {
     {0x00CF, 'I'}, {0x00D4, 'O'}, {0x00D9, 'U'}, {0x00DB, 'U'}, {0x0152, 'O'}, {0x0153, 'o'},
 };
 
-// Reads the UTF-8 character that starts at text[at] and moves at past it.
-// False, with at moved past one byte only, for a byte that starts no whole
-// character (a stray continuation byte, a sequence cut short or broken).
-bool next_character(const std::string& text, size_t& at, char32_t& character) {
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    const size_t length = lead < 0x80           ? 1
-                          : (lead >> 5) == 0x6  ? 2
-                          : (lead >> 4) == 0xE  ? 3
-                          : (lead >> 3) == 0x1E ? 4
-                                                : 0;
-    if (length == 0 || at + length > text.size()) {
-        ++at;
-        return false;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return false;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    at += length;
-    character = c;
-    return true;
-}
-
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -100,10 +74,7 @@ int cp437_code(char32_t character) {
 
 std::string cp437(const std::string& utf8) {
     std::string out;
-    size_t at = 0;
-    char32_t character = 0;
-    while (at < utf8.size()) {
-        if (!next_character(utf8, at, character)) continue;
+    for (const char32_t character : platform::code_points(utf8)) {
         const int code = cp437_code(character);
         if (code >= 0) out += static_cast<char>(code);
     }
@@ -112,10 +83,8 @@ std::string cp437(const std::string& utf8) {
 
 std::string cp437_name(const std::string& name) {
     std::string out;
-    size_t at = 0;
-    char32_t character = 0;
-    while (at < name.size()) {
-        const int code = next_character(name, at, character) ? cp437_code(character) : -1;
+    for (const char32_t character : platform::code_points(name)) {
+        const int code = cp437_code(character);
         out += code >= 0 ? static_cast<char>(code) : '?';
     }
     return out;
