@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "ui/bar.h"
+#include "ui/boxes.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 

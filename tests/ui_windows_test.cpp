@@ -9,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/text_screen.h"
+#include "ui/boxes.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 

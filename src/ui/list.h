@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/state.h"
+
 namespace ui {
 
-inline constexpr int MAX_LISTS = 5;
 inline constexpr int MAX_LIST_ENTRIES = 5000;
 
 // List result codes.

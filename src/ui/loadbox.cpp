@@ -1,6 +1,7 @@
 // The file selector: a window with a single-choice list of the matching files
 // and an Ok/Annule bar, the two run by a scheduler whose idle task is the
-// clock. It owns the clock flag; everything else lives for one call.
+// clock. Its clock flag lives in the toolkit's state; everything else lives
+// for one call.
 #include "ui/loadbox.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "ui/bar.h"
+#include "ui/boxes.h"
 #include "ui/list.h"
 #include "ui/outzone.h"
 #include "ui/toolbox.h"
@@ -17,8 +19,6 @@
 namespace ui {
 
 namespace {
-
-uint8_t clock_shown = 0;
 
 // Below this much free memory the selector does not open.
 constexpr int64_t MIN_FREE_MEMORY = 25 * 1024;
@@ -40,10 +40,10 @@ std::string field_text(const std::string& shown) {
 
 } // namespace
 
-void Use_loadbox_Time(uint8_t flag) { clock_shown = flag == 1 ? 1 : 0; }
+void Use_loadbox_Time(uint8_t flag) { toolkit.loadbox_clock = flag == 1 ? 1 : 0; }
 
 int Show_Loadbox_Time() {
-    if (clock_shown != 1) return 0;
+    if (toolkit.loadbox_clock != 1) return 0;
     std::string date;
     GetStringDate(date);
     const platform::DateTime now = platform::local_time();

@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "ui/state.h"
 #include "ui/toolbox.h"
 
 namespace ui {
-
-inline constexpr int MAX_WINDOWS = 25;
 
 // Window result codes.
 inline constexpr int WINDOW_OK = 0;

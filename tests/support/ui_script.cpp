@@ -67,10 +67,10 @@ Script& Script::click(int column, int row, int buttons) {
 Script& Script::tap(int column, int row, int buttons) {
     at_ += GAP;
     headless::queue_mouse(column, row, buttons, at_);
-    // Three pumps: one idle pass of an element's loop, so that exactly one
-    // of its button polls sees the press.
-    headless::queue_mouse(column, row, 0, at_ + 3);
-    at_ += 3;
+    // Two pumps: fewer than lie between two button readings of an element's
+    // loop, so that exactly one of them sees the press.
+    headless::queue_mouse(column, row, 0, at_ + 2);
+    at_ += 2;
     return *this;
 }
 
