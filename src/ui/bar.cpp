@@ -17,9 +17,9 @@ namespace {
 
 inline constexpr size_t MAX_TEXT = 79;
 
-BarTable& table() { return toolkit.bars; }
+BarTable& module() { return toolkit.bars; }
 
-Bar* find_bar(int bar) { return table().bars.find(bar, table().result, BAR_NOT_IN_USE); }
+Bar* find_bar(int bar) { return module().bars.find(bar, module().result, BAR_NOT_IN_USE); }
 
 bool relative(const Bar& bar) { return bar.x > RELATIVE_ORIGIN || bar.y > RELATIVE_ORIGIN; }
 
@@ -85,15 +85,13 @@ int bar_screen_x(int x) { return screen_place(x, window_origin().left); }
 
 int bar_screen_y(int y) { return screen_place(y, window_origin().top); }
 
-void Init_Bar_Session() { table() = BarTable{}; }
+void Init_Bar_Session() { module() = BarTable{}; }
 
 int Define_Bar(int x, int y, int foreground, int background, int layout, int look, int leave) {
-    const int number = table().bars.take();
-    if (number == 0) {
-        table().result = BAR_TOO_MANY_BARS;
-        return 0;
-    }
-    Bar& bar = *table().bars.get(number);
+    int number = 0;
+    Bar* made = module().bars.take(number, module().result, BAR_TOO_MANY_BARS);
+    if (!made) return 0;
+    Bar& bar = *made;
     bar.x = clamp_place(x);
     bar.y = clamp_place(y);
     bar.foreground = foreground;
@@ -101,7 +99,7 @@ int Define_Bar(int x, int y, int foreground, int background, int layout, int loo
     bar.layout = layout == BAR_MENU_LINE ? BAR_MENU_LINE : BAR_BUTTONS;
     bar.look = bar.layout == BAR_MENU_LINE ? 0 : look;
     bar.leave = leave;
-    table().result = BAR_OK;
+    module().result = BAR_OK;
     return number;
 }
 
@@ -110,7 +108,7 @@ int New_Bar_Option(int bar_number, int x, int y, const std::string& label,
     Bar* bar = find_bar(bar_number);
     if (!bar) return 0;
     if (bar->options.size() >= static_cast<size_t>(MAX_BAR_OPTIONS)) {
-        table().result = BAR_TOO_MANY_OPTIONS;
+        module().result = BAR_TOO_MANY_OPTIONS;
         return 0;
     }
     BarOption option;
@@ -127,10 +125,10 @@ int New_Bar_Option(int bar_number, int x, int y, const std::string& label,
     try {
         bar->options.push_back(std::move(option));
     } catch (const std::bad_alloc&) {
-        table().result = BAR_NO_MEMORY;
+        module().result = BAR_NO_MEMORY;
         return 0;
     }
-    table().result = BAR_OK;
+    module().result = BAR_OK;
     return static_cast<int>(bar->options.size());
 }
 
@@ -161,13 +159,13 @@ void Set_Bar(int bar_number) {
     Bar* bar = find_bar(bar_number);
     if (!bar) return;
     Cache_Souris();
-    int& current = table().current;
+    int& current = module().current;
     if (current < 1 || current > static_cast<int>(bar->options.size())) current = 1;
     for (size_t i = 0; i < bar->options.size(); ++i)
         draw_option(*bar, static_cast<int>(i) + 1, bar->foreground, bar->background,
                     drawn_look(*bar));
     Montre_Souris();
-    table().result = BAR_OK;
+    module().result = BAR_OK;
 }
 
 namespace {
@@ -198,19 +196,19 @@ class BarRun : public Element {
 
   private:
     int count() const { return static_cast<int>(bar_.options.size()); }
-    int& current() const { return table().current; }
+    int& current() const { return module().current; }
     const BarOption& option(int number) const {
         return bar_.options[static_cast<size_t>(number - 1)];
     }
 
     int leave(int result, bool show_pointer) {
-        table().result = result;
+        module().result = result;
         if (show_pointer) Montre_Souris();
         return 0;
     }
 
     Answer chosen(int number) {
-        table().result = BAR_OK;
+        module().result = BAR_OK;
         return finished(number);
     }
 
@@ -302,10 +300,10 @@ int Active_Bar(int bar_number) {
     const Bar& bar = *found;
     const int count = static_cast<int>(bar.options.size());
     if (count < 1 || count > MAX_BAR_OPTIONS) {
-        table().result = BAR_NO_OPTIONS;
+        module().result = BAR_NO_OPTIONS;
         return 0;
     }
-    int& current = table().current;
+    int& current = module().current;
     if (current < 1 || current > count) current = 1;
     draw_option(bar, current, WHITE, highlight_background(bar), drawn_look(bar));
     Montre_Souris();
@@ -317,36 +315,34 @@ void Clear_Line_Bar(int bar_number) {
     Bar* bar = find_bar(bar_number);
     if (!bar) return;
     if (bar->layout != BAR_MENU_LINE) {
-        table().result = BAR_NOT_A_MENU_LINE;
+        module().result = BAR_NOT_A_MENU_LINE;
         return;
     }
     const int x = bar_screen_x(bar->x), y = bar_screen_y(bar->y);
     for (int column = x; column <= COLUMNS; ++column)
         put_cell(column, y, ' ', attribute(bar->foreground, bar->background));
-    table().result = BAR_OK;
+    module().result = BAR_OK;
 }
 
 void Delete_Bar(int bar_number) {
-    if (!find_bar(bar_number)) return;
-    table().bars.release(bar_number);
-    table().result = BAR_OK;
+    module().bars.release(bar_number, module().result, BAR_OK, BAR_NOT_IN_USE);
 }
 
-int Get_Bar_Result() { return table().result; }
+int Get_Bar_Result() { return module().result; }
 
 int bar_option_count(int bar_number) {
-    const Bar* bar = table().bars.get(bar_number);
+    const Bar* bar = module().bars.get(bar_number);
     return bar ? static_cast<int>(bar->options.size()) : 0;
 }
 
 bool bar_option(int bar_number, int option, BarOption& out) {
     if (option < 1 || option > bar_option_count(bar_number)) return false;
-    out = table().bars.get(bar_number)->options[static_cast<size_t>(option - 1)];
+    out = module().bars.get(bar_number)->options[static_cast<size_t>(option - 1)];
     return true;
 }
 
-int bar_current_option() { return table().current; }
+int bar_current_option() { return module().current; }
 
-void set_bar_current_option(int option) { table().current = option; }
+void set_bar_current_option(int option) { module().current = option; }
 
 } // namespace ui

@@ -197,12 +197,10 @@ void Init_List_Session() { module() = ListTable{}; }
 int Define_List(int x, int y, int rows, int width, uint8_t marker, int foreground, int background,
                 int style, int shadow, int single, int no_marker, int leave, int counter,
                 const std::string& title) {
-    const int number = module().lists.take();
-    if (number == 0) {
-        module().result = LIST_NO_FREE_NUMBER;
-        return 0;
-    }
-    List& list = *module().lists.get(number);
+    int number = 0;
+    List* made = module().lists.take(number, module().result, LIST_NO_FREE_NUMBER);
+    if (!made) return 0;
+    List& list = *made;
     // Rows and width are bytes in the list's record.
     list.x = clamp_place(x);
     list.y = clamp_place(y);
@@ -431,9 +429,7 @@ void Delete_Last_List_Option(int list_number) {
 void Remove_List() { Remove_Window(); }
 
 void Delete_List(int list_number) {
-    if (!find(list_number)) return;
-    module().lists.release(list_number);
-    module().result = LIST_OK;
+    module().lists.release(list_number, module().result, LIST_OK, LIST_NOT_IN_USE);
 }
 
 int Get_List_Result() { return module().result; }

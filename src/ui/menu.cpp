@@ -113,12 +113,10 @@ void Init_Menu_Session() { module() = MenuTable{}; }
 
 int Define_Menu(int x, int y, int foreground, int background, int shadow, const std::string& title,
                 int leave) {
-    const int number = module().menus.take();
-    if (number == 0) {
-        module().result = MENU_NO_FREE_NUMBER;
-        return MENU_FAILED;
-    }
-    Menu& menu = *module().menus.get(number);
+    int number = 0;
+    Menu* made = module().menus.take(number, module().result, MENU_NO_FREE_NUMBER);
+    if (!made) return MENU_FAILED;
+    Menu& menu = *made;
     menu.x = clamp_place(x);
     menu.y = clamp_place(y);
     menu.foreground = foreground;
@@ -291,9 +289,7 @@ int Active_Menu(int menu_number) {
 void Remove_Menu() { Remove_Window(); }
 
 void Delete_Menu(int menu_number) {
-    if (!find(menu_number)) return;
-    module().menus.release(menu_number);
-    module().result = MENU_OK;
+    module().menus.release(menu_number, module().result, MENU_OK, MENU_NOT_IN_USE);
 }
 
 int Get_Menu_Result() { return module().result; }

@@ -68,12 +68,11 @@ void run_element(const Zone& zone, int& value, int& result) {
 void Init_Zone_Session() { module() = ZoneTable{}; }
 
 int New_Scheduler(IdleTask idle) {
-    const int number = module().schedulers.take_highest();
-    if (number == 0) {
-        module().result = ZONE_NO_FREE_SCHEDULER;
-        return 0;
-    }
-    module().schedulers.get(number)->idle = std::move(idle);
+    int number = 0;
+    SchedulerRecord* made =
+        module().schedulers.take(number, module().result, ZONE_NO_FREE_SCHEDULER, true);
+    if (!made) return 0;
+    made->idle = std::move(idle);
     module().result = ZONE_OK;
     return number;
 }
@@ -179,9 +178,8 @@ void Delete_Last_Scheduled_Task(int scheduler) {
 }
 
 void Kill_Scheduler(int scheduler) {
-    if (!find(scheduler)) return;
-    module().schedulers.release(scheduler);
-    module().result = ZONE_OK;
+    // A number not in use leaves the result code as it was.
+    if (find(scheduler)) module().schedulers.release(scheduler, module().result, ZONE_OK, ZONE_OK);
 }
 
 int Get_Zone_Result() { return module().result; }

@@ -122,12 +122,10 @@ void Init_Select_Session() { module() = SelectTable{}; }
 
 int Define_Select(int x, int y, int default_option, int style, int foreground, int background,
                   int shadow, int embedded, int tick, const std::string& title) {
-    const int number = module().boxes.take();
-    if (number == 0) {
-        module().result = SELECT_TOO_MANY_BOXES;
-        return 0;
-    }
-    Select& box = *module().boxes.get(number);
+    int number = 0;
+    Select* made = module().boxes.take(number, module().result, SELECT_TOO_MANY_BOXES);
+    if (!made) return 0;
+    Select& box = *made;
     box.x = clamp_place(x);
     box.y = clamp_place(y);
     box.default_option = default_option;
@@ -330,9 +328,7 @@ int Get_Nb_Select_Options(int box_number) {
 void Remove_Select() { Remove_Window(); }
 
 void Delete_Select(int box_number) {
-    if (!find(box_number)) return;
-    module().boxes.release(box_number);
-    module().result = SELECT_OK;
+    module().boxes.release(box_number, module().result, SELECT_OK, SELECT_NOT_IN_USE);
 }
 
 int Get_Select_Result() { return module().result; }
