@@ -175,11 +175,11 @@ namespace {
 class BarRun : public Element {
   public:
     BarRun(int number, const Bar& bar) : number_(number), bar_(bar), look_(drawn_look(bar)) {
-        const std::vector<BarOption>& options = bar.options;
-        min_x_ = max_x_ = options[0].x;
-        max_x_ = options[0].end;
-        min_y_ = max_y_ = options[0].y;
-        for (const BarOption& o : options) {
+        // The rectangle the options cover: a press outside it leaves the bar.
+        min_x_ = bar.options[0].x;
+        max_x_ = bar.options[0].end;
+        min_y_ = max_y_ = bar.options[0].y;
+        for (const BarOption& o : bar.options) {
             min_x_ = std::min(min_x_, o.x);
             max_x_ = std::max(max_x_, o.end);
             min_y_ = std::min(min_y_, o.y);

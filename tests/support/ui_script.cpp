@@ -1,13 +1,8 @@
 #include "support/ui_script.h"
 
 #include "platform/headless/headless.h"
-#include "ui/bar.h"
-#include "ui/list.h"
-#include "ui/menu.h"
-#include "ui/outzone.h"
-#include "ui/select.h"
+#include "ui/dialogs.h"
 #include "ui/toolbox.h"
-#include "ui/windows.h"
 
 namespace ui_script {
 
@@ -19,13 +14,7 @@ constexpr uint64_t GAP = 20;
 
 void start_toolkit() {
     headless::reset();
-    ui::Set_Display();
-    ui::Init_Window_Session();
-    ui::Init_Bar_Session();
-    ui::Init_Menu_Session();
-    ui::Init_List_Session();
-    ui::Init_Select_Session();
-    ui::Init_Zone_Session();
+    ui::start_sessions();
     ui::New_Screen('.', ui::LIGHT_GREY, ui::BLUE);
 }
 
