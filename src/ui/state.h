@@ -1,8 +1,9 @@
 // The toolkit as one record: the toolbox's settings, the mouse readings, the
 // window stack, each element kind's table of records with its result code,
 // and the file selector's clock flag. A fresh record is the toolkit as the
-// program starts; reset_toolbox makes it fresh again, and each Init_..._Session
-// freshens its own part. Each module reads and writes its own part only.
+// program starts; reset_toolbox makes it fresh again, and each element kind's
+// session start (Init_Bar_Session and the others) freshens its own part.
+// Each module reads and writes its own part only.
 #pragma once
 
 #include <array>
