@@ -102,10 +102,6 @@ void wait_buttons_released() {
 // ---- The modal loop ----
 
 Event next_event() {
-    // A look at the buttons before the keys: a click that comes and goes
-    // while they are looked at waits for the look after them.
-    int column = 1, row = 1;
-    pending_buttons() |= read_mouse(column, row);
     Event event;
     if (take_key(event)) return event;
     event.pointer = read_pointer();
@@ -119,7 +115,14 @@ int run_modal(Element& element) {
         if (platform::quit_requested()) return element.closed();
         const Answer answer = element.handle(event);
         if (answer.done) return answer.value;
-        if (answer.wait_ms > 0) platform::wait_for_input(answer.wait_ms);
+        if (answer.wait_ms > 0) {
+            platform::wait_for_input(answer.wait_ms);
+            // A look at the mouse before the keys are looked at again: a
+            // click that came and went meanwhile waits for the next button
+            // reading.
+            int column = 1, row = 1;
+            pending_buttons() |= read_mouse(column, row);
+        }
     }
 }
 

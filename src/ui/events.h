@@ -86,14 +86,14 @@ class Element {
 };
 
 // Reads the next event: a waiting key (turned into code page 437; a
-// character the page lacks is dropped), else the pointer. The mouse is
-// looked at before the keys too: no two polls of the host in a row go by
-// without a look at it, so that a quick click is seen whenever it comes.
+// character the page lacks is dropped), else the pointer (read_pointer).
 Event next_event();
 
-// Runs the element on the events until it is done: its value. Once the host
-// asks to quit, before or after an event is read, the run ends with what
-// closed() gives, and the event is dropped.
+// Runs the element on the events until it is done: its value. A wait the
+// element asks for ends with a look at the mouse, so that no two polls of
+// the host in a row go by without one and a quick click is seen whenever it
+// comes. Once the host asks to quit, before or after an event is read, the
+// run ends with what closed() gives, and the event is dropped.
 int run_modal(Element& element);
 
 } // namespace ui

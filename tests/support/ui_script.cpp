@@ -14,6 +14,7 @@ constexpr uint64_t GAP = 20;
 
 void start_toolkit() {
     headless::reset();
+    ui::reset_toolbox();
     ui::start_sessions();
     ui::New_Screen('.', ui::LIGHT_GREY, ui::BLUE);
 }
