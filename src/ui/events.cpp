@@ -31,12 +31,13 @@ bool take_key(Event& event) {
         // An extended key goes whole: its scan code left behind would reach
         // the next reader as a character of its own.
         if (code == KEY_EXTENDED) event.scan = platform::read_key();
-        return event.is_key = true;
+    } else {
+        const int character = cp437_code(static_cast<char32_t>(code));
+        if (character < 0) return false;
+        event.key = character;
     }
-    const int character = cp437_code(static_cast<char32_t>(code));
-    if (character < 0) return false;
-    event.key = character;
-    return event.is_key = true;
+    event.is_key = true;
+    return true;
 }
 
 } // namespace
