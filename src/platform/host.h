@@ -42,14 +42,12 @@ inline constexpr int DOS_EXTENDED = 0x100; // flag on an extended key's scan cod
 // for the keys whose character arrives as text (or that give nothing).
 int dos_key(int scancode, unsigned modifiers);
 
-// UTF-8 text as code page 437 bytes. Accented capitals CP437 lacks lose
-// their accent; other characters it lacks are dropped.
-std::vector<uint8_t> utf8_to_cp437(const std::string& text);
-
-// The DOS key queue: 0 then the scan code for an extended key.
+// The DOS key queue: 0 then the scan code for an extended key, and typed
+// characters as their code points.
 class KeyQueue {
   public:
     void push(int dos_code);
+    void push_character(char32_t character);
     bool empty() const { return keys_.empty(); }
     int pop();
     void clear() { keys_.clear(); }
@@ -99,7 +97,8 @@ class KeyRouter {
     void begin_poll() { pressed_in_poll_.fill(false); }
     KeyRoute route(const KeyEvent& event);
     // Text typed on the host (UTF-8), with the modifiers held: the queue's,
-    // in code page 437, unless Ctrl or the left Alt made it a key code already.
+    // character by character as code points, unless Ctrl or the left Alt made
+    // it a key code already; control characters are no typed text.
     void text(const std::string& utf8, unsigned modifiers);
     // One DOS code straight for the queue (0x100 + scan code: extended).
     void dos_code(int code);

@@ -13,14 +13,14 @@ namespace host = platform::host;
 
 namespace {
 
-enum class EventKind { Key, TextKey, Mouse, Quit, Call, Drop };
+enum class EventKind { Key, TextKey, Text, Mouse, Quit, Call, Drop };
 
 struct Event {
     uint64_t at_pump;
     EventKind kind;
     int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
     void (*action)() = nullptr; // a call
-    std::string path;           // drop
+    std::string text;           // text: what is typed (UTF-8); drop: the file's path
 };
 
 struct State {
@@ -88,6 +88,7 @@ host::KeyRoute apply(const Event& event) {
         return route;
     }
     case EventKind::TextKey: state.keys.dos_code(event.a); break;
+    case EventKind::Text: state.keys.text(event.text, 0); break;
     case EventKind::Mouse:
         platform::host::pointer_cell((event.a - 1) * host::CELL_WIDTH,
                                      (event.b - 1) * host::CELL_HEIGHT, state.mouse_column,
@@ -97,7 +98,7 @@ host::KeyRoute apply(const Event& event) {
     case EventKind::Quit: state.quit = true; break;
     case EventKind::Call: event.action(); break;
     case EventKind::Drop:
-        state.keys.requests().push_back({platform::HostAction::Drop, event.path});
+        state.keys.requests().push_back({platform::HostAction::Drop, event.text});
         break;
     }
     return host::KeyRoute::Taken;
@@ -356,7 +357,11 @@ void queue_extended_key(int scan_code, uint64_t at_pump) {
 }
 
 void queue_text(const std::string& utf8, uint64_t at_pump) {
-    for (uint8_t code : host::utf8_to_cp437(utf8)) queue_text_key(code, at_pump);
+    const Event event{at_pump, EventKind::Text, 0, 0, 0, nullptr, utf8};
+    if (at_pump == 0)
+        apply(event);
+    else
+        state.script.push_back(event);
 }
 
 void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {
