@@ -212,27 +212,50 @@ int KeyQueue::pop() {
 
 namespace platform {
 
+namespace {
+
+// Decodes one UTF-8 sequence at text[i]. An ill-formed one gives 0xFFFD for
+// each maximal subpart (the longest start of a well-formed sequence), as a
+// decoder substituting U+FFFD does, so that a skipped character is counted
+// as other tools count it: "E0 83" is two, an encoded surrogate three.
+char32_t next_code_point(const std::string& text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    const uint8_t lead = byte(i++);
+    if (lead < 0x80) return lead;
+    // The continuation bytes that follow: how many, and the range the first
+    // one must lie in (narrower after E0, ED, F0 and F4, which would
+    // otherwise give overlong forms, surrogates or values past U+10FFFF).
+    int extra = 0;
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return REPLACEMENT_CHARACTER; // 0x80-0xC1 and 0xF5-0xFF start no well-formed sequence
+    }
+    char32_t c = lead & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        // The byte that breaks the sequence is not taken: it starts the next.
+        if (i >= text.size() || byte(i) < low || byte(i) > high) return REPLACEMENT_CHARACTER;
+        c = (c << 6) | (byte(i++) & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return c;
+}
+
+} // namespace
+
 std::vector<char32_t> code_points(const std::string& utf8) {
     std::vector<char32_t> out;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80         ? 1
-                              : (lead >> 5) == 6  ? 2
-                              : (lead >> 4) == 14 ? 3
-                              : (lead >> 3) == 30 ? 4
-                                                  : 0;
-        bool whole = length != 0 && i + length <= utf8.size();
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; whole && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // A byte that starts no whole character stands alone for one.
-        i += whole ? length : 1;
-        out.push_back(whole ? c : REPLACEMENT_CHARACTER);
-    }
+    for (size_t i = 0; i < utf8.size();) out.push_back(next_code_point(utf8, i));
     return out;
 }
 

@@ -191,8 +191,10 @@ DateTime local_time();
 // ---- Text ----
 
 // The host's texts are UTF-8 (titles, the clipboard, file names, typed text):
-// the code points of one, U+FFFD for each byte that starts no whole
-// character (a stray continuation byte, a sequence cut short or broken).
+// the code points of one. An ill-formed sequence gives U+FFFD for each of its
+// maximal subparts, as the usual substituting decoders do: a stray
+// continuation byte, a sequence cut short or broken, an overlong form, a
+// surrogate and a value past U+10FFFF are each one or more U+FFFD.
 inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 std::vector<char32_t> code_points(const std::string& utf8);
 
