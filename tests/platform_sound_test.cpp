@@ -1,12 +1,10 @@
 // The speaker's way to the audio device on the SDL host, without SDL: the
-// lock-free ring, the slot thread's batches, and the player's latency policy
-// on a simulated device whose pace is known.
+// lock-free ring, the batches the slots are played out in by time, and the
+// player's latency policy on a simulated device whose pace is known.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,15 +71,12 @@ TEST(LevelRing, OneProducerOneConsumerOnTwoThreads) {
 
 TEST(SlotBatches, EndOnFixedSlotsWithTicksInTheirMiddle) {
     struct Case {
-        uint64_t due, played, next;
+        uint64_t due, played;
     } cases[] = {
-        {0, 0, 5},       {4, 0, 5},       {5, 5, 15},      {14, 5, 15},     {15, 15, 25},
-        {195, 195, 205}, {199, 195, 205}, {200, 195, 205}, {204, 195, 205}, {205, 205, 215},
+        {0, 0},     {4, 0},     {5, 5},     {14, 5},    {15, 15},
+        {195, 195}, {199, 195}, {200, 195}, {204, 195}, {205, 205},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(host::batch_end(c.due), c.played) << "due " << c.due;
-        EXPECT_EQ(host::next_batch_end(host::batch_end(c.due)), c.next) << "due " << c.due;
-    }
+    for (const Case& c : cases) EXPECT_EQ(host::batch_end(c.due), c.played) << "due " << c.due;
     // A swap shortly after any tick finds the same batches played before it.
     for (uint64_t tick = 1; tick < 20000; ++tick) {
         const uint64_t at = tick * platform::SLOTS_PER_TICK;
@@ -93,50 +88,107 @@ TEST(SlotBatches, EndOnFixedSlotsWithTicksInTheirMiddle) {
     }
 }
 
-// The slot thread's source: counts its calls; a level that tells the order.
-std::atomic<uint32_t> calls{0};
-int counting_source() { return static_cast<int>(calls.fetch_add(1) & 1); }
+// The playout's source: counts its calls; a level that tells the order.
+uint32_t calls = 0;
+int counting_source() { return static_cast<int>(calls++ & 1); }
 
-TEST(SlotThread, PlaysWholeBatchesInOrderUnderTheLockAndStops) {
+TEST(SlotPlayout, PlaysWholeBatchesByTimeInOrderAndStops) {
     calls = 0;
     host::LevelRing ring;
-    std::mutex lock;
-    host::SlotThread thread;
-    const int64_t start = host::monotonic_ns();
-    thread.start(counting_source, start, lock, ring);
-    EXPECT_TRUE(thread.running());
-    // Waits for a few batches; the bound only keeps a broken thread from
-    // hanging the test.
-    const int64_t give_up = start + 10000000000;
-    while (calls < 60 && host::monotonic_ns() < give_up)
-        host::sleep_until_ns(host::monotonic_ns() + 1000000);
-    ASSERT_GE(calls.load(), 60u);
-    {
-        // Held, the lock keeps every call out.
-        std::lock_guard<std::mutex> hold(lock);
-        const uint32_t before = calls;
-        host::sleep_until_ns(host::monotonic_ns() + 5000000);
-        EXPECT_EQ(calls.load(), before);
+    host::SlotPlayout playout;
+    const int64_t start = 123456789;
+    const auto at = [&](uint64_t slots) { return start + host::nanoseconds_for(slots); };
+    playout.start(counting_source, start);
+    EXPECT_TRUE(playout.running());
+    struct Step {
+        uint64_t slots_passed, played;
+    } steps[] = {
+        {0, 0}, {4, 0}, {5, 5}, {14, 5}, {15, 15}, {5, 15}, {199, 195}, {200, 195}, {205, 205},
+    };
+    for (const Step& step : steps) {
+        playout.catch_up(at(step.slots_passed), ring);
+        EXPECT_EQ(calls, step.played) << step.slots_passed << " slots passed";
     }
-    thread.stop();
-    EXPECT_FALSE(thread.running());
-    const uint32_t made = calls;
-    EXPECT_LE(made, host::slots_in(host::monotonic_ns() - start)) << "never ahead of time";
-    EXPECT_EQ(made, host::batch_end(made)) << "whole batches only";
-    host::sleep_until_ns(host::monotonic_ns() + 3000000);
-    EXPECT_EQ(calls.load(), made) << "no call after stop";
-    ASSERT_EQ(ring.size(), made);
-    for (uint32_t i = 0; i < made; ++i) {
+    playout.catch_up(at(205) - 1, ring);
+    EXPECT_EQ(calls, 205u) << "never ahead of time, never back";
+    ASSERT_EQ(ring.size(), 205u);
+    for (uint32_t i = 0; i < 205; ++i) {
         uint8_t level = 9;
         ASSERT_TRUE(ring.pop(level));
         ASSERT_EQ(level, i & 1) << "slot " << i;
     }
-    thread.stop(); // twice is harmless
+    // A host that stood still for minutes: a ring's worth, from the present.
+    playout.catch_up(at(100000005), ring);
+    EXPECT_EQ(ring.size(), host::LevelRing::CAPACITY);
+    EXPECT_EQ(playout.played(), 100000005u);
+    playout.stop();
+    EXPECT_FALSE(playout.running());
+    const uint32_t made = calls;
+    playout.catch_up(at(200000005), ring);
+    EXPECT_EQ(calls, made) << "no call once stopped";
+}
+
+// What the machine has in play, as its buffer swaps change it, and how many
+// slots each buffer was asked for.
+int buffer_in_play = 0;
+std::vector<int> slots_of_buffer;
+int buffer_source() {
+    ++slots_of_buffer[static_cast<size_t>(buffer_in_play)];
+    return 0;
+}
+
+// The frame loop swaps its buffers shortly after each tick, under the lock,
+// which plays out what is due first; the device asks for sound whenever its
+// own pace says, far less often than a batch. Every buffer is played for
+// exactly the 200 slots of its frame, neither cut nor stretched.
+TEST(SlotPlayout, EachFrameBufferPlaysWholeHoweverSeldomTheDeviceAsks) {
+    struct Pace {
+        const char* name;
+        int64_t every_ns, jitter_ns;
+    } devices[] = {
+        {"10 ms callbacks", 10000000, 0},
+        {"uneven callbacks of 5 to 25 ms", 15000000, 10000000},
+        {"callbacks of a tenth of a second", 100000000, 0},
+    };
+    const int64_t start = 1000;
+    const int ticks = 600;
+    for (const Pace& device : devices) {
+        host::LevelRing ring;
+        host::SlotPlayout playout;
+        buffer_in_play = 0;
+        slots_of_buffer.assign(ticks + 2, 0);
+        playout.start(buffer_source, start);
+        uint32_t random = 12345;
+        const auto next_random = [&](int64_t range) {
+            random = random * 1103515245u + 12345u;
+            return range > 0 ? static_cast<int64_t>((random >> 8) % static_cast<uint32_t>(range))
+                             : 0;
+        };
+        int64_t callback = start + device.every_ns;
+        for (int tick = 1; tick <= ticks; ++tick) {
+            // The swap comes up to 4.9 slots after its tick, as a frame of
+            // the emulation takes its time.
+            const int64_t swap =
+                start +
+                host::nanoseconds_for(static_cast<uint64_t>(tick) * platform::SLOTS_PER_TICK) +
+                next_random(host::nanoseconds_for(5) - 1);
+            for (; callback < swap; callback += device.every_ns - device.jitter_ns / 2 +
+                                                next_random(device.jitter_ns + 1)) {
+                playout.catch_up(callback, ring);
+                ring.drop(ring.size());
+            }
+            playout.catch_up(swap, ring); // lock_audio
+            buffer_in_play = tick;
+        }
+        for (int buffer = 1; buffer < ticks; ++buffer)
+            ASSERT_EQ(slots_of_buffer[static_cast<size_t>(buffer)], platform::SLOTS_PER_TICK)
+                << device.name << ": the buffer of frame " << buffer;
+    }
 }
 
 // A device that takes `samples` every `callback_ns` of host time, fed by a
 // producer that pushes each batch when its last slot has come due, as the
-// slot thread does, except while it is stalled; it then catches up at once.
+// playout does, except while it is stalled; it then catches up at once.
 struct Device {
     const char* name;
     int64_t callback_ns;

@@ -202,6 +202,44 @@ TEST(SdlWindow, RunsWithoutADisplayAndEndsOnSigterm) {
     EXPECT_EQ(read_text(dir.file("err")), "");
 }
 
+// Without a sound device the program says so in one line of its own and runs
+// on, silent; the sound libraries' own lines (ALSA's, for a device that is
+// not there) are not shown. The dummy driver, asked for, is no device and no
+// news.
+TEST(SdlWindow, NoSoundDeviceIsOneLineAndASilentRun) {
+    struct Case {
+        const char* name;
+        const char* audio; // the environment that chooses the sound output
+        bool said;
+    };
+    const Case cases[] = {
+        {"an ALSA device that is not there", "SDL_AUDIODRIVER=alsa AUDIODEV=kestrane-no-such-pcm",
+         true},
+        {"a driver SDL does not know", "SDL_AUDIODRIVER=kestrane-no-such-driver", true},
+        {"the dummy driver", "SDL_AUDIODRIVER=dummy", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+        const std::string command = "cd '" + dir.path() + "' && SDL_VIDEODRIVER=dummy " + c.audio +
+                                    " ASAN_OPTIONS=detect_leaks=0 timeout --preserve-status -s "
+                                    "TERM 2 " KESTRANE_BINARY " </dev/null >log 2>err";
+        const int status = std::system(command.c_str());
+        const std::string err = read_text(dir.file("err"));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << err;
+        const std::vector<std::string> lines = lines_of(dir.file("err"));
+        if (!c.said) {
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << err;
+        EXPECT_EQ(lines[0].rfind("Kestrane finds no sound device (", 0), 0u) << err;
+        EXPECT_EQ(lines[0].substr(lines[0].size() - 17), "): it runs silent") << err;
+        EXPECT_TRUE(dir.exists("OUT.K7")) << "the start went on past the host's opening";
+    }
+}
+
 TEST(SdlWindow, NoDisplayIsRefusedUnlessADriverWasAskedFor) {
     // Without a display SDL falls back on its offscreen driver: a program
     // nobody can see, running until killed.

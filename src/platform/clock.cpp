@@ -1,6 +1,6 @@
 // The host side of the MO5's frame timer: slot periods counted from the
-// monotonic clock, the thread that plays them in real time, and the speaker
-// level resampled for an audio device.
+// monotonic clock, their playout by time, and the speaker level resampled
+// for an audio device.
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -81,34 +81,20 @@ uint64_t batch_end(uint64_t due) {
     return (due - SLOT_BATCH_PHASE) / SLOT_BATCH * SLOT_BATCH + SLOT_BATCH_PHASE;
 }
 
-uint64_t next_batch_end(uint64_t played) {
-    if (played < SLOT_BATCH_PHASE) return SLOT_BATCH_PHASE;
-    return batch_end(played) + SLOT_BATCH;
+void SlotPlayout::start(SlotSource source, int64_t start_ns) {
+    source_ = source;
+    start_ns_ = start_ns;
+    played_ = 0;
 }
 
-void SlotThread::start(SlotSource source, int64_t start_ns, std::mutex& lock, LevelRing& ring) {
-    stop();
-    stopping_.store(false, std::memory_order_relaxed);
-    thread_ = std::thread([this, source, start_ns, &lock, &ring] {
-        uint64_t played = 0;
-        while (!stopping_.load(std::memory_order_acquire)) {
-            const uint64_t due = batch_end(slots_in(monotonic_ns() - start_ns));
-            // After a stall of the whole host (a suspended laptop) the gap is
-            // not replayed slot by slot: a ring's worth says all there is.
-            if (due - played > LevelRing::CAPACITY) played = due - LevelRing::CAPACITY;
-            if (due > played) {
-                std::lock_guard<std::mutex> hold(lock);
-                for (; played < due; ++played) ring.push(source() ? 1 : 0);
-            }
-            sleep_until_ns(start_ns + nanoseconds_for(next_batch_end(played)));
-        }
-    });
-}
-
-void SlotThread::stop() {
-    if (!thread_.joinable()) return;
-    stopping_.store(true, std::memory_order_release);
-    thread_.join();
+void SlotPlayout::catch_up(int64_t now, LevelRing& ring) {
+    if (!source_) return;
+    const uint64_t due = batch_end(slots_in(now - start_ns_));
+    // Two callers may read the clock in one order and take the lock in the
+    // other: a time already played out is no time to go back to.
+    if (due <= played_) return;
+    if (due - played_ > LevelRing::CAPACITY) played_ = due - LevelRing::CAPACITY;
+    for (; played_ < due; ++played_) ring.push(source_() ? 1 : 0);
 }
 
 } // namespace platform::host

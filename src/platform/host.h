@@ -1,6 +1,6 @@
 // What the SDL and the headless hosts share: key translation tables, the
 // code page 437 font and text renderer, the palette, the slot clock's
-// arithmetic and its thread, and the speaker's way to an audio device (ring,
+// arithmetic and its playout by time, and the speaker's way to an audio device (ring,
 // latency, resampler). Plain C++, no toolkit: everything here can be tested
 // without a display.
 #pragma once
@@ -10,9 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -286,8 +284,9 @@ class BoxResampler {
     int level_ = 0;
 };
 
-// Speaker levels on their way from the slot thread to the audio callback:
-// one producer and one consumer, each side never waiting for the other.
+// Speaker levels on their way from the slot playout to the audio callback:
+// one producer at a time (the playout, under its lock) and one consumer,
+// neither side ever waiting for the other.
 class LevelRing {
   public:
     static constexpr size_t CAPACITY = 4096; // 0.4 s of slots
@@ -308,37 +307,38 @@ class LevelRing {
     std::atomic<size_t> read_{0};    // the consumer's count
 };
 
-// The slot thread wakes when a batch of slots has come due and plays it at
-// once. Batches end on fixed slot numbers, half a batch off the ticks: the
-// frame's buffer swap comes shortly after a tick, so it falls between the
-// same two batches every frame and each buffer plays its 200 slots exactly
-// (as long as the swap comes within half a millisecond of its tick).
+// Slots are played in batches that end on fixed slot numbers, half a batch
+// off the ticks: the frame's buffer swap comes shortly after a tick, so it
+// falls between the same two batches every frame and each buffer plays its
+// 200 slots exactly (as long as the swap comes within half a millisecond of
+// its tick).
 inline constexpr int SLOT_BATCH = 10; // about a millisecond
 inline constexpr int SLOT_BATCH_PHASE = 5;
 static_assert(SLOTS_PER_TICK % SLOT_BATCH == 0, "a tick holds whole batches");
 // The slots played once `due` slot periods have passed: whole batches only.
 uint64_t batch_end(uint64_t due);
-// The end of the batch after the one ending at `played` (or the first one).
-uint64_t next_batch_end(uint64_t played);
 
-// Calls a slot source in real time on a thread of its own: at every batch
-// end, once for each slot period come due since `start_ns` on the monotonic
-// clock, under `lock`, each level pushed into the ring. Sleeps between
-// batches, never spins.
-class SlotThread {
+// Plays a slot source out by time, on whichever thread asks, with no thread
+// of its own: each catch_up calls the source once for every slot period of
+// the monotonic clock come due since the start, batch by batch, and pushes
+// the levels into the ring. The audio callback asks before it plays, and the
+// host's lock (lock_audio) before the machine changes what the source
+// plays, so every slot is taken from what was in play at its time, however
+// seldom the callback comes. Every call is made under the caller's lock.
+class SlotPlayout {
   public:
-    SlotThread() = default;
-    SlotThread(const SlotThread&) = delete;
-    SlotThread& operator=(const SlotThread&) = delete;
-    ~SlotThread() { stop(); }
-    void start(SlotSource source, int64_t start_ns, std::mutex& lock, LevelRing& ring);
-    // Returns once the thread has ended: the source is not called again.
-    void stop();
-    bool running() const { return thread_.joinable(); }
+    void start(SlotSource source, int64_t start_ns);
+    void stop() { source_ = nullptr; }
+    bool running() const { return source_ != nullptr; }
+    // After a stall of the whole host (a suspended laptop) the gap is not
+    // replayed slot by slot: a ring's worth says all there is.
+    void catch_up(int64_t now, LevelRing& ring);
+    uint64_t played() const { return played_; }
 
   private:
-    std::thread thread_;
-    std::atomic<bool> stopping_{false};
+    SlotSource source_ = nullptr;
+    int64_t start_ns_ = 0;
+    uint64_t played_ = 0;
 };
 
 // The audio callback's side of the ring: plays the levels through the box

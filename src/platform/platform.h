@@ -78,7 +78,7 @@ Surface shown();
 // Receives every press and release as one key code: the set-1 scan code
 // without the release bit, 0x80 added for the keys a PC sends after 0xE0.
 // Host auto-repeat is not delivered. Called on the main thread, in order,
-// from pump_events.
+// from pump_events (and the waits that pump).
 using KeyCallback = void (*)(uint8_t code, bool pressed);
 // Installs the callback; nullptr stops the delivery. While a callback is
 // installed key presses go to it alone and the key queue below receives
@@ -144,22 +144,29 @@ inline constexpr double SLOT_RATE = 1193181.0 / 119.0;
 inline constexpr int SLOTS_PER_TICK = 200;
 
 // Called once per slot period while the clock runs; returns the speaker level
-// (0 or 1) for that slot. The SDL host calls it in real time from a thread of
-// its own; the headless host as its clock passes the slots.
+// (0 or 1) for that slot. Each slot is played from what the machine has in
+// play at its time: the SDL host calls it by time, batch by batch, when the
+// audio device asks for sound and in lock_audio; the headless host as its
+// clock passes the slots. Never two calls at once.
 using SlotSource = int (*)();
 // Starts the slot clock: tick advances every 200 slot periods of host time,
-// and the audio output plays one slot per period. Without an audio device the
-// clock runs muted with the same timing.
+// and the audio output plays one slot per period. Without an audio device
+// (SDL's dummy driver is none) the clock runs muted with the same timing, and
+// the source is not called.
 void start_slot_clock(SlotSource source);
 // Stops the clock and the sound; tick stands still until the next start.
 void stop_slot_clock();
 // The frame clock: advances about 50.13 times a second while the clock runs.
 uint16_t tick();
 // Sleeps until tick differs from last (returns at once when it does already,
-// or when the clock is stopped, since tick would then never change).
+// or when the clock is stopped, since tick would then never change, or once
+// quit is requested). The SDL host handles the window's events that come
+// meanwhile as pump_events does, without waking up for nothing: a key pressed
+// reaches the key callback before the next frame.
 void wait_for_tick_change(uint16_t last);
 // The host's "interrupts off" around a change the SlotSource must see whole:
-// no call of it runs between the two.
+// no call of it runs between the two, and every slot due before the change
+// has been played from what it changes.
 void lock_audio();
 void unlock_audio();
 

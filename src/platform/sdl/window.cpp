@@ -3,10 +3,13 @@
 // for full screen), the keys by position and as DOS codes, the mouse in text
 // cells, and the window's close.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,9 @@ struct Window {
     SDL_Texture* text_texture = nullptr;    // 640 x 400
     host::PresentPacer pacer;
     int64_t last_poll = 0;
+    // The display's connection, to sleep on until it has something to say
+    // (the X server's socket); -1 where SDL gives none.
+    int display_fd = -1;
     bool force_present = true;
     bool quit = false;
 
@@ -244,9 +250,11 @@ host::KeyRoute handle(const SDL_Event& event) {
 }
 
 // A held event, and every event after it (still in SDL's queue), wait for
-// the next poll: see KeyRouter.
-void poll_events() {
-    view.keys.begin_poll();
+// the next poll: see KeyRouter. A poll that is not new goes on with the one
+// the last frame began, so that a key tapped twice between two frames is
+// still seen down by the second.
+void poll_events(bool new_poll = true) {
+    if (new_poll) view.keys.begin_poll();
     SDL_Event event;
     for (;;) {
         if (view.held_back) {
@@ -273,6 +281,34 @@ bool fell_back_to_offscreen() {
 
 bool no_display(const char* driver) {
     return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+// True when the renderer is OpenGL on a rasteriser that runs on the
+// processor: its GL_RENDERER string names Mesa's llvmpipe, softpipe or
+// swrast.
+bool drawn_by_the_processor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01; // GL_RENDERER
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(GL_RENDERER_NAME) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    return std::strstr(text, "llvmpipe") || std::strstr(text, "softpipe") ||
+           std::strstr(text, "swrast") || std::strstr(text, "Software Rasterizer");
+}
+
+int display_socket() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(view.window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
 }
 
 } // namespace
@@ -325,6 +361,14 @@ bool init() {
     // drawing would cost more than the whole host's other work.
     const bool seen = !no_display(SDL_GetCurrentVideoDriver());
     if (seen) view.renderer = SDL_CreateRenderer(view.window, -1, 0);
+    // OpenGL drawn by the processor (Mesa's llvmpipe, where there is no
+    // graphics chip or no driver for it) wakes a thread per core at every
+    // picture; SDL's own drawing does the same work on the main thread.
+    if (view.renderer && drawn_by_the_processor(view.renderer)) {
+        SDL_DestroyRenderer(view.renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        view.renderer = nullptr;
+    }
     if (seen && !view.renderer)
         view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
     if (view.renderer) {
@@ -353,6 +397,7 @@ bool init() {
     view.picture_pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF000000u);
     view.text_pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0xFF000000u);
     view.mouse_present = seen;
+    view.display_fd = display_socket();
     SDL_ShowCursor(SDL_DISABLE); // the text screen draws its own pointer
     SDL_StartTextInput();
     view.open = true;
@@ -410,6 +455,35 @@ bool quit_requested() { return view.quit || host::quit_signalled(); }
 namespace sdl {
 
 void clock_waited() { view.pacer.clock_waited(); }
+
+void handle_events_until(int64_t deadline) {
+    for (;;) {
+        const int64_t now = host::monotonic_ns();
+        if (now >= deadline || quit_requested()) return;
+        // With no socket to watch, or a tap's release held for the frame's
+        // own poll (everything after it waits with it), the events are the
+        // next frame's.
+        if (view.display_fd < 0 || view.held_back) {
+            host::sleep_until_ns(deadline);
+            return;
+        }
+        // What Xlib has read already would never make the socket readable.
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            poll_events(false);
+            present_if_due();
+            continue;
+        }
+        const int64_t left = deadline - now;
+        const timespec timeout{static_cast<time_t>(left / 1000000000),
+                               static_cast<long>(left % 1000000000)};
+        pollfd socket{view.display_fd, POLLIN, 0};
+        // A signal ends the wait early (EINTR): the quit request is seen above.
+        const int ready = ppoll(&socket, 1, &timeout, nullptr);
+        if (ready > 0 && (socket.revents & (POLLERR | POLLHUP | POLLNVAL))) view.display_fd = -1;
+        if (ready > 0 && !(socket.revents & POLLIN)) view.display_fd = -1;
+    }
+}
 
 } // namespace sdl
 
