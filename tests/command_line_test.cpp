@@ -387,6 +387,100 @@ TEST(CommandLineProgram, QuitDuringTheTapeCopyStopsItAndTouchesNothing) {
     reset_cassette();
 }
 
+// What the window showed while the banner's key was awaited.
+struct WaitSeen {
+    bool window_open = false;
+    std::vector<std::string> rows;
+    int cursor_column = 0, cursor_row = 0;
+    std::string title;
+};
+WaitSeen wait_seen;
+void look_at_the_wait() {
+    wait_seen.window_open = headless::initialised();
+    wait_seen.rows.clear();
+    for (int row = 1; row <= 25; ++row) {
+        std::string text = headless::row_text(row);
+        wait_seen.rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+    }
+    platform::cursor(wait_seen.cursor_column, wait_seen.cursor_row);
+    wait_seen.title = headless::title();
+}
+
+// With a terminal on standard input the window opens at once and shows the
+// banner the terminal shows while the key is awaited; a key pressed in the
+// window starts the machine, and a window closed
+// instead ends the program before any file is touched.
+TEST(CommandLineProgram, KeyWaitInTheWindowThatOpensAtOnce) {
+    struct Case {
+        const char* name;
+        bool key; // a key pressed in the window; otherwise the window closed
+    };
+    const Case cases[] = {{"a key in the window", true}, {"the window closed", false}};
+    const Bytes saved = {0x3C, 0x5A, 0x01, 0x02};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ChangeDir here(dir.path());
+        dir.write("mo5.rom", tape_writer_rom());
+        dir.write("OUT.K7", saved);
+        reset_machine();
+        headless::set_stdin_terminal(true);
+        wait_seen = WaitSeen{};
+        headless::queue_call(look_at_the_wait, 3);
+        if (c.key) {
+            headless::queue_key_event(0x1E, true, 5); // A
+            headless::queue_key_event(0x1E, false, 6);
+            headless::queue_quit(60);
+        } else {
+            headless::queue_quit(5);
+        }
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::vector<std::string> words = {"kestrane"};
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        const int status = kestrane_main(1, argv.data());
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        SYNC_Unset();
+        headless::set_stdin_terminal(false);
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_EQ(err, "");
+
+        EXPECT_TRUE(wait_seen.window_open) << "the window is open during the wait";
+        ASSERT_EQ(wait_seen.rows.size(), 25u);
+        // The terminal's banner, line for line, the cursor after its prompt.
+        const std::string banner = out.substr(0, out.find("Hit any key to start!") + 21);
+        std::vector<std::string> lines;
+        for (size_t start = 0;;) {
+            const size_t end = banner.find('\n', start);
+            lines.push_back(banner.substr(start, end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        ASSERT_LE(lines.size(), 25u);
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(wait_seen.rows[i], lines[i]) << "row " << i + 1;
+        EXPECT_EQ(wait_seen.rows[0],
+                  "Kestrane -  Emulateur de Thomson MO5 - Version 1.01 3 JUIN 1997");
+        EXPECT_EQ(wait_seen.rows[lines.size() - 1], "Hit any key to start!");
+        EXPECT_EQ(wait_seen.cursor_row, static_cast<int>(lines.size()));
+        EXPECT_EQ(wait_seen.cursor_column, 22);
+        EXPECT_NE(wait_seen.title.find("hit any key"), std::string::npos) << wait_seen.title;
+
+        if (c.key) {
+            EXPECT_NE(out.find("Hit any key to start!\nAllocated"), std::string::npos)
+                << "the terminal's lines as ever: " << out;
+            EXPECT_GT(dir.read("OUT.K7").size(), 100u) << "the machine ran and saved to tape";
+        } else {
+            EXPECT_EQ(out.find("Allocated"), std::string::npos) << out;
+            EXPECT_EQ(dir.read("OUT.K7"), saved) << "OUT.K7 as it was";
+            EXPECT_FALSE(dir.exists("IN.K7"));
+        }
+        reset_cassette();
+    }
+}
+
 // --type: the file is typed on the MO5's keyboard once the ROM has booted.
 TEST(CommandLineProgram, FileGivenToTypeIsTypedIntoTheRom) {
     TempDir dir;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "machine/session.h"
 #include "record/record.h"
@@ -38,8 +39,9 @@ inline constexpr int START_QUIT = -1;
 
 // Prints the console banner with the free memory and the key summary, ended
 // by the prompt "Hit any key to start!" when a key is to be waited for (the
-// key wait ends its line), or by the end of the line when not.
-void print_banner(bool key_prompt = true);
+// key wait ends its line), or by the end of the line when not; returns the
+// text printed.
+std::string print_banner(bool key_prompt = true);
 
 // Loads "mo5.rom" into pages 12-15; false, with the ROM untouched, when it
 // cannot be opened, is not a regular file or fails to read. A short file

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
@@ -20,28 +21,31 @@
 #include "machine/working_folder.h"
 #include "platform/platform.h"
 #include "ui/loadbox.h"
+#include "ui/toolbox.h"
 
-void print_banner(bool key_prompt) {
-    std::printf("Kestrane -  Emulateur de Thomson MO5 - %s\n", VERSION);
-    std::printf("Emulation : the Kestrane developers, MC6809 core and MO5 hardware\n");
-    std::printf("Interface : the Kestrane developers, text-mode windowing toolkit\n");
-    std::printf("\nSystem information :");
+std::string print_banner(bool key_prompt) {
+    std::string text = "Kestrane -  Emulateur de Thomson MO5 - " + std::string(VERSION) + "\n";
+    text += "Emulation : the Kestrane developers, MC6809 core and MO5 hardware\n";
+    text += "Interface : the Kestrane developers, text-mode windowing toolkit\n";
+    text += "\nSystem information :";
     const int kb = static_cast<int>(platform::free_memory_bytes() >> 10);
-    std::printf("\nMEMORY    : %i Ko", kb);
-    if (kb < 400) std::printf("\n WARNING :NOT ENOUGH MEMORY! You need a minimum of 470Ko!\n");
-    std::printf("\nEmulator Version : %s", VERSION);
-    std::printf("\n\nEmulation : see the README of the Kestrane sources");
-    std::printf("\nInterface : see the README of the Kestrane sources");
-    std::printf("\n\nRemember : [ESC] Activate menu");
-    std::printf("\n           [F1] Full Emulator Speed");
-    std::printf("\n           [F2] Exact Emulator Speed");
-    std::printf("\n           [F3] Debug Mode");
-    std::printf("\n           [F5] Normal K7");
-    std::printf("\n           [F6] Protected K7");
-    std::printf("\n           [F7] Warm reset");
-    std::printf("\n           [F8] Cold reset");
-    std::printf(key_prompt ? "\n\nHit any key to start!" : "\n");
+    text += "\nMEMORY    : " + std::to_string(kb) + " Ko";
+    if (kb < 400) text += "\n WARNING :NOT ENOUGH MEMORY! You need a minimum of 470Ko!\n";
+    text += "\nEmulator Version : " + std::string(VERSION);
+    text += "\n\nEmulation : see the README of the Kestrane sources";
+    text += "\nInterface : see the README of the Kestrane sources";
+    text += "\n\nRemember : [ESC] Activate menu";
+    text += "\n           [F1] Full Emulator Speed";
+    text += "\n           [F2] Exact Emulator Speed";
+    text += "\n           [F3] Debug Mode";
+    text += "\n           [F5] Normal K7";
+    text += "\n           [F6] Protected K7";
+    text += "\n           [F7] Warm reset";
+    text += "\n           [F8] Cold reset";
+    text += key_prompt ? "\n\nHit any key to start!" : "\n";
+    std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
+    return text;
 }
 
 bool load_rom() { return load_rom_file(ROM_FILE); }
@@ -116,6 +120,25 @@ class TapeCopyWatch {
     bool told_ = false;
 };
 
+// The banner as the terminal shows it, on the window's text screen, the
+// cursor after the prompt.
+void show_banner(const std::string& banner) {
+    ui::New_Screen(' ', ui::LIGHT_GREY, ui::BLACK);
+    int row = 1;
+    size_t start = 0;
+    for (; row <= ui::ROWS && start <= banner.size(); ++row) {
+        const size_t end = std::min(banner.find('\n', start), banner.size());
+        ui::Print(1, row, ui::cp437(banner.substr(start, end - start)), ui::LIGHT_GREY, ui::BLACK);
+        if (end == banner.size()) {
+            platform::set_cursor(static_cast<int>(end - start) + 1, row);
+            break;
+        }
+        start = end + 1;
+    }
+    platform::show(platform::Surface::Text);
+    platform::set_title("Kestrane - hit any key to start");
+}
+
 } // namespace
 
 int start_machine(const char* rom_path, const char* tape) {
@@ -184,14 +207,27 @@ int kestrane_main(int argc, char* argv[]) {
             return EXIT_USAGE;
         }
     }
-    print_banner(!options.no_wait);
-    if (!options.no_wait) platform::wait_for_key();
-    if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
+    const std::string banner = print_banner(!options.no_wait);
     platform::set_window_settings({options.full_screen, options.scale});
+    if (!options.no_wait && platform::stdin_is_terminal()) {
+        // The window opens at once and shows the banner: the key is pressed
+        // there or on the terminal. Closed meanwhile, it ends the program
+        // before any file is touched.
+        if (!platform::init()) return EXIT_NO_HOST;
+        show_banner(banner);
+        platform::wait_for_key();
+        if (platform::quit_requested()) {
+            platform::shutdown_at_exit();
+            return 0;
+        }
+    } else if (!options.no_wait) {
+        platform::wait_for_key();
+    }
+    if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str())) {
         close_cassettes();
-        platform::shutdown();
+        platform::shutdown_at_exit();
         return status == START_QUIT ? 0 : status;
     }
     if (!options.type.empty()) {
@@ -209,6 +245,6 @@ int kestrane_main(int argc, char* argv[]) {
     full_speed();
     // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();
-    platform::shutdown();
+    platform::shutdown_at_exit();
     return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;
 }

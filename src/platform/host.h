@@ -102,8 +102,12 @@ class KeyRouter {
     void dos_code(int code);
     // Requests of the host's own keys and the window, oldest first.
     std::deque<HostRequest>& requests() { return requests_; }
+    // Keys pressed so far, whoever took them, the host's repeats not counted:
+    // what the start's key wait looks for.
+    uint64_t presses() const { return presses_; }
 
   private:
+    uint64_t presses_ = 0;
     KeyCallback callback_ = nullptr;
     KeyQueue queue_;
     std::deque<HostRequest> requests_;
@@ -393,6 +397,32 @@ void BoxResampler::fill(Source&& source, int16_t* out, int count, int16_t amplit
 bool name_matches(const std::string& name, const std::string& pattern);
 // The debugger console back to light grey on black.
 void reset_console();
+
+// ---- The terminal ----
+
+// True when standard input is a terminal, where someone can press a key.
+bool input_is_terminal();
+// Standard input read raw (no line editing, no echo) for as long as it
+// lives, as it was before once it goes; signals still come from the keys
+// that make them (Ctrl+C). Nothing is changed when it is not a terminal.
+class RawTerminal {
+  public:
+    RawTerminal();
+    ~RawTerminal();
+    RawTerminal(const RawTerminal&) = delete;
+    RawTerminal& operator=(const RawTerminal&) = delete;
+    // True once a byte was typed within the time (-1: however long it
+    // takes); the byte is read. False at once at the terminal's end, or
+    // when a signal cut the wait short.
+    bool key_typed(int timeout_ms);
+
+  private:
+    bool raw_ = false;
+    bool ended_ = false;
+};
+// What follows the banner's prompt starts on a line of its own: the key
+// that ended the wait is not echoed.
+void end_prompt_line();
 
 // ---- Quit by signal ----
 

@@ -32,6 +32,7 @@ bool host_action(const KeyEvent& event, HostAction& action) {
 } // namespace
 
 KeyRoute KeyRouter::route(const KeyEvent& event) {
+    if (event.pressed && !event.repeat) ++presses_;
     if (event.code == 0) return KeyRoute::Taken;
     if (!event.pressed && kept_[event.code]) {
         kept_[event.code] = false;

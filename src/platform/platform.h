@@ -29,6 +29,11 @@ void set_window_settings(const WindowSettings& settings);
 bool init();
 // Closes everything init opened. Safe to call more than once.
 void shutdown();
+// For a program about to end: the window closed and the sound stopped at
+// once, and what the end of the process closes by itself (the connections
+// to the display and to the sound server) left to it, so that no busy
+// server holds the exit. Nothing of the host is to be used afterwards.
+void shutdown_at_exit();
 
 // Handles every pending host event: key presses and releases go to the key
 // callback, text keys to the key queue, mouse moves and clicks to the mouse
@@ -180,9 +185,15 @@ void console_print(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 // ---- Terminal (the console banner before any window) ----
 
-// Waits for one key, read raw and without echo, when stdin is a terminal;
-// goes on at once when it is not (a pipe that never writes holds nothing).
-// Then ends the prompt's line on standard output.
+// True when standard input is a terminal: someone there can press the key
+// the banner asks for (the headless host: when its script says so).
+bool stdin_is_terminal();
+// When standard input is a terminal, waits for one key: typed on the
+// terminal (read raw, without echo) or, once init has opened the window,
+// pressed in the window, the key itself going nowhere else; ends as well
+// once quit is requested (the window closed, SIGINT, SIGTERM). Goes on at
+// once when standard input is not a terminal (a pipe that never writes holds
+// nothing). Then ends the prompt's line on standard output.
 void wait_for_key();
 
 // Bytes of memory available to the program (MemAvailable of /proc/meminfo);

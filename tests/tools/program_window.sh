@@ -11,8 +11,15 @@ cd "$dir" || exit 1
 export ASAN_OPTIONS=detect_leaks=0
 unset SDL_VIDEODRIVER
 
-"$program" </dev/null >log 2>err &
-pid=$!
+# A session may start the program its own way (start_program, defined
+# before it sources this file), setting pid to the process that ends with
+# the program's status.
+if declare -F start_program >/dev/null; then
+    start_program
+else
+    "$program" </dev/null >log 2>err &
+    pid=$!
+fi
 
 # Ends the program with SIGTERM and keeps its exit status in status.
 finish() {

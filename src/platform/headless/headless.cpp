@@ -40,6 +40,7 @@ struct State {
     platform::WindowSettings window_settings;
     std::string clipboard;
     std::string title = "Kestrane";
+    bool stdin_terminal = false;
     std::vector<Event> script; // in the order queued
     uint64_t pumps = 0;
     int idle_polls = 0;
@@ -176,6 +177,8 @@ void shutdown() {
     state.initialised = false;
 }
 
+void shutdown_at_exit() { shutdown(); }
+
 // The events due, in the order queued; one the router holds, and every due
 // event after it, stay in the script for the next pump.
 void pump_events() {
@@ -203,6 +206,23 @@ void wait_for_input(int) {
 }
 
 bool quit_requested() { return quitting(); }
+
+bool stdin_is_terminal() { return state.stdin_terminal; }
+
+// A terminal of the script types nothing: the window's keys end the wait, or
+// the script's end does, as a closed window would.
+void wait_for_key() {
+    std::fflush(stdout);
+    if (state.stdin_terminal) {
+        const uint64_t presses = state.keys.presses();
+        while (!quitting() && state.keys.presses() == presses) {
+            pump_events();
+            if (state.keys.presses() == presses) idle_poll();
+        }
+        state.keys.queue().clear();
+    }
+    host::end_prompt_line();
+}
 
 bool next_host_request(HostRequest& request) {
     auto& requests = state.keys.requests();
@@ -345,6 +365,8 @@ void queue_drop(const std::string& path, uint64_t at_pump) {
 }
 
 void set_clipboard(const std::string& utf8) { state.clipboard = utf8; }
+
+void set_stdin_terminal(bool terminal) { state.stdin_terminal = terminal; }
 
 const std::string& title() { return state.title; }
 

@@ -47,6 +47,9 @@ void queue_mouse(int column, int row, int buttons, uint64_t at_pump = 0);
 void queue_drop(const std::string& path, uint64_t at_pump = 0);
 // What Shift+Insert pastes (UTF-8).
 void set_clipboard(const std::string& utf8);
+// Whether standard input is a terminal, as stdin_is_terminal says (not at
+// reset): the banner's key wait then waits for a key of the window.
+void set_stdin_terminal(bool terminal);
 // The title last set ("Kestrane" at reset).
 const std::string& title();
 // The window closed, at a pump.

@@ -122,6 +122,8 @@ void open_audio() {
     std::fprintf(stderr, "Kestrane finds no sound device (%s): it runs silent\n", error.c_str());
 }
 
+void stop_audio() { stop_slot_clock(); }
+
 void close_audio() {
     stop_slot_clock();
     if (audio.device) {

@@ -8,6 +8,9 @@ namespace platform::sdl {
 // Opens the audio device, paused. Without one the clock runs muted.
 void open_audio();
 void close_audio();
+// The clock and the sound stopped, the device left open for the process's
+// end to close.
+void stop_audio();
 
 // The window's side of a wait for the frame clock: the picture is then worth
 // showing at every refresh (window.cpp).

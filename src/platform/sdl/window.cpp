@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <poll.h>
@@ -327,6 +328,13 @@ bool init() {
         return false;
     }
     host::install_quit_signals(); // ours, not SDL's, so a terminal's Ctrl+C is seen the same way
+    // Mesa's OpenGL starts threads of its own: a shader cache on disk at the
+    // lowest priority, which on a busy host waits seconds for the processor
+    // before the process can end, and with llvmpipe one drawing thread per
+    // core, for pictures that SDL's own drawing makes instead (see below).
+    // Neither is any use here; what the user set stays.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    setenv("LP_NUM_THREADS", "0", 0);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -419,6 +427,22 @@ void shutdown() {
     view = Window{};
 }
 
+void shutdown_at_exit() {
+    if (!view.open) return;
+    // Closing SDL's video talks to the display (round trips that a busy X
+    // server answers in its own time, up to seconds), and closing the sound
+    // device to its server: the end of the process closes both connections
+    // at once. The window goes now and the sound stops (pausing waits for the
+    // callback alone).
+    sdl::stop_audio();
+    if (view.window) SDL_DestroyWindow(view.window);
+    view.window = nullptr;
+    view.renderer = nullptr;
+    view.picture_texture = nullptr;
+    view.text_texture = nullptr;
+    view.open = false;
+}
+
 // The newest title, once the last change is old enough.
 void show_title() {
     if (!view.window || view.title == view.shown_title) return;
@@ -451,6 +475,24 @@ void wait_for_input(int max_milliseconds) {
 }
 
 bool quit_requested() { return view.quit || host::quit_signalled(); }
+
+bool stdin_is_terminal() { return host::input_is_terminal(); }
+
+void wait_for_key() {
+    std::fflush(stdout);
+    if (host::input_is_terminal()) {
+        host::RawTerminal terminal;
+        const uint64_t presses = view.keys.presses();
+        // Without a window the terminal is all there is to wait on.
+        while (!quit_requested() && !terminal.key_typed(view.open ? 0 : -1) && view.open) {
+            wait_for_input(WAIT_SLICE_MS);
+            if (view.keys.presses() != presses) break;
+        }
+        // The key that started the machine is not a key for its menus.
+        view.keys.queue().clear();
+    }
+    host::end_prompt_line();
+}
 
 namespace sdl {
 

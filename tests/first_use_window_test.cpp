@@ -1,0 +1,84 @@
+// The program as a user first meets it, in a real window under Xvfb: started
+// from a shell (a terminal on standard input), its window shows at once with
+// the banner the terminal shows, while the key that starts the machine is
+// awaited there or on the terminal.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "support/demo_rom_font.h"
+#include "support/program_window.h"
+
+namespace host = platform::host;
+
+namespace {
+
+// Whether a screenshot of the 640 x 400 text screen shows a row (from 1) of
+// text in the host's font, light grey on black.
+testing::AssertionResult shows_text_row(const std::vector<uint32_t>& shot, int row,
+                                        const std::string& text) {
+    if (shot.size() != 640u * 400u) return testing::AssertionFailure() << "not a whole shot";
+    host::Font font;
+    std::string error;
+    if (!host::load_font(host::FONT_PATH, font, error)) return testing::AssertionFailure() << error;
+    std::array<uint8_t, 4000> cells{};
+    for (size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = 0x07;
+    }
+    for (size_t i = 0; i < text.size() && i < 80; ++i)
+        cells[((row - 1) * 80 + i) * 2] = static_cast<uint8_t>(text[i]);
+    host::TextOverlay overlay;
+    overlay.cursor_start = 0x20; // no cursor drawn
+    std::vector<uint32_t> want(640 * 400);
+    host::render_text(cells.data(), font, overlay, want.data());
+    for (int y = (row - 1) * 16; y < row * 16; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (shot[y * 640 + x] != (want[y * 640 + x] & 0xFFFFFF))
+                return testing::AssertionFailure() << "row " << row << " differs at " << x << ","
+                                                   << y << " from \"" << text << "\"";
+    return testing::AssertionSuccess();
+}
+
+TEST(FirstUseWindow, WindowShowsTheBannerAtOnceAndAKeyThereOrOnTheTerminalStarts) {
+    if (!have_window_tools() || !have_program("script")) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
+    struct Case {
+        const char* name;
+        bool by_terminal;
+    };
+    const Case cases[] = {{"a key in the window", false}, {"a key on the terminal", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramWindow window(KESTRANE_BINARY, DEMO_ROM);
+        if (c.by_terminal) window.dir().write("by-terminal", {});
+        ASSERT_TRUE(window.run("first_use_session.sh", 60));
+        EXPECT_EQ(window.text("status"), "0\n") << "Quit ends the program cleanly";
+        EXPECT_EQ(window.text("err"), "");
+
+        const int window_ms = std::stoi("0" + window.text("window_ms"));
+        EXPECT_LE(window_ms, 1000) << "the window shows while the banner's key is awaited";
+        EXPECT_NE(window.text("title-wait").find("hit any key to start"), std::string::npos)
+            << window.text("title-wait");
+        const std::vector<uint32_t> banner = screenshot(window.dir(), "banner.png");
+        EXPECT_TRUE(shows_text_row(
+            banner, 1, "Kestrane -  Emulateur de Thomson MO5 - Version 1.01 3 JUIN 1997"));
+        EXPECT_TRUE(shows_text_row(banner, 12, "Remember : [ESC] Activate menu"));
+
+        const std::vector<uint8_t> rom = demo_rom_image();
+        const Mo5Shot boot(window.dir(), "boot.png");
+        ASSERT_TRUE(boot.whole());
+        EXPECT_EQ(boot.row(rom, 11), "Tapez H pour l'aide.") << "the machine started";
+
+        // The terminal saw what it always saw: the prompt, then the start.
+        const std::string log = window.text("log");
+        const size_t prompt = log.find("Hit any key to start!");
+        ASSERT_NE(prompt, std::string::npos) << log;
+        EXPECT_NE(log.find("Allocated", prompt), std::string::npos) << log;
+    }
+}
+
+} // namespace
