@@ -11,6 +11,7 @@
 
 #include "platform/host.h"
 #include "support/demo_rom_font.h"
+#include "support/machine_programs.h"
 #include "support/program_window.h"
 
 namespace host = platform::host;
@@ -78,6 +79,29 @@ TEST(FirstUseWindow, WindowShowsTheBannerAtOnceAndAKeyThereOrOnTheTerminalStarts
         const size_t prompt = log.find("Hit any key to start!");
         ASSERT_NE(prompt, std::string::npos) << log;
         EXPECT_NE(log.find("Allocated", prompt), std::string::npos) << log;
+    }
+}
+
+// Each way of asking the program to end (the window's close button, SIGTERM,
+// SIGINT, the control menu's Quit) ends it at once with status 0, every file
+// written: OUT.K7 holds what the program saved of the keys it saw, and F9's
+// state is whole.
+TEST(FirstUseWindow, EveryWayOfEndingEndsAtOnceWithTheFilesWritten) {
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
+    for (const char* way : {"close", "term", "int", "quit"}) {
+        SCOPED_TRACE(way);
+        ProgramWindow window(KESTRANE_BINARY, MACHINE_SCREEN_KEYS_ROM);
+        const std::string name = way;
+        window.dir().write("way", std::vector<unsigned char>(name.begin(), name.end()));
+        ASSERT_TRUE(window.run("exit_session.sh", 60));
+        EXPECT_EQ(window.text("status"), "0\n");
+        EXPECT_EQ(window.text("err"), "Kestrane: state saved to kestrane.sav\n");
+        EXPECT_EQ(window.dir().read("OUT.K7"), machine_programs::tape_of_keys_sent());
+        EXPECT_GT(window.dir().read("kestrane.sav").size(), 100000u);
+        // From the request to the process's end; the bound is the one asked of
+        // a loaded host, which bench/exit_time.sh measures with every core busy.
+        const int exit_ms = std::stoi("0" + window.text("exit_ms"));
+        EXPECT_LE(exit_ms, 300) << "ms from the request to the end";
     }
 }
 
