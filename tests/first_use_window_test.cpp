@@ -82,6 +82,56 @@ TEST(FirstUseWindow, WindowShowsTheBannerAtOnceAndAKeyThereOrOnTheTerminalStarts
     }
 }
 
+// In full screen the notices go over the picture in its bottom left corner,
+// their font scaled with it: after Pause the line that says so, after F9 the
+// state's notice above it; nothing else of the picture changes.
+TEST(FirstUseWindow, NoticeOverThePictureInFullScreen) {
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
+    if (!have_program("matchbox-window-manager"))
+        GTEST_SKIP() << "needs a window manager for full screen: matchbox-window-manager "
+                        "(scripts/bootstrap)";
+    ProgramWindow window(KESTRANE_BINARY, DEMO_ROM);
+    ASSERT_TRUE(window.run("overlay_session.sh", 60));
+    EXPECT_EQ(window.text("status"), "0\n");
+    EXPECT_EQ(window.text("err"), "Kestrane: state saved to kestrane.sav\n");
+    const std::vector<uint32_t> paused = screenshot(window.dir(), "paused.png");
+    const std::vector<uint32_t> saved = screenshot(window.dir(), "saved.png");
+    ASSERT_EQ(paused.size(), 1400u * 900u) << "the whole screen";
+    ASSERT_EQ(saved.size(), 1400u * 900u);
+
+    host::Font font;
+    std::string error;
+    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
+    const host::Placement picture = host::place_scaled(1400, 900, 320, 200);
+    ASSERT_EQ(picture.scale, 4);
+    const host::OverlayPicture overlay =
+        host::render_overlay("state saved to kestrane.sav\npaused - Pause goes on", font,
+                             host::overlay_columns(picture));
+    const host::Placement box = host::place_overlay(picture, overlay.width, overlay.height);
+    EXPECT_EQ(box.scale, 2) << "the font twice its size, as the picture is four times its own";
+    int ink = 0, wrong_ink = 0, changed_outside = 0;
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1400; ++x) {
+            const size_t i = static_cast<size_t>(y) * 1400 + x;
+            const bool inside =
+                x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+            if (!inside) {
+                changed_outside += paused[i] != saved[i] ? 1 : 0;
+                continue;
+            }
+            const uint32_t drawn =
+                overlay.pixels[static_cast<size_t>((y - box.y) / box.scale) * overlay.width +
+                               (x - box.x) / box.scale];
+            const bool want_ink = drawn == 0xFFFFFFFFu;
+            ink += want_ink ? 1 : 0;
+            if (want_ink != (saved[i] == 0xFFFFFFu) && wrong_ink++ == 0)
+                ADD_FAILURE() << "first wrong pixel of the notice at " << x << "," << y;
+        }
+    EXPECT_GT(ink, 1000);
+    EXPECT_EQ(wrong_ink, 0) << "the notice's letters, exactly";
+    EXPECT_EQ(changed_outside, 0) << "the picture stood still, paused";
+}
+
 // Each way of asking the program to end (the window's close button, SIGTERM,
 // SIGINT, the control menu's Quit) ends it at once with status 0, every file
 // written: OUT.K7 holds what the program saved of the keys it saw, and F9's

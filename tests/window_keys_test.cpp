@@ -391,6 +391,99 @@ TEST_F(Window, DroppedTapeIsInsertedAndAnythingElseRefused) {
     EXPECT_NE(headless::title().find(" - jeu.K7 0 %"), std::string::npos) << headless::title();
 }
 
+// The notices of the title and the modes as they change go over the
+// picture, as lines of the overlay.
+TEST_F(Window, NoticesAndModesAreSaidOverThePicture) {
+    struct Case {
+        const char* name;
+        uint8_t key;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"F1", KEY_F1, "full speed"},
+        {"F2", KEY_F2, "exact speed"},
+        {"F11", host::KEY_F11, "sound off"},
+        {"F11 again", host::KEY_F11, "sound on"},
+        {"F6", KEY_F6, "protected cassette"},
+        {"F5", KEY_F5, "normal cassette"},
+        {"F9", host::KEY_F9, "state saved to kestrane.sav"},
+        {"F12", host::KEY_F12, "screenshot kestrane-"},
+    };
+    testing::internal::CaptureStderr(); // F9 says it there too
+    for (const Case& c : cases) {
+        host_key(c.key);
+        EXPECT_EQ(headless::overlay_text().rfind(c.said, 0), 0u)
+            << c.name << ": \"" << headless::overlay_text() << "\"";
+    }
+    testing::internal::GetCapturedStderr();
+    host_key(host::KEY_PAUSE);
+    EXPECT_NE(headless::overlay_text().find("paused"), std::string::npos)
+        << "a paused machine says so: \"" << headless::overlay_text() << "\"";
+    frames(50);
+    EXPECT_NE(headless::overlay_text().find("paused"), std::string::npos) << "for as long as it is";
+    host_key(host::KEY_PAUSE);
+    EXPECT_EQ(headless::overlay_text().find("paused"), std::string::npos)
+        << headless::overlay_text();
+}
+
+// What the host draws over the picture is in neither the framebuffer nor F12's
+// PNG, and only in the box of the bottom left corner.
+TEST_F(Window, OverlayIsDrawnOverThePictureNeverIntoIt) {
+    host_key(host::KEY_PAUSE); // the picture stands still from here on
+    const std::vector<uint8_t> picture(platform::framebuffer(), platform::framebuffer() + 64000);
+    host_key(host::KEY_F12);
+    const std::vector<std::string> shots = screenshots(dir.path());
+    ASSERT_EQ(shots.size(), 1u);
+    const std::string lines = headless::overlay_text();
+    ASSERT_NE(lines.find("screenshot"), std::string::npos) << lines;
+    ASSERT_NE(lines.find("paused"), std::string::npos) << lines;
+    EXPECT_EQ(std::vector<uint8_t>(platform::framebuffer(), platform::framebuffer() + 64000),
+              picture)
+        << "the framebuffer is the MO5's alone";
+    Picture png;
+    ASSERT_TRUE(read_png(dir.file(shots[0]), png));
+    ASSERT_EQ(png.rgb.size(), 320u * 200u * 3u);
+    for (int i = 0; i < 320 * 200; ++i) {
+        const std::array<int, 3> six = headless::palette_entry(picture[i]);
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(png.rgb[i * 3 + k], six[k] * 255 / 63)
+                << "PNG pixel " << i % 320 << "," << i / 320;
+    }
+
+    // The view: the picture doubled, but for the overlay's box.
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(headless::render(shown));
+    std::array<uint32_t, 16> palette{};
+    for (int i = 0; i < 16; ++i) {
+        const std::array<int, 3> six = headless::palette_entry(i);
+        palette[i] = host::rgb_from_6bit(six[0], six[1], six[2]);
+    }
+    std::vector<uint32_t> bare(640 * 400);
+    host::render_graphics(picture.data(), palette, bare.data());
+    host::Font font;
+    std::string error;
+    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
+    const host::Placement view = host::place_scaled(640, 400, 320, 200);
+    const host::OverlayPicture overlay =
+        host::render_overlay(lines, font, host::overlay_columns(view));
+    const host::Placement box = host::place_overlay(view, overlay.width, overlay.height);
+    EXPECT_EQ(box.x, 4) << "bottom left, half a cell in";
+    EXPECT_EQ(box.y + box.height, 396);
+    EXPECT_EQ(box.height, 2 * 16 + 8) << "two lines";
+    int changed_inside = 0, white_inside = 0, changed_outside = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool inside =
+                x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+            const bool changed = shown[y * 640 + x] != bare[y * 640 + x];
+            (inside ? changed_inside : changed_outside) += changed ? 1 : 0;
+            if (inside && shown[y * 640 + x] == 0xFFFFFFFFu) ++white_inside;
+        }
+    EXPECT_EQ(changed_outside, 0);
+    EXPECT_GT(changed_inside, box.width * box.height / 2) << "the box shades the picture";
+    EXPECT_GT(white_inside, 200) << "the lines' ink";
+}
+
 TEST_F(Window, ShiftInsertTypesTheClipboard) {
     headless::set_clipboard("M 3000 77 88\n");
     headless::queue_key_event(0x2A, true); // Shift, which reaches the MO5 too

@@ -1,6 +1,6 @@
 // The host's keys in the real program's window under Xvfb: the title while
-// it runs and while paused, F12's PNG against the frozen window, and SIGTERM
-// while paused ending it cleanly.
+// it runs and while paused, F12's PNG against the frozen window (its notice
+// of the pause aside), and SIGTERM while paused ending it cleanly.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "support/program_window.h"
+
+namespace host = platform::host;
 
 namespace {
 
@@ -46,7 +49,15 @@ TEST(HostKeysWindow, PauseTitleAndScreenshotInTheRealProgram) {
     const std::string shot_title = window.text("title-shot");
     EXPECT_NE(shot_title.find("screenshot " + png), std::string::npos) << shot_title;
 
-    // Paused, the window shows the picture F12 wrote, each pixel doubled.
+    // Paused, the window shows the picture F12 wrote, each pixel doubled,
+    // but for the box in its corner that says it is paused.
+    host::Font font;
+    std::string error;
+    ASSERT_TRUE(host::load_font(host::FONT_PATH, font, error)) << error;
+    const host::Placement view = host::place_scaled(640, 400, 320, 200);
+    const host::OverlayPicture overlay =
+        host::render_overlay("paused - Pause goes on", font, host::overlay_columns(view));
+    const host::Placement box = host::place_overlay(view, overlay.width, overlay.height);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, window.dir().file(png).c_str()));
@@ -57,14 +68,17 @@ TEST(HostKeysWindow, PauseTitleAndScreenshotInTheRealProgram) {
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
     const Mo5Shot shot(window.dir(), "paused.png");
     ASSERT_TRUE(shot.whole());
-    int different = 0;
+    int different = 0, boxed = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const uint8_t* p = &rgb[(y * 320 + x) * 3];
             const uint32_t colour = static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-            if (shot.at(x, y) != colour) ++different;
+            const bool in_box = 2 * x + 1 >= box.x && 2 * x < box.x + box.width &&
+                                2 * y + 1 >= box.y && 2 * y < box.y + box.height;
+            if (shot.at(x, y) != colour) ++(in_box ? boxed : different);
         }
     EXPECT_EQ(different, 0) << "pixels of the PNG unlike the paused window";
+    EXPECT_GT(boxed, 0) << "the window says it is paused, the PNG does not";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
+#include "ui/cp437.h"
 
 namespace {
 
@@ -28,9 +29,61 @@ constexpr int SCREENSHOT_ATTEMPTS = 1000;
 
 HostKeysHost& keys = machine_session.keys;
 
+// A message over the picture for a few seconds, the newest taking the place.
+void flash(const std::string& text) {
+    keys.flash = text;
+    keys.flash_until = Clock::now() + NOTICE_TIME;
+}
+
+// A notice goes in the title and over the picture alike.
 void notice(const std::string& text) {
     keys.notice = text;
     keys.notice_until = Clock::now() + NOTICE_TIME;
+    flash(text);
+}
+
+ShownModes modes_now() {
+    ShownModes modes;
+    modes.full_speed = exact == 0;
+    modes.muted = sound_muted();
+    modes.protected_k7 = strictK7 == 1;
+    modes.typing = typing();
+    return modes;
+}
+
+// The modes that changed since the last look, said over the picture (the
+// title tells them for as long as they last).
+void watch_modes() {
+    const ShownModes now = modes_now();
+    const ShownModes before = keys.modes;
+    keys.modes = now;
+    if (!keys.modes_seen) {
+        keys.modes_seen = true;
+        return;
+    }
+    std::string changed;
+    const auto say = [&](bool was, bool is, const char* on, const char* off) {
+        if (was == is) return;
+        if (!changed.empty()) changed += " - ";
+        changed += is ? on : off;
+    };
+    say(before.full_speed, now.full_speed, "full speed", "exact speed");
+    say(before.muted, now.muted, "sound off", "sound on");
+    say(before.protected_k7, now.protected_k7, "protected cassette", "normal cassette");
+    say(before.by_character, now.by_character, "keyboard by character", "keyboard by key position");
+    if (now.typing && !before.typing) say(false, true, "typing (Escape stops)", "");
+    if (!changed.empty()) flash(changed);
+}
+
+// The lines over the picture: the newest message while it lasts, and for as
+// long as the machine is paused, that it is.
+void refresh_overlay() {
+    std::string lines;
+    if (!keys.flash.empty() && Clock::now() < keys.flash_until) lines = ui::cp437(keys.flash);
+    if (keys.paused) lines += std::string(lines.empty() ? "" : "\n") + "paused - Pause goes on";
+    if (lines == keys.overlay) return;
+    keys.overlay = lines;
+    platform::set_overlay_text(lines);
 }
 
 // Bytes read of the tape in the player, in percent; -1 for no or an empty tape.
@@ -107,6 +160,8 @@ TitleState title_state() {
 }
 
 void refresh_title(bool now) {
+    watch_modes();
+    refresh_overlay();
     const Clock::time_point at = Clock::now();
     if (!now && at - keys.last_title < TITLE_INTERVAL) return;
     keys.last_title = at;

@@ -23,7 +23,9 @@ std::string window_title(const TitleState& state);
 // The state of the running machine, notice included.
 TitleState title_state();
 // Gives the host the title of the state now: at once when `now`, otherwise
-// at most a few times a second and only when it changed.
+// at most a few times a second and only when it changed. The same notices,
+// and the modes as they change, go over the picture for a few seconds, with
+// a line that stays while the machine is paused.
 void refresh_title(bool now);
 
 // A screenshot's file name: kestrane-YYYYMMDD-HHMMSS.png, with -N before the

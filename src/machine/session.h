@@ -24,6 +24,12 @@ struct FrameLoopHost {
     bool start_full_speed = false; // the speed enter_emulation starts at
 };
 
+// The modes the notices over the picture tell of when they change.
+struct ShownModes {
+    bool full_speed = false, muted = false, protected_k7 = false, typing = false;
+    bool by_character = false;
+};
+
 struct HostKeysHost {
     using Clock = std::chrono::steady_clock;
     bool paused = false;
@@ -31,6 +37,13 @@ struct HostKeysHost {
     Clock::time_point notice_until{};
     Clock::time_point last_title{};
     std::string title; // the last one given to the host
+    // The newest passing message over the picture (a notice, or the modes
+    // that changed), and the lines last given to the host.
+    std::string flash;
+    Clock::time_point flash_until{};
+    std::string overlay;
+    ShownModes modes; // as last seen
+    bool modes_seen = false;
 };
 
 // Where a character stands in the typing of it.

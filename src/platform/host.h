@@ -161,6 +161,16 @@ void render_picture(const uint8_t* framebuffer, const std::array<uint32_t, 16>& 
 // The text cell under a point of the 640 x 400 view, kept on the screen.
 void pointer_cell(int x, int y, int& column, int& row);
 
+// The overlay's lines (code page 437) as they go over the picture: in the
+// font, white on a box of dark grey that lets the picture through a little,
+// half a cell of margin around them, each line cut at `columns` characters.
+// 0xAARRGGBB pixels, width x height; empty (0 x 0) for no text.
+struct OverlayPicture {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+};
+OverlayPicture render_overlay(const std::string& lines, const Font& font, int columns);
+
 // Where a surface of width x height pixels goes in an output (a window or a
 // full screen): scaled by the largest whole number that fits, never below 1,
 // and centred, so that every pixel is a square block of the same size.
@@ -176,6 +186,17 @@ Placement place_scaled(int output_width, int output_height, int width, int heigh
 int window_scale(int asked, int display_width, int display_height);
 // The text cell under a point of an output that shows the text screen at `text`.
 void pointer_cell(const Placement& text, int x, int y, int& column, int& row);
+// Where the overlay goes over a picture placed at `picture`: in its bottom
+// left corner, half a cell in, the font at half the picture's scale (never
+// below 1), so that it reads at every size; and how many characters a line
+// of it may hold there.
+Placement place_overlay(const Placement& picture, int width, int height);
+int overlay_columns(const Placement& picture);
+// Draws an overlay picture over width x height 0xAARRGGBB pixels at a place,
+// each of its pixels a square of the place's scale, blended by its alpha;
+// what falls outside is dropped.
+void draw_overlay(const OverlayPicture& overlay, const Placement& at, uint32_t* pixels, int width,
+                  int height);
 
 // When a window next looks for a changed picture: once per display refresh,
 // and, while the frame loop runs at full speed (no wait on the frame clock

@@ -78,6 +78,16 @@ enum class Surface { Text, Graphics };
 void show(Surface surface);
 Surface shown();
 
+// ---- Notices over the picture ----
+
+// Lines of text (code page 437, as the text cells; '\n' between lines) that
+// the host draws over the MO5 picture, in its bottom left corner, in a box
+// of their own, at a size read as easily in a small window as in full
+// screen. Drawn over what is shown, never into the framebuffer (nor so into
+// a screenshot of it), and over the picture only: the text screen has none.
+// Empty: nothing drawn.
+void set_overlay_text(const std::string& lines);
+
 // ---- Keys for the emulated machine ----
 
 // Receives every press and release as one key code: the set-1 scan code

@@ -1,6 +1,8 @@
 // The two surfaces as pixels: the 80 x 25 text cells drawn with the font, and
 // the MO5 picture through its palette; and where each goes in a window.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -25,6 +27,23 @@ std::array<uint32_t, 16> make_text_palette() {
 const std::array<uint32_t, 16> TEXT_PALETTE = make_text_palette();
 
 int intensity(int v) { return std::clamp(v, 0, 63) * 255 / 63; }
+
+// The overlay's box: a margin around its lines, and its colours.
+constexpr int OVERLAY_MARGIN = 4;
+constexpr uint32_t OVERLAY_BOX = 0xD0202020u;
+constexpr uint32_t OVERLAY_INK = 0xFFFFFFFFu;
+
+int overlay_scale(const Placement& picture) { return std::max(1, picture.scale / 2); }
+
+uint32_t blend(uint32_t over, uint32_t under) {
+    const uint32_t alpha = over >> 24;
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t a = (over >> shift) & 0xFF, b = (under >> shift) & 0xFF;
+        out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -92,6 +111,68 @@ void render_picture(const uint8_t* framebuffer, const std::array<uint32_t, 16>& 
 void pointer_cell(int x, int y, int& column, int& row) {
     column = std::clamp(x, 0, VIEW_WIDTH - 1) / CELL_WIDTH + 1;
     row = std::clamp(y, 0, VIEW_HEIGHT - 1) / CELL_HEIGHT + 1;
+}
+
+OverlayPicture render_overlay(const std::string& lines, const Font& font, int columns) {
+    std::vector<std::string> rows;
+    for (size_t start = 0; start <= lines.size();) {
+        const size_t end = std::min(lines.find('\n', start), lines.size());
+        rows.push_back(
+            lines.substr(start, std::min(end - start, static_cast<size_t>(std::max(columns, 0)))));
+        start = end + 1;
+    }
+    size_t longest = 0;
+    for (const std::string& row : rows) longest = std::max(longest, row.size());
+    OverlayPicture overlay;
+    if (longest == 0) return overlay;
+    overlay.width = static_cast<int>(longest) * CELL_WIDTH + 2 * OVERLAY_MARGIN;
+    overlay.height = static_cast<int>(rows.size()) * CELL_HEIGHT + 2 * OVERLAY_MARGIN;
+    overlay.pixels.assign(static_cast<size_t>(overlay.width) * overlay.height, OVERLAY_BOX);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const uint8_t* glyph = font.glyph(static_cast<uint8_t>(rows[r][c]));
+            const int left = OVERLAY_MARGIN + static_cast<int>(c) * CELL_WIDTH;
+            const int top = OVERLAY_MARGIN + static_cast<int>(r) * CELL_HEIGHT;
+            for (int line = 0; line < CELL_HEIGHT; ++line)
+                for (int x = 0; x < CELL_WIDTH; ++x)
+                    if (glyph[line] & (0x80 >> x))
+                        overlay.pixels[static_cast<size_t>(top + line) * overlay.width + left + x] =
+                            OVERLAY_INK;
+        }
+    }
+    return overlay;
+}
+
+Placement place_overlay(const Placement& picture, int width, int height) {
+    Placement at;
+    at.scale = overlay_scale(picture);
+    at.width = width * at.scale;
+    at.height = height * at.scale;
+    const int inset = CELL_WIDTH / 2 * at.scale;
+    at.x = picture.x + inset;
+    at.y = picture.y + picture.height - inset - at.height;
+    return at;
+}
+
+int overlay_columns(const Placement& picture) {
+    const int scale = overlay_scale(picture);
+    return std::max(0, (picture.width / scale - CELL_WIDTH - 2 * OVERLAY_MARGIN) / CELL_WIDTH);
+}
+
+void draw_overlay(const OverlayPicture& overlay, const Placement& at, uint32_t* pixels, int width,
+                  int height) {
+    for (int y = 0; y < at.height; ++y) {
+        const int out_y = at.y + y;
+        if (out_y < 0 || out_y >= height) continue;
+        const uint32_t* in =
+            overlay.pixels.data() + static_cast<size_t>(y / at.scale) * overlay.width;
+        for (int x = 0; x < at.width; ++x) {
+            const int out_x = at.x + x;
+            if (out_x < 0 || out_x >= width) continue;
+            uint32_t& out = pixels[static_cast<size_t>(out_y) * width + out_x];
+            out = blend(in[x / at.scale], out);
+        }
+    }
 }
 
 Placement place_scaled(int output_width, int output_height, int width, int height) {

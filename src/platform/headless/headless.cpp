@@ -34,6 +34,7 @@ struct State {
     int cursor_column = 1, cursor_row = 1;
     uint8_t cursor_start = 0x0D, cursor_end = 0x0E;
     platform::Surface shown = platform::Surface::Text;
+    std::string overlay_text;
 
     host::KeyRouter keys;
     bool full_screen = false;
@@ -262,6 +263,8 @@ void set_cursor_shape(uint8_t start_line, uint8_t end_line) {
 void show(Surface surface) { state.shown = surface; }
 Surface shown() { return state.shown; }
 
+void set_overlay_text(const std::string& lines) { state.overlay_text = lines; }
+
 void set_key_callback(KeyCallback callback) { state.keys.set_callback(callback); }
 
 bool key_waiting() {
@@ -439,6 +442,20 @@ uint8_t attribute_at(int column, int row) {
     return state.cells[((row - 1) * platform::TEXT_COLUMNS + (column - 1)) * 2 + 1];
 }
 
+const std::string& overlay_text() { return state.overlay_text; }
+
+namespace {
+
+bool font_ready() {
+    if (!state.font_loaded) {
+        std::string error;
+        state.font_loaded = host::load_font(host::FONT_PATH, state.font, error);
+    }
+    return state.font_loaded;
+}
+
+} // namespace
+
 bool render(std::vector<uint32_t>& pixels) {
     pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0);
     if (state.shown == platform::Surface::Graphics) {
@@ -447,13 +464,17 @@ bool render(std::vector<uint32_t>& pixels) {
             palette[i] =
                 host::rgb_from_6bit(state.palette[i][0], state.palette[i][1], state.palette[i][2]);
         host::render_graphics(state.framebuffer.data(), palette, pixels.data());
+        if (state.overlay_text.empty()) return true;
+        if (!font_ready()) return false;
+        const host::Placement picture = host::place_scaled(
+            host::VIEW_WIDTH, host::VIEW_HEIGHT, platform::SCREEN_WIDTH, platform::SCREEN_HEIGHT);
+        const host::OverlayPicture overlay =
+            host::render_overlay(state.overlay_text, state.font, host::overlay_columns(picture));
+        host::draw_overlay(overlay, host::place_overlay(picture, overlay.width, overlay.height),
+                           pixels.data(), host::VIEW_WIDTH, host::VIEW_HEIGHT);
         return true;
     }
-    if (!state.font_loaded) {
-        std::string error;
-        state.font_loaded = host::load_font(host::FONT_PATH, state.font, error);
-        if (!state.font_loaded) return false;
-    }
+    if (!font_ready()) return false;
     host::TextOverlay overlay;
     overlay.cursor_column = state.cursor_column;
     overlay.cursor_row = state.cursor_row;

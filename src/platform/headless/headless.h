@@ -91,9 +91,11 @@ std::array<int, 3> palette_entry(int index);
 std::string row_text(int row);
 uint8_t attribute_at(int column, int row);
 // The shown surface as the SDL window would draw it, 640 x 400 0xAARRGGBB
-// pixels (the text screen needs the console font). False when the font is
-// missing.
+// pixels, the overlay over the picture (text needs the console font). False
+// when the font is missing.
 bool render(std::vector<uint32_t>& pixels);
+// What set_overlay_text was last given.
+const std::string& overlay_text();
 
 // ---- Clock ----
 

@@ -41,6 +41,7 @@ struct Window {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* picture_texture = nullptr; // 320 x 200
     SDL_Texture* text_texture = nullptr;    // 640 x 400
+    SDL_Texture* overlay_texture = nullptr; // the overlay's lines, made for them
     host::PresentPacer pacer;
     int64_t last_poll = 0;
     // The display's connection, to sleep on until it has something to say
@@ -63,6 +64,10 @@ struct Window {
     std::array<uint8_t, TEXT_COLUMNS * TEXT_ROWS * 2> shown_cells{};
     host::TextOverlay shown_overlay;
     Surface shown_surface = Surface::Text;
+
+    std::string overlay_text, shown_overlay_text;
+    std::string overlay_made_of; // the lines and width overlay_texture was made for
+    int overlay_width = 0, overlay_height = 0;
 
     host::KeyRouter keys;
     std::string title = "Kestrane", shown_title = "Kestrane";
@@ -96,8 +101,41 @@ bool same_overlay(const host::TextOverlay& a, const host::TextOverlay& b) {
 void destroy_textures() {
     if (view.picture_texture) SDL_DestroyTexture(view.picture_texture);
     if (view.text_texture) SDL_DestroyTexture(view.text_texture);
+    if (view.overlay_texture) SDL_DestroyTexture(view.overlay_texture);
     view.picture_texture = nullptr;
     view.text_texture = nullptr;
+    view.overlay_texture = nullptr;
+    view.overlay_made_of.clear();
+}
+
+// The overlay's lines over the picture placed at `picture`, from a texture
+// made again only when the lines or the room for them change.
+void draw_overlay(const host::Placement& picture) {
+    if (view.overlay_text.empty()) return;
+    const int columns = host::overlay_columns(picture);
+    const std::string made_of = std::to_string(columns) + ":" + view.overlay_text;
+    if (made_of != view.overlay_made_of) {
+        if (view.overlay_texture) SDL_DestroyTexture(view.overlay_texture);
+        view.overlay_texture = nullptr;
+        view.overlay_made_of = made_of;
+        const host::OverlayPicture overlay =
+            host::render_overlay(view.overlay_text, view.font, columns);
+        if (overlay.width == 0) return;
+        view.overlay_texture =
+            SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                              overlay.width, overlay.height);
+        if (!view.overlay_texture) return;
+        SDL_SetTextureBlendMode(view.overlay_texture, SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(view.overlay_texture, nullptr, overlay.pixels.data(),
+                          overlay.width * static_cast<int>(sizeof(uint32_t)));
+        view.overlay_width = overlay.width;
+        view.overlay_height = overlay.height;
+    }
+    if (!view.overlay_texture) return;
+    const host::Placement at =
+        host::place_overlay(picture, view.overlay_width, view.overlay_height);
+    const SDL_Rect target{at.x, at.y, at.width, at.height};
+    SDL_RenderCopy(view.renderer, view.overlay_texture, nullptr, &target);
 }
 
 // Draws and presents the shown surface if it changed, when the pacer says;
@@ -112,7 +150,8 @@ void present_if_due() {
     bool changed = view.force_present || view.shown != view.shown_surface;
     if (view.shown == Surface::Graphics) {
         changed = changed || view.framebuffer != view.shown_framebuffer ||
-                  view.palette != view.shown_palette;
+                  view.palette != view.shown_palette ||
+                  view.overlay_text != view.shown_overlay_text;
     } else {
         changed =
             changed || view.cells != view.shown_cells || !same_overlay(overlay, view.shown_overlay);
@@ -153,6 +192,10 @@ void present_if_due() {
     SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
     SDL_RenderClear(view.renderer);
     SDL_RenderCopy(view.renderer, texture, nullptr, &target);
+    if (view.shown == Surface::Graphics) {
+        draw_overlay(at);
+        view.shown_overlay_text = view.overlay_text;
+    }
     SDL_RenderPresent(view.renderer);
     view.pacer.presented(now, host::monotonic_ns());
 }
@@ -579,6 +622,8 @@ void show(Surface surface) {
 }
 
 Surface shown() { return view.shown; }
+
+void set_overlay_text(const std::string& lines) { view.overlay_text = lines; }
 
 void set_key_callback(KeyCallback callback) { view.keys.set_callback(callback); }
 
