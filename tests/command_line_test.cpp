@@ -92,6 +92,12 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         {"--full-speed", {"--full-speed"}, {"", "", "", false, 2, true, false}},
         {"--no-wait", {"--no-wait"}, {"", "", "", false, 2, false, true}},
         {"--type", {"--type", "notes.txt"}, {"", "", "", false, 2, false, false, "notes.txt"}},
+        {"--keyboard character",
+         {"--keyboard", "character"},
+         {"", "", "", false, 2, false, false, "", true}},
+        {"--keyboard position, the default",
+         {"--keyboard=position"},
+         {"", "", "", false, 2, false, false, "", false}},
         {"a unique abbreviation", {"--fulls"}, {"", "", "", true, 2, false, false}},
         {"the last of a repeated option",
          {"--scale", "4", "--scale", "5"},
@@ -117,6 +123,7 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         EXPECT_EQ(p.options.full_speed, c.expected.full_speed) << c.name;
         EXPECT_EQ(p.options.no_wait, c.expected.no_wait) << c.name;
         EXPECT_EQ(p.options.type, whole(c.expected.type)) << c.name;
+        EXPECT_EQ(p.options.keyboard_by_character, c.expected.keyboard_by_character) << c.name;
     }
 }
 
@@ -164,6 +171,9 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
         {{"--type", "work"}, "kestrane: cannot read the file to type 'work': not a regular file\n"},
         {{"--type", "big.txt"},
          "kestrane: cannot type the file 'big.txt': it is larger than 1 MB\n"},
+        {{"--keyboard"}, "kestrane: option '--keyboard' requires an argument\n"},
+        {{"--keyboard", "azerty"},
+         "kestrane: invalid keyboard mode 'azerty': 'position' or 'character' is needed\n"},
         {{"--no-wait", "--scale", "0", "GAME.K7"},
          "kestrane: invalid scale '0': a whole number from 2 to 10 is needed\n"},
     };
@@ -186,8 +196,8 @@ TEST_F(CommandLine, HelpAndVersionArePrintedAndEndTheProgramWith0) {
         {{"--help"},
          {"Usage: kestrane [OPTION]... [TAPE]\n", "      --rom FILE ", "      --dir DIR ",
           "      --fullscreen ", "      --scale N ", "      --full-speed ", "      --no-wait ",
-          "      --type FILE ", "  -h, --help ", "  -V, --version ", "$XDG_DATA_HOME/kestrane",
-          " 2 a bad\n"}},
+          "      --type FILE ", "      --keyboard MODE ", "  -h, --help ", "  -V, --version ",
+          "$XDG_DATA_HOME/kestrane", "F4 shows the MO5 keyboard", " 2 a bad\n"}},
         {{"-h"}, {"Usage: kestrane [OPTION]... [TAPE]\n"}},
         {{"--scale", "3", "--help", "--joystick"}, {"Usage: kestrane [OPTION]... [TAPE]\n"}},
         {{"--version"}, {"kestrane (Kestrane) Version 1.01 3 JUIN 1997\n", "MIT licence"}},

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "cassette/k7.h"
+#include "hardware/graph.h"
+#include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/host_keys.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/headless/headless.h"
@@ -30,7 +33,7 @@ using platform::HostAction;
 std::vector<int> routed;
 void record_routed(uint8_t code, bool pressed) { routed.push_back(pressed ? code : -code); }
 
-// While the MO5 keyboard listens, F11, F12, Pause and Shift+Insert become
+// While the MO5 keyboard listens, F4, F9-F12, Pause and Shift+Insert become
 // requests and reach it neither pressed nor let go; elsewhere they stay keys.
 TEST(HostKeys, OwnKeysBecomeRequestsAndNeverReachTheMo5) {
     struct Case {
@@ -55,6 +58,15 @@ TEST(HostKeys, OwnKeysBecomeRequestsAndNeverReachTheMo5) {
          host::MOD_SHIFT,
          false,
          {HostAction::Paste},
+         {},
+         {}},
+        {"F4", true, host::KEY_F4, 0, false, {HostAction::Guide}, {}, {}},
+        {"Shift+F4",
+         true,
+         host::KEY_F4,
+         host::MOD_SHIFT,
+         false,
+         {HostAction::KeyboardMode},
          {},
          {}},
         {"a host repeat asks nothing more", true, host::KEY_F12, 0, true, {}, {}, {}},
@@ -284,6 +296,28 @@ class Window : public MachineTest {
         frames(2);
     }
     uint16_t ticks_counted() { return static_cast<uint16_t>(read8(0x2004) << 8 | read8(0x2005)); }
+    // A line of the monitor typed on a US keyboard, each key with what it
+    // types, then Enter.
+    void type_us_line(const std::string& line) {
+        static const std::pair<char, uint8_t> US_CODES[] = {
+            {'m', 0x32}, {' ', 0x39}, {'0', 0x0B}, {'1', 0x02},
+            {'2', 0x03}, {'3', 0x04}, {'4', 0x05},
+        };
+        for (char c : line) {
+            uint8_t code = 0;
+            for (const auto& [typed, key] : US_CODES)
+                if (typed == c) code = key;
+            ASSERT_NE(code, 0) << c;
+            headless::queue_key_event(code, true, 0, 0, static_cast<char32_t>(c));
+            frames(4);
+            headless::queue_key_event(code, false);
+            frames(4);
+        }
+        headless::queue_key_event(0x1C, true);
+        frames(4);
+        headless::queue_key_event(0x1C, false);
+        frames(20);
+    }
 
     TempDir dir;
     ChangeDir here{dir.path()};
@@ -482,6 +516,86 @@ TEST_F(Window, OverlayIsDrawnOverThePictureNeverIntoIt) {
     EXPECT_EQ(changed_outside, 0);
     EXPECT_GT(changed_inside, box.width * box.height / 2) << "the box shades the picture";
     EXPECT_GT(white_inside, 200) << "the lines' ink";
+}
+
+// Shift+F4 switches the keyboard between key position and character, and
+// says so; by character the demo ROM's monitor reads "m 2300 41" as typed
+// on a US keyboard (by key position the US M is the MO5's comma).
+TEST_F(Window, ShiftF4SwitchesToKeysByCharacterWhichTypeWhatTheyShow) {
+    EXPECT_EQ(keyboard_mode(), ::KeyboardMode::Position);
+    type_us_line("m 2300 41");
+    EXPECT_NE(read8(0x2300), 0x41) << "by position the line is \", 2300 41\"";
+    host_key(host::KEY_F4, host::MOD_SHIFT);
+    EXPECT_EQ(keyboard_mode(), ::KeyboardMode::Character);
+    EXPECT_NE(headless::title().find(" - keyboard by character"), std::string::npos)
+        << headless::title();
+    EXPECT_EQ(headless::overlay_text(), "keyboard by character");
+    type_us_line("m 2300 41");
+    EXPECT_EQ(read8(0x2300), 0x41);
+    host_key(host::KEY_F4, host::MOD_SHIFT);
+    EXPECT_EQ(keyboard_mode(), ::KeyboardMode::Position);
+    EXPECT_EQ(headless::title().find("keyboard"), std::string::npos) << headless::title();
+    EXPECT_EQ(headless::overlay_text(), "keyboard by key position");
+}
+
+// The guide's screen while it waits for its key.
+std::vector<std::string> guide_rows;
+void look_at_the_guide() {
+    guide_rows.clear();
+    for (int row = 1; row <= 25; ++row) guide_rows.push_back(headless::row_text(row));
+}
+
+// What the guide shows under the MO5 key whose cap reads `cap` in a row of
+// the keyboard (1-5).
+std::string label_under(int keyboard_row, const std::string& cap) {
+    const int legend_row = 4 + 3 * (keyboard_row - 1);
+    const std::string& legends = guide_rows.at(static_cast<size_t>(legend_row - 1));
+    const size_t at = legends.find(cap);
+    if (at == std::string::npos) return "no cap " + cap;
+    std::string label = guide_rows.at(static_cast<size_t>(legend_row)).substr(at, 4);
+    return label.substr(0, label.find_last_not_of(' ') + 1);
+}
+
+// F4 shows the MO5 keyboard with the PC key that plays each key, read from
+// the key map as remap.key left it, and the joysticks' keys; any key goes
+// back, the screen and the emulation as they were.
+TEST_F(Window, F4ShowsTheKeyboardAsTheKeyMapStands) {
+    // The MO5's A on the US A, key 17 on Caps Lock.
+    dir.write("remap.key",
+              {'K', '5', 'A', ' ', '1', 'E', '\n', 'K', '2', '2', ' ', '3', 'A', '\n'});
+    setup_fkey();
+    struct Case {
+        const char* name;
+        bool by_character;
+        int keyboard_row;
+        const char* cap;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"the MO5 A, remapped to the US A", false, 2, "A   ", "A"},
+        {"the MO5 Q, on the US A too", false, 3, "Q   ", "A"},
+        {"the MO5 M on the US ;", false, 3, "M   ", ";"},
+        {"key 17, on Caps Lock by remap.key", false, 5, "k17", "Caps"},
+        {"ENT", false, 3, "ENT", "Ent"},
+        {"STOP", false, 1, "STOP", "`"},
+        {"by character, A is typed", true, 2, "A   ", "A a"},
+        {"by character, 2 and its SHIFT's \"", true, 1, "2   ", "2 \""},
+        {"by character, ENT by key position", true, 3, "ENT", "Ent"},
+    };
+    for (const Case& c : cases) {
+        set_keyboard_mode(c.by_character ? ::KeyboardMode::Character : ::KeyboardMode::Position);
+        guide_rows.clear();
+        const uint64_t at = headless::pumps() + 3;
+        headless::queue_call(look_at_the_guide, at);
+        headless::queue_text_key(' ', at + 1);
+        host_key(host::KEY_F4);
+        ASSERT_EQ(guide_rows.size(), 25u) << c.name << ": the guide waited for its key";
+        EXPECT_EQ(label_under(c.keyboard_row, c.cap), c.label) << c.name;
+        EXPECT_TRUE(graphics_shown()) << c.name << ": back to the MO5";
+        EXPECT_TRUE(headless::clock_running()) << c.name;
+    }
+    EXPECT_NE(guide_rows[18].find("up Kp5"), std::string::npos) << guide_rows[18];
+    EXPECT_NE(guide_rows[19].find("fire Kp+"), std::string::npos) << guide_rows[19];
 }
 
 TEST_F(Window, ShiftInsertTypesTheClipboard) {

@@ -1,7 +1,7 @@
 // What the hardware layer keeps beside the machine record: the page table
 // (a cache derived from the record), whether the picture is on the host's
 // screen, the speaker's level between two sound events, the sound switch,
-// and how the machine wired its chips. None of it is saved with a state.
+// and how the machine wired its chips and its keys. None of it is saved with a state.
 #pragma once
 
 #include <array>
@@ -29,6 +29,15 @@ struct PiaWiring {
     PiaHooks system, game;
 };
 
+// What the machine puts between the host's key events and the keyboard: a
+// receiver that passes them on to scankey in its own way, and what it
+// forgets when every key is let go. Left null, the events go to scankey as
+// they come.
+struct KeyWiring {
+    void (*receiver)(uint8_t code, bool pressed, char32_t character) = nullptr;
+    void (*let_go)() = nullptr;
+};
+
 struct HardwareHost {
     // Where each 4 KB page's cells are; rebuilt by map_pages from the record.
     std::array<uint16_t*, 16> MAPPER{};
@@ -36,6 +45,7 @@ struct HardwareHost {
     int speaker = 0;                // the host's slot clock's alone
     std::atomic<bool> muted{false}; // read by the slot clock's thread
     PiaWiring wiring;
+    KeyWiring keys;
 };
 
 inline HardwareHost hardware_host;
@@ -49,4 +59,5 @@ inline void reset_hardware_host() {
     h.speaker = 0;
     h.muted = false;
     h.wiring = PiaWiring{};
+    h.keys = KeyWiring{};
 }

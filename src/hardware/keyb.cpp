@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "hardware/hardware_host.h"
 #include "hardware/pia.h"
 #include "platform/platform.h"
 
@@ -192,7 +193,12 @@ void KEYB_Scanmode() {
         std::any_of(KEYstate.begin(), KEYstate.end(), [](uint16_t k) { return k != 0; });
     KEYstate.fill(0);
     if (any_held) refresh_answers();
-    platform::set_key_callback(scankey);
+    const KeyWiring& keys = hardware_host.keys;
+    if (keys.let_go) keys.let_go();
+    if (keys.receiver)
+        platform::set_character_key_callback(keys.receiver);
+    else
+        platform::set_key_callback(scankey);
 }
 
 void KEYB_Restore() { platform::set_key_callback(nullptr); }

@@ -33,7 +33,8 @@ void setup_fkey();
 bool apply_key_map(const char* path);
 
 // Every key up, the answers of both PIAs let go of the keys that were held,
-// and the key events of the host delivered to scankey.
+// and the key events of the host delivered to scankey (through the
+// machine's receiver when it wired one, which then forgets its keys too).
 void KEYB_Scanmode();
 // The host's keys back to the text screen; KEYstate stays as it is.
 void KEYB_Restore();

@@ -100,6 +100,16 @@ Taken take_no_wait(Options& options, const char*) {
     return Taken::Ok;
 }
 
+Taken take_keyboard(Options& options, const char* value) {
+    const std::string mode = value;
+    if (mode != "position" && mode != "character") {
+        say_error("invalid keyboard mode '" + mode + "': 'position' or 'character' is needed");
+        return Taken::Bad;
+    }
+    options.keyboard_by_character = mode == "character";
+    return Taken::Ok;
+}
+
 // Read whole when the machine starts: a file too large to type is refused
 // here, with the others that cannot be read.
 Taken take_type(Options& options, const char* value) {
@@ -134,6 +144,8 @@ const OptionEntry OPTIONS[] = {
      take_full_speed},
     {"no-wait", 0, nullptr, "start without waiting for a key after the banner", take_no_wait},
     {"type", 0, "FILE", "type FILE's text on the MO5 keyboard once it has booted", take_type},
+    {"keyboard", 0, "MODE", "MO5 keys by PC key 'position' (default) or by 'character'",
+     take_keyboard},
     {"help", 'h', nullptr, "show this help and exit", take_help},
     {"version", 'V', nullptr, "show the version and exit", take_version},
 };
@@ -166,6 +178,9 @@ std::string usage_text() {
             "\n($XDG_DATA_HOME/kestrane, by default ~/.local/share/kestrane), created on first\n"
             "use and given Kestrane's demo ROM as mo5.rom: put your own 16 384-byte image\n"
             "of the MO5's ROM there in its place to run it.\n"
+            "\nIn the window, F4 shows the MO5 keyboard with the PC key that plays each of\n"
+            "its keys, the joysticks' keys and the emulator's own; Shift+F4 switches the\n"
+            "keyboard between key position and character. The README has the whole map.\n"
             "\nExit status: 0 the emulation ended, 1 no memory or no display, 2 a bad\n"
             "command line, 3 a write to OUT.K7 failed, 255 no ROM or no OUT.K7.\n";
     return text;

@@ -21,6 +21,7 @@ struct Options {
     bool full_speed = false;
     bool no_wait = false;
     std::string type{}; // --type FILE, made absolute: typed once the machine has booted
+    bool keyboard_by_character = false; // --keyboard character
 };
 
 // Reads the arguments into options. Every file and folder named is checked

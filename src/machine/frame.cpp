@@ -59,24 +59,20 @@ void frame_interrupt() {
 // again, F12, closing) without spinning.
 constexpr int PAUSE_WAIT_MS = 20;
 
-// The text screen replaces the emulation: the clock, the keys and the picture
-// handed back to the host.
+} // namespace
+
 void suspend_emulation() {
     SYNC_Unset();
     KEYB_Restore();
     return_text();
 }
 
-// And back: the keys to scankey, the picture repainted, the clock and the
-// sound started again.
 void resume_emulation() {
     KEYB_Scanmode();
     graphmode();
     redraw();
     SYNC_Set();
 }
-
-} // namespace
 
 void enter_emulation() {
     setup_fkey();

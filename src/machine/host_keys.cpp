@@ -11,6 +11,8 @@
 #include "cassette/k7.h"
 #include "hardware/graph.h"
 #include "hardware/sync.h"
+#include "machine/keyboard_guide.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
@@ -48,6 +50,7 @@ ShownModes modes_now() {
     modes.muted = sound_muted();
     modes.protected_k7 = strictK7 == 1;
     modes.typing = typing();
+    modes.by_character = keyboard_mode() == KeyboardMode::Character;
     return modes;
 }
 
@@ -141,6 +144,7 @@ std::string window_title(const TitleState& state) {
         title += " - " + state.tape;
         if (state.percent_read >= 0) title += " " + std::to_string(state.percent_read) + " %";
     }
+    if (state.by_character) title += " - keyboard by character";
     if (state.typing) title += " - typing (Escape stops)";
     if (!state.notice.empty()) title += " - " + state.notice;
     return title;
@@ -153,6 +157,7 @@ TitleState title_state() {
     state.muted = sound_muted();
     state.protected_k7 = strictK7 == 1;
     state.typing = typing();
+    state.by_character = keyboard_mode() == KeyboardMode::Character;
     if (K7in) state.tape = tape_name();
     state.percent_read = percent_read();
     if (!keys.notice.empty() && Clock::now() < keys.notice_until) state.notice = keys.notice;
@@ -271,6 +276,11 @@ void take_host_requests() {
             break;
         case platform::HostAction::Paste: paste(request.text); break;
         case platform::HostAction::Drop: drop_file(request.text); break;
+        case platform::HostAction::Guide: show_keyboard_guide(); break;
+        case platform::HostAction::KeyboardMode:
+            switch_keyboard_mode();
+            refresh_title(true);
+            break;
         }
     }
 }

@@ -14,9 +14,10 @@ struct TitleState {
     bool muted = false;
     bool protected_k7 = false;
     bool typing = false;
-    std::string tape;      // the tape's name; empty when the player is empty
-    int percent_read = -1; // how far the tape has been read; -1 for an empty tape
-    std::string notice;    // a passing message (a screenshot's name, a refused drop)
+    bool by_character = false; // the keyboard plays by character
+    std::string tape;          // the tape's name; empty when the player is empty
+    int percent_read = -1;     // how far the tape has been read; -1 for an empty tape
+    std::string notice;        // a passing message (a screenshot's name, a refused drop)
 };
 // "Kestrane" and the state, in a fixed order.
 std::string window_title(const TitleState& state);

@@ -120,5 +120,11 @@ bool run_frame();
 void clavier();
 // Runs the emulation until the menu's Quit or a quit request, then returns.
 void full_speed();
+// The text screen replaces the emulation: the clock, the keys and the
+// picture handed back to the host.
+void suspend_emulation();
+// And back: the keys to scankey, the picture repainted, the clock and the
+// sound started again.
+void resume_emulation();
 // Exact speed and the loop's own state as at program start.
 void reset_frame_loop();

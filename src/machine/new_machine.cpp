@@ -9,6 +9,7 @@
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
+#include "machine/keyboard_mode.h"
 #include "record/record.h"
 
 void wire_machine() {
@@ -25,6 +26,9 @@ void wire_machine() {
     wire_pias(wiring);
     // The cassette's operations at the ROM's tape routines.
     set_trap_handler(perif);
+    // The host's keys reach the keyboard in the mode chosen.
+    hardware_host.keys.receiver = play_pc_key;
+    hardware_host.keys.let_go = forget_pc_keys;
 }
 
 void new_machine() {

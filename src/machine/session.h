@@ -1,6 +1,6 @@
 // What the machine layer keeps beside the machine record while the program
-// runs: the frame loop's clock and exit, the host keys' pause and title, and
-// the text being typed in. One object, reset by one call; none of it is
+// runs: the frame loop's clock and exit, the host keys' pause and title, the
+// text being typed in, and the keyboard's mode. One object, reset by one call; none of it is
 // saved with a state.
 #pragma once
 
@@ -64,10 +64,28 @@ struct TypeInHost {
     bool escape_latched = false;
 };
 
+// How the PC keys play the MO5's: by key position (the key map), or by
+// the character the PC key types (--keyboard, Shift+F4).
+enum class KeyboardMode { Position, Character };
+
+struct KeyboardModeHost {
+    KeyboardMode mode = KeyboardMode::Position;
+    // By character: the PC keys down that play by their character, what each
+    // plays (an entry of NO_ENTRY for a character the MO5 cannot make) and
+    // when it was pressed; the PC keys down that play by key position.
+    std::array<bool, 256> by_character{};
+    std::array<TypedKey, 256> plays{};
+    std::array<uint32_t, 256> pressed_at{};
+    uint32_t presses = 0;
+    std::array<bool, 256> by_position{};
+};
+inline constexpr uint8_t NO_ENTRY = 0xFF;
+
 struct MachineSession {
     FrameLoopHost frame;
     HostKeysHost keys;
     TypeInHost typing;
+    KeyboardModeHost keyboard;
 };
 inline MachineSession machine_session;
 

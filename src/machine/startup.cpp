@@ -16,6 +16,7 @@
 #include "hardware/mapper.h"
 #include "machine/command_line.h"
 #include "machine/control_menu.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "machine/working_folder.h"
@@ -242,6 +243,7 @@ int kestrane_main(int argc, char* argv[]) {
     }
     std::fflush(stdout);
     start_full_speed = options.full_speed;
+    if (options.keyboard_by_character) set_keyboard_mode(KeyboardMode::Character);
     full_speed();
     // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();

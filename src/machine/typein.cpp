@@ -38,8 +38,6 @@ static_assert(sizeof(PLAIN) == MO5_KEYS + 1 && sizeof(SHIFTED) == MO5_KEYS + 1,
               "one character per key number");
 
 constexpr uint8_t ENTRY_ENT = 0x68;
-constexpr uint8_t ENTRY_CNT = 0x6A;
-constexpr uint8_t ENTRY_SHIFT = 0x70;
 
 using Phase = TypingPhase;
 TypeInHost& state = machine_session.typing;
@@ -89,6 +87,11 @@ bool key_for_character(char32_t c, TypedKey& key) {
         }
     }
     return false;
+}
+
+char32_t mo5_key_character(int number, bool shifted) {
+    if (number < 0 || number >= MO5_KEYS) return 0;
+    return static_cast<unsigned char>((shifted ? SHIFTED : PLAIN)[number]);
 }
 
 int type_text(const std::string& utf8) {

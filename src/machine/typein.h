@@ -19,6 +19,13 @@ inline constexpr int TYPE_LINE_GAP_FRAMES = 10;
 // The keys that make a character (a Unicode code point; '\n' is ENTRÉE);
 // false for a character the MO5 keyboard cannot make.
 bool key_for_character(char32_t c, TypedKey& key);
+// The character an MO5 key (by its number, 0-63) makes alone or with SHIFT,
+// as the key is marked; 0 for a key that makes none of its own.
+char32_t mo5_key_character(int number, bool shifted);
+// The modifiers' ftable entries.
+inline constexpr uint8_t ENTRY_CNT = 0x6A;
+inline constexpr uint8_t ENTRY_SHIFT = 0x70;
+inline constexpr uint8_t ENTRY_BASIC = 0x72;
 
 // Adds UTF-8 text to what is left to type ("\r\n" and a lone "\r" are one
 // ENTRÉE each) and returns how many of its characters the keyboard cannot

@@ -23,6 +23,8 @@ namespace platform::host {
 // so the table needs no SDL header. 0 = no key code for that position.
 inline constexpr int SCANCODE_COUNT = 512;
 uint8_t set1_code(int scancode);
+// The key position of a set-1 code (the first in the table); 0 for none.
+int scancode_of(uint8_t code);
 
 // Modifier bits for the DOS key translation.
 enum KeyModifier : unsigned {
@@ -61,6 +63,7 @@ struct KeyEvent {
     bool repeat = false;    // the host's auto-repeat
     unsigned modifiers = 0; // KeyModifier bits held with it
     int dos = NO_DOS_KEY;   // what the text screen reads for the press (dos_key)
+    char32_t character = 0; // what the press types (CharacterKeyCallback)
 };
 
 // The host's own keys while the emulation runs: none reaches the MO5.
@@ -70,6 +73,7 @@ inline constexpr uint8_t KEY_F11 = 0x57;    // sound on and off
 inline constexpr uint8_t KEY_F12 = 0x58;    // screenshot
 inline constexpr uint8_t KEY_PAUSE = 0xC5;  // pause and go on
 inline constexpr uint8_t KEY_INSERT = 0xD2; // grey Insert: with Shift, paste
+inline constexpr uint8_t KEY_F4 = 0x3E;     // the keyboard guide; with Shift, the keyboard mode
 
 enum class KeyRoute {
     Taken,      // delivered, or dropped by the rules
@@ -80,7 +84,8 @@ enum class KeyRoute {
 // Where keys go, the same in both hosts. While the emulated keyboard's
 // callback is installed every press and release goes to it alone (host
 // repeats never) and the DOS queue gets nothing, typed text included; but
-// F11, F12, Pause and Shift+Insert are requests for the machine driver
+// F4 (Shift+F4 too), F9-F12, Pause and Shift+Insert are requests for the
+// machine driver
 // (requests()), and neither their presses nor their releases reach the MO5;
 // otherwise presses with a DOS code and typed text fill the queue. Alt+Enter
 // is the host's: neither its press nor its release reaches anyone. The
@@ -88,8 +93,16 @@ enum class KeyRoute {
 // the same poll is held to the next poll: a quick tap is seen down.
 class KeyRouter {
   public:
-    void set_callback(KeyCallback callback) { callback_ = callback; }
-    KeyCallback callback() const { return callback_; }
+    void set_callback(KeyCallback callback) {
+        callback_ = callback;
+        character_callback_ = nullptr;
+    }
+    void set_character_callback(CharacterKeyCallback callback) {
+        character_callback_ = callback;
+        callback_ = nullptr;
+    }
+    // True while one of the callbacks is installed.
+    bool listening() const { return callback_ || character_callback_; }
     KeyQueue& queue() { return queue_; }
     // A poll of the host's events begins: what it holds was pressed before.
     void begin_poll() { pressed_in_poll_.fill(false); }
@@ -109,6 +122,7 @@ class KeyRouter {
   private:
     uint64_t presses_ = 0;
     KeyCallback callback_ = nullptr;
+    CharacterKeyCallback character_callback_ = nullptr;
     KeyQueue queue_;
     std::deque<HostRequest> requests_;
     std::array<bool, 256> pressed_in_poll_{};

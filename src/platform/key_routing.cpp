@@ -25,6 +25,9 @@ bool host_action(const KeyEvent& event, HostAction& action) {
     case KEY_F12: action = HostAction::Screenshot; return true;
     case KEY_PAUSE: action = HostAction::Pause; return true;
     case KEY_INSERT: action = HostAction::Paste; return (event.modifiers & MOD_SHIFT) != 0;
+    case KEY_F4:
+        action = (event.modifiers & MOD_SHIFT) ? HostAction::KeyboardMode : HostAction::Guide;
+        return true;
     default: return false;
     }
 }
@@ -43,16 +46,19 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
         return event.repeat ? KeyRoute::Taken : KeyRoute::FullScreen;
     }
     HostAction action;
-    if (callback_ && host_action(event, action)) {
+    if (listening() && host_action(event, action)) {
         kept_[event.code] = true;
         if (!event.repeat) requests_.push_back(HostRequest{action, {}});
         return KeyRoute::Taken;
     }
-    if (callback_) {
+    if (listening()) {
         if (event.repeat) return KeyRoute::Taken;
         if (!event.pressed && pressed_in_poll_[event.code]) return KeyRoute::NextPoll;
         if (event.pressed) pressed_in_poll_[event.code] = true;
-        callback_(event.code, event.pressed);
+        if (callback_)
+            callback_(event.code, event.pressed);
+        else
+            character_callback_(event.code, event.pressed, event.pressed ? event.character : 0);
         return KeyRoute::Taken;
     }
     // The text screen welcomes the host's repeats.
@@ -61,14 +67,14 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
 }
 
 void KeyRouter::text(const std::string& utf8, unsigned modifiers) {
-    if (callback_ || (modifiers & (MOD_ALT | MOD_CTRL))) return;
+    if (listening() || (modifiers & (MOD_ALT | MOD_CTRL))) return;
     // Below the space a code point would read as a key (Tab, Enter, Escape).
     for (char32_t character : platform::code_points(utf8))
         if (character >= FIRST_TYPED) queue_.push_character(character);
 }
 
 void KeyRouter::dos_code(int code) {
-    if (!callback_) queue_.push(code);
+    if (!listening()) queue_.push(code);
 }
 
 } // namespace platform::host

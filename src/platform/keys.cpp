@@ -163,6 +163,13 @@ uint8_t set1_code(int scancode) {
     return SET1_TABLE[scancode];
 }
 
+int scancode_of(uint8_t code) {
+    if (code == 0) return 0;
+    for (const auto& [scancode, set1] : SET1_KEYS)
+        if (set1 == code) return scancode;
+    return 0;
+}
+
 int dos_key(int scancode, unsigned modifiers) {
     const uint8_t code = set1_code(scancode);
     if (code == 0) return NO_DOS_KEY;

@@ -99,17 +99,30 @@ using KeyCallback = void (*)(uint8_t code, bool pressed);
 // installed key presses go to it alone and the key queue below receives
 // nothing (as the PC's keyboard buffer while the emulator's handler runs).
 void set_key_callback(KeyCallback callback);
+// The same with the character each press types on the host's keyboard
+// layout, with the modifiers held then (its Unicode code point: 'a', 'A'
+// with Shift, '@' from AltGr on a French keyboard, 1-26 for Ctrl with a
+// letter); 0 for a key that types none (arrows, Enter, Tab, Backspace,
+// Escape, the function keys, a modifier alone, a dead key) and for every
+// release. Installing either callback replaces the other.
+using CharacterKeyCallback = void (*)(uint8_t code, bool pressed, char32_t character);
+void set_character_key_callback(CharacterKeyCallback callback);
+// The character the PC key of a code types on the host's keyboard layout
+// with no modifier held (a letter's small one); 0 when it types none.
+char32_t key_character(uint8_t code);
 
 // ---- The host's own keys and the window ----
 
 enum class HostAction {
-    SaveState,  // F9: the whole machine into kestrane.sav
-    LoadState,  // F10: the machine back from kestrane.sav
-    Pause,      // Pause: stop the machine, or go on
-    Sound,      // F11: sound off, or on again
-    Screenshot, // F12: the MO5 picture into a PNG file
-    Paste,      // Shift+Insert: type the clipboard's text
-    Drop,       // a file dropped on the window
+    SaveState,    // F9: the whole machine into kestrane.sav
+    LoadState,    // F10: the machine back from kestrane.sav
+    Pause,        // Pause: stop the machine, or go on
+    Sound,        // F11: sound off, or on again
+    Screenshot,   // F12: the MO5 picture into a PNG file
+    Paste,        // Shift+Insert: type the clipboard's text
+    Drop,         // a file dropped on the window
+    Guide,        // F4: the keyboard guide
+    KeyboardMode, // Shift+F4: the MO5's keys by key position, or by character
 };
 struct HostRequest {
     HostAction action;

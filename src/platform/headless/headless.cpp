@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -21,7 +22,25 @@ struct Event {
     int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
     void (*action)() = nullptr; // a call
     std::string text;           // text: what is typed (UTF-8); drop: the file's path
+    char32_t character = 0;     // key: what the press types
 };
+
+// What the keys of a US keyboard type with no modifier, by set-1 code.
+constexpr std::pair<uint8_t, char> US_LAYOUT[] = {
+    {0x02, '1'}, {0x03, '2'},  {0x04, '3'}, {0x05, '4'}, {0x06, '5'}, {0x07, '6'}, {0x08, '7'},
+    {0x09, '8'}, {0x0A, '9'},  {0x0B, '0'}, {0x0C, '-'}, {0x0D, '='}, {0x10, 'q'}, {0x11, 'w'},
+    {0x12, 'e'}, {0x13, 'r'},  {0x14, 't'}, {0x15, 'y'}, {0x16, 'u'}, {0x17, 'i'}, {0x18, 'o'},
+    {0x19, 'p'}, {0x1A, '['},  {0x1B, ']'}, {0x1E, 'a'}, {0x1F, 's'}, {0x20, 'd'}, {0x21, 'f'},
+    {0x22, 'g'}, {0x23, 'h'},  {0x24, 'j'}, {0x25, 'k'}, {0x26, 'l'}, {0x27, ';'}, {0x28, '\''},
+    {0x29, '`'}, {0x2B, '\\'}, {0x2C, 'z'}, {0x2D, 'x'}, {0x2E, 'c'}, {0x2F, 'v'}, {0x30, 'b'},
+    {0x31, 'n'}, {0x32, 'm'},  {0x33, ','}, {0x34, '.'}, {0x35, '/'}, {0x39, ' '}, {0x56, '\\'},
+};
+
+std::array<char32_t, 256> us_layout() {
+    std::array<char32_t, 256> layout{};
+    for (const auto& [code, c] : US_LAYOUT) layout[code] = static_cast<char32_t>(c);
+    return layout;
+}
 
 struct State {
     bool initialised = false;
@@ -42,6 +61,7 @@ struct State {
     std::string clipboard;
     std::string title = "Kestrane";
     bool stdin_terminal = false;
+    std::array<char32_t, 256> layout = us_layout();
     std::vector<Event> script; // in the order queued
     uint64_t pumps = 0;
     int idle_polls = 0;
@@ -85,6 +105,7 @@ host::KeyRoute apply(const Event& event) {
         key.code = static_cast<uint8_t>(event.a);
         key.pressed = event.b != 0;
         key.modifiers = static_cast<unsigned>(event.c);
+        key.character = event.character;
         const host::KeyRoute route = state.keys.route(key);
         if (route == host::KeyRoute::FullScreen) state.full_screen = !state.full_screen;
         return route;
@@ -267,6 +288,12 @@ void set_overlay_text(const std::string& lines) { state.overlay_text = lines; }
 
 void set_key_callback(KeyCallback callback) { state.keys.set_callback(callback); }
 
+void set_character_key_callback(CharacterKeyCallback callback) {
+    state.keys.set_character_callback(callback);
+}
+
+char32_t key_character(uint8_t code) { return state.layout[code]; }
+
 bool key_waiting() {
     if (!state.keys.queue().empty() || quitting()) return true;
     pump_events();
@@ -359,9 +386,15 @@ void reset() {
     host::reset_console();
 }
 
-void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump, unsigned modifiers) {
-    schedule(at_pump, EventKind::Key, code, pressed ? 1 : 0, static_cast<int>(modifiers));
+void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump, unsigned modifiers,
+                     char32_t character) {
+    Event event{
+        at_pump, EventKind::Key, code, pressed ? 1 : 0, static_cast<int>(modifiers), nullptr, {}};
+    event.character = character;
+    state.script.push_back(event);
 }
+
+void set_key_character(uint8_t code, char32_t character) { state.layout[code] = character; }
 
 void queue_drop(const std::string& path, uint64_t at_pump) {
     state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, nullptr, path});

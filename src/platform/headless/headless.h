@@ -28,9 +28,14 @@ void reset();
 // ---- Script ----
 
 // A press or release for the key callback, delivered by pump at_pump (0: the
-// next pump), with the modifiers held (KeyModifier bits of host.h). Dropped if
-// no callback is installed when it comes.
-void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump = 0, unsigned modifiers = 0);
+// next pump), with the modifiers held (KeyModifier bits of host.h) and, for
+// a press, the character it types (as the host's layout makes it, for the
+// character key callback). Dropped if no callback is installed when it comes.
+void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump = 0, unsigned modifiers = 0,
+                     char32_t character = 0);
+// What the key of a code types with no modifier (key_character): a US
+// keyboard's characters at reset.
+void set_key_character(uint8_t code, char32_t character);
 // One DOS key code for the key queue: an ASCII character, 13, 27, 9, 8 (a
 // character past ASCII is typed text: queue_text); at_pump 0 puts it in the
 // queue at once. Dropped if a key callback is installed when it comes.

@@ -217,6 +217,35 @@ void toggle_full_screen() {
     view.force_present = true;
 }
 
+// A code point when the key code is one (SDL's key codes for the keys that
+// type are their characters), 0 otherwise.
+char32_t typed(SDL_Keycode key) {
+    if (key < 0x20 || key == 0x7F || (key & SDLK_SCANCODE_MASK)) return 0;
+    return static_cast<char32_t>(key);
+}
+
+// What a key press types. SDL tells it by the text input event that comes
+// right after the press in the queue, layout, Shift, AltGr and Caps Lock included; a
+// press with none after it (an input method that answers late) is read from
+// the layout's key, as far as that goes: a letter with Shift or Caps Lock is
+// a capital, Ctrl with a letter its control character.
+char32_t character_of(const SDL_KeyboardEvent& key) {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+        next.type == SDL_TEXTINPUT) {
+        const std::vector<char32_t> text = code_points(next.text.text);
+        if (text.size() == 1) return text[0];
+    }
+    const char32_t c = typed(key.keysym.sym);
+    const bool letter = c >= 'a' && c <= 'z';
+    if (key.keysym.mod & KMOD_CTRL) return letter ? c - 'a' + 1 : 0;
+    if (key.keysym.mod & (KMOD_ALT | KMOD_GUI)) return 0;
+    const bool capital =
+        ((key.keysym.mod & KMOD_SHIFT) != 0) != ((key.keysym.mod & KMOD_CAPS) != 0);
+    if (letter) return capital ? c - 'a' + 'A' : c;
+    return (key.keysym.mod & KMOD_SHIFT) ? 0 : c;
+}
+
 host::KeyRoute on_key(const SDL_KeyboardEvent& key) {
     const int scancode = key.keysym.scancode;
     host::KeyEvent event;
@@ -225,6 +254,7 @@ host::KeyRoute on_key(const SDL_KeyboardEvent& key) {
     event.repeat = key.repeat != 0;
     event.modifiers = dos_modifiers(key.keysym.mod);
     if (event.pressed) event.dos = host::dos_key(scancode, event.modifiers);
+    if (event.pressed && !event.repeat) event.character = character_of(key);
     const host::KeyRoute route = view.keys.route(event);
     if (route == host::KeyRoute::FullScreen) toggle_full_screen();
     return route;
@@ -626,6 +656,16 @@ Surface shown() { return view.shown; }
 void set_overlay_text(const std::string& lines) { view.overlay_text = lines; }
 
 void set_key_callback(KeyCallback callback) { view.keys.set_callback(callback); }
+
+void set_character_key_callback(CharacterKeyCallback callback) {
+    view.keys.set_character_callback(callback);
+}
+
+char32_t key_character(uint8_t code) {
+    const int scancode = host::scancode_of(code);
+    if (scancode == 0 || !view.open) return 0;
+    return typed(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+}
 
 bool key_waiting() {
     if (!view.keys.queue().empty() || quit_requested()) return true;

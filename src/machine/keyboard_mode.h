@@ -1,0 +1,27 @@
+// The two ways the PC keys play the MO5's: by key position (the key map of
+// remap.key), or by character, where the character a PC key types on its own
+// layout plays the MO5 key that makes it, SHIFT or CNT held or let go for it
+// as type-in does, so that any layout types what its keys say.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/session.h"
+
+void set_keyboard_mode(KeyboardMode mode);
+KeyboardMode keyboard_mode();
+// By key position, or by character: the other one.
+void switch_keyboard_mode();
+
+// A press or release of the host, as the keyboard takes it in the mode on.
+// By character, a press with a character plays its MO5 key (and nothing
+// when the MO5 cannot make it) until that PC key is let go, the latest
+// character deciding SHIFT, CNT and BASIC while any is held; keys with no
+// character, the keypad and the joysticks' keys play by key position.
+void play_pc_key(uint8_t code, bool pressed, char32_t character);
+// Every key let go: what the mode keeps of the keys held is forgotten.
+void forget_pc_keys();
+
+// True when a PC key plays by key position in character mode too: the
+// keypad, and the keys the joysticks use.
+bool plays_by_position(uint8_t code);
