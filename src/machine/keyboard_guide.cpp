@@ -122,24 +122,10 @@ constexpr const char* HOST_KEYS[] = {
     "Pause   Shift+Ins types the clipboard   Alt+Enter full screen",
 };
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
+// A character as its code page 437 byte; empty when the page lacks it.
+std::string cp437_of(char32_t c) {
+    const int code = ui::cp437_code(c);
+    return code < 0 ? std::string() : std::string(1, static_cast<char>(code));
 }
 
 // By character, the MO5 key that makes characters is played by typing them:
@@ -149,16 +135,15 @@ std::string label_by_character(uint8_t entry) {
     const char32_t plain = mo5_key_character(entry / 2, false);
     if (code == 0 || plain == 0 || plain == ' ') return pc_key_label(code);
     const char32_t shifted = mo5_key_character(entry / 2, true);
-    std::string label = utf8(plain);
-    if (shifted && shifted != plain) label += " " + utf8(shifted);
+    std::string label = cp437_of(plain);
+    if (shifted && shifted != plain) label += " " + cp437_of(shifted);
     return label;
 }
 
-// The text, in code page 437, at most `width` cells of it.
-std::string cells_of(const std::string& text, int width) {
-    std::string cp = ui::cp437(text);
-    if (static_cast<int>(cp.size()) > width) cp.resize(static_cast<size_t>(width));
-    return cp;
+// At most `width` cells of a text.
+std::string cells_of(std::string text, int width) {
+    if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(width));
+    return text;
 }
 
 void draw_joystick(int row, int number, const std::array<uint8_t, 5>& keys) {
@@ -177,7 +162,7 @@ std::string pc_key_label(uint8_t code) {
         if (key == code) return name;
     char32_t c = platform::key_character(code);
     if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-    if (c != 0 && ui::cp437_code(c) >= 0) return utf8(c);
+    if (c != 0 && ui::cp437_code(c) >= 0) return cp437_of(c);
     char hex[8];
     std::snprintf(hex, sizeof hex, "x%02X", code);
     return hex;
@@ -203,7 +188,7 @@ void draw_keyboard_guide() {
         for (const GuideKey& key : keys.keys) {
             const int cap = key.width - 1;
             std::string legend =
-                key.legend ? key.legend : ui::cp437(utf8(mo5_key_character(key.entry / 2, false)));
+                key.legend ? key.legend : cp437_of(mo5_key_character(key.entry / 2, false));
             legend.resize(static_cast<size_t>(cap), ' ');
             ui::Print(column, row, legend.substr(0, static_cast<size_t>(cap)), ui::BLACK,
                       ui::LIGHT_GREY);

@@ -13,7 +13,7 @@ void draw_keyboard_guide();
 // then the screen is put back as it was and the emulation goes on (still
 // paused if it was).
 void show_keyboard_guide();
-// The short name of a PC key (UTF-8) by its key code: its character on the
-// host's layout (a letter as a capital), or the name of a key that types
-// none; "--" for no key.
+// The short name of a PC key (code page 437) by its key code: its character
+// on the host's layout (a letter as a capital), or the name of a key that
+// types none; "--" for no key.
 std::string pc_key_label(uint8_t code);
