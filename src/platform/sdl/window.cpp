@@ -47,6 +47,7 @@ struct Window {
     // The display's connection, to sleep on until it has something to say
     // (the X server's socket); -1 where SDL gives none.
     int display_fd = -1;
+    bool seen = false; // a display shows the window (and sends its events)
     bool force_present = true;
     bool quit = false;
 
@@ -478,6 +479,7 @@ bool init() {
     view.picture_pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFF000000u);
     view.text_pixels.assign(host::VIEW_WIDTH * host::VIEW_HEIGHT, 0xFF000000u);
     view.mouse_present = seen;
+    view.seen = seen;
     view.display_fd = display_socket();
     SDL_ShowCursor(SDL_DISABLE); // the text screen draws its own pointer
     SDL_StartTextInput();
@@ -539,9 +541,16 @@ void wait_for_input(int max_milliseconds) {
     // The event waited for opens the poll, where a key's tap can be held over;
     // an event held already is something to do at once.
     SDL_Event event;
-    if (!view.held_back &&
-        SDL_WaitEventTimeout(&event, std::clamp(max_milliseconds, 0, WAIT_SLICE_MS)))
+    const int milliseconds = std::clamp(max_milliseconds, 0, WAIT_SLICE_MS);
+    if (view.held_back) {
+        // Something to do at once.
+    } else if (!view.seen) {
+        // A driver with nothing to show has no events to wait for: SDL would
+        // look for them every millisecond.
+        host::sleep_until_ns(host::monotonic_ns() + milliseconds * NS_PER_MS);
+    } else if (SDL_WaitEventTimeout(&event, milliseconds)) {
         view.held_back = event;
+    }
     poll_events();
     present_if_due();
     show_title();
