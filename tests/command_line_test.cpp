@@ -318,7 +318,11 @@ TEST(CommandLineProgram, TapeOnTheCommandLineIsReadByTheProgramFromItsStart) {
     const std::string tape = elsewhere.file("SAVED.K7");
     const auto [status, err] = run_main({"--no-wait", tape});
     EXPECT_EQ(status, 0) << err;
-    EXPECT_EQ(err, "");
+    // The first run's OUT.K7 is the last session's tape.
+    const std::vector<std::string> kept = dir.kept_outputs();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(dir.read(kept[0]), block);
+    EXPECT_EQ(err, "The last session's OUT.K7 is kept as " + kept[0] + "\n");
     EXPECT_EQ(read8(0x6000), 1) << "the program found the block and its sum right";
     for (size_t i = 0; i < 32; ++i)
         EXPECT_EQ(read8(static_cast<uint16_t>(0x6100 + i)), block[16 + 3 + i]) << "byte " << i;
@@ -328,8 +332,8 @@ TEST(CommandLineProgram, TapeOnTheCommandLineIsReadByTheProgramFromItsStart) {
 }
 
 // The tape given may be one of the player's own files: OUT.K7, the last
-// run's output, goes into the player before the start empties it; IN.K7 is
-// left as it is.
+// run's output, goes into the player before the start keeps it under its
+// date and empties it; IN.K7 is left as it is.
 TEST(CommandLineProgram, TapeThatIsOutK7OrInK7KeepsItsBytes) {
     struct Case {
         const char* tape;
@@ -352,7 +356,10 @@ TEST(CommandLineProgram, TapeThatIsOutK7OrInK7KeepsItsBytes) {
         const std::string tape = dir.file(c.tape);
         const auto [status, err] = run_main({"--no-wait", tape});
         EXPECT_EQ(status, 0) << c.tape << ": " << err;
-        EXPECT_EQ(err, "") << c.tape;
+        const std::vector<std::string> kept = dir.kept_outputs();
+        ASSERT_EQ(kept.size(), 1u) << c.tape;
+        EXPECT_EQ(dir.read(kept[0]), c.out_k7) << c.tape << ": the last OUT.K7 kept";
+        EXPECT_EQ(err, "The last session's OUT.K7 is kept as " + kept[0] + "\n") << c.tape;
         EXPECT_EQ(dir.read("IN.K7"), c.in_k7_after) << c.tape;
         EXPECT_GT(dir.read("OUT.K7").size(), 100u) << c.tape << ": the run saved to tape";
         reset_cassette();

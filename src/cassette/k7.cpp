@@ -79,6 +79,29 @@ FILE* open_input_cassette() {
 
 } // namespace
 
+int keep_last_output(std::string& kept) {
+    kept.clear();
+    int error = 0;
+    if (platform::path_kind(OUT_K7, false, error) != platform::PathKind::Regular ||
+        platform::path_size(OUT_K7) <= 0)
+        return 0;
+    platform::DateTime when{};
+    if (!platform::file_time(OUT_K7, when)) when = platform::local_time();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "OUT-%04d%02d%02d-%02d%02d%02d", when.year, when.month,
+                  when.day, when.hour, when.minute, when.second);
+    // Two sessions ended within one second, or a name the user gave a file.
+    constexpr int MAX_TRIES = 100;
+    for (int n = 1; n <= MAX_TRIES; ++n) {
+        const std::string name =
+            std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".K7";
+        error = platform::rename_new(OUT_K7, name.c_str());
+        if (error == 0) kept = name;
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
 bool open_cassettes() {
     int error = 0;
     return open_cassettes(error);

@@ -45,6 +45,14 @@ inline uint64_t& K7pos = MO5.k7.K7pos;
 inline constexpr const char* IN_K7 = "IN.K7";
 inline constexpr const char* OUT_K7 = "OUT.K7";
 
+// What a start does before it empties OUT.K7: an OUT.K7 that holds bytes
+// (the last session's tape) takes the name OUT-YYYYMMDD-HHMMSS.K7 of the
+// time it was last written, "-2", "-3"... added when that name is taken, by
+// a rename that never replaces a file; OUT.K7 is then missing. kept gets the
+// new name, empty when there was nothing to keep (no OUT.K7, an empty one,
+// or something else than a regular file). 0, or the errno of the failure,
+// OUT.K7 then left as it was.
+int keep_last_output(std::string& kept);
 // Creates (or empties) OUT.K7 and opens IN.K7, creating an empty one only
 // when it is missing. An IN.K7 that cannot be read (no permission, not a
 // regular file) is left as it is and the player stays empty, said on

@@ -161,6 +161,22 @@ int start_machine(const char* rom_path, const char* tape) {
             std::fprintf(stderr, "Cannot copy %s to IN.K7: the player keeps IN.K7 as it was\n",
                          tape);
     }
+    // The last session's tape is kept before the start empties OUT.K7; when
+    // it cannot be, OUT.K7 is left alone and the program stops.
+    std::string kept;
+    if (const int keep_error = keep_last_output(kept)) {
+        std::printf("Cannot create OUT.K7\n");
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "kestrane: cannot keep the last session's %s under a new name (%s): it is "
+                     "left as it was\n",
+                     absolute_path(OUT_K7).c_str(), std::strerror(keep_error));
+        return EXIT_NO_OUT_K7;
+    }
+    if (!kept.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "The last session's %s is kept as %s\n", OUT_K7, kept.c_str());
+    }
     int out_error = 0;
     if (!open_cassettes(out_error)) {
         std::printf("Cannot create OUT.K7\n");

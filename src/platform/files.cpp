@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -267,6 +268,29 @@ int write_new_file(const char* path, const uint8_t* data, size_t size) {
     if (!error && ::link(file.path.c_str(), path) != 0) error = errno;
     ::unlink(file.path.c_str());
     return error;
+}
+
+int rename_new(const char* from, const char* to) {
+    // renameat2 refuses an existing name by itself; a file system without
+    // it takes a link, which never replaces either, then the old name goes.
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (::link(from, to) != 0) return errno;
+    if (::unlink(from) != 0) {
+        const int error = errno;
+        ::unlink(to);
+        return error;
+    }
+    return 0;
+}
+
+bool file_time(const char* path, DateTime& when) {
+    struct stat st;
+    std::tm parts{};
+    if (stat(path, &st) != 0 || !localtime_r(&st.st_mtime, &parts)) return false;
+    when = {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    return true;
 }
 
 bool make_folders(const std::string& path, int& error) {

@@ -241,6 +241,13 @@ int create_new_file(const char* path);
 // that a file someone put at the name meanwhile is never replaced: 0,
 // EEXIST when the name is taken, or the errno. The mode a new file gets.
 int write_new_file(const char* path, const uint8_t* data, size_t size);
+// Gives a file a name nothing stands at, never replacing what does (a file
+// that took the name meanwhile included): 0, EEXIST when the name is taken,
+// or the errno; the file keeps its old name on failure.
+int rename_new(const char* from, const char* to);
+// The local date and time a file was last written; false when it cannot be
+// told.
+bool file_time(const char* path, DateTime& when);
 // mkdir -p, each folder made private (0700); false with the errno when a
 // part cannot be made or the path is not a folder.
 bool make_folders(const std::string& path, int& error);
