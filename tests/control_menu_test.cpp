@@ -196,6 +196,80 @@ TEST_F(ControlMenu, ResumeRewindAndEscapeInsideTheMenu) {
     }
 }
 
+// The menu's first screen, at the first pump it waits: the focus drawn on the
+// option chosen last (white on black, as the arrows draw it: the labels are
+// white already), the others as Prepare drew them, no text cursor, and the
+// pointer left hidden for the graphics screen and the debugger after it.
+TEST_F(ControlMenu, FirstScreenShowsTheFocusAndNoCursor) {
+    struct Case {
+        const char* name;
+        int row; // the focused option's
+    } cases[] = {{"first opening", 10}, {"after Activer chosen", 16}};
+    for (const Case& c : cases) {
+        headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
+        snapshot_screen_at(headless::pumps() + 2);
+        Script().keys({'a'});
+        EXPECT_TRUE(run_frame()) << c.name;
+        EXPECT_EQ(headless::mouse_level(), -1) << c.name << ": no pointer once resumed";
+        ASSERT_TRUE(restore_snapshot()) << c.name;
+        EXPECT_FALSE(snapshot_cursor().visible) << c.name << ": no text cursor";
+        for (int row = 10; row <= 18; row += 2) {
+            const bool focused = row == c.row;
+            for (int column = 20; column <= 67; ++column) {
+                if (foreground_at(column, row) == ui::RED) continue; // the hot key
+                ASSERT_EQ(foreground_at(column, row), ui::WHITE)
+                    << c.name << " " << column << "," << row;
+                ASSERT_EQ(background_at(column, row), focused ? ui::BLACK : ui::GREEN)
+                    << c.name << " " << column << "," << row;
+            }
+        }
+    }
+}
+
+// The Save dialog: the help line is option 2's, however the menu was left;
+// the field shows its cursor, a block at the first place; Escape gives the
+// save up without a word (the 'a' that follows resumes at once).
+TEST_F(ControlMenu, SaveDialogHasItsHelpItsCursorAndEscapeGivesItUp) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys; // to the dialog
+    } cases[] = {
+        {"S from the first option", {'s'}},
+        {"S after the arrows showed option 3's help",
+         {extended(ui::SCAN_DOWN), extended(ui::SCAN_DOWN), 's'}},
+        {"Enter on the option", {extended(ui::SCAN_DOWN), ENTER}},
+    };
+    for (const Case& c : cases) {
+        ui::set_bar_current_option(1);
+        const std::vector<std::string> names = dir.names();
+        headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
+        Script script;
+        for (int key : c.keys) script.keys({key});
+        script.pause(30);
+        const uint64_t seen = headless::pumps() + 20 * (c.keys.size() + 1) + 15;
+        snapshot_screen_at(seen);
+        script.keys({ESCAPE, 'a'});
+        EXPECT_TRUE(run_frame()) << c.name;
+        expect_emulation_back(c.name);
+        EXPECT_FALSE(headless::script_pending()) << c.name << ": no box waited for its OK";
+        EXPECT_EQ(dir.names(), names) << c.name << ": nothing saved";
+        ASSERT_TRUE(restore_snapshot()) << c.name;
+        EXPECT_EQ(row_utf8(25).rfind("Emulateur THOMSON MO5 │ Sauvegarde de OUT.K7 sous un nom "
+                                     "explicite",
+                                     0),
+                  0u)
+            << c.name << ": " << row_utf8(25);
+        EXPECT_EQ(cells_text(13, 12, 6), "Nom : ") << c.name;
+        const CursorSeen cursor = snapshot_cursor();
+        EXPECT_TRUE(cursor.visible) << c.name;
+        EXPECT_EQ(cursor.start_line, 0) << c.name << ": a block";
+        EXPECT_EQ(cursor.end_line, 15) << c.name << ": the whole cell";
+        EXPECT_EQ(cursor.column, 19) << c.name;
+        EXPECT_EQ(cursor.row, 12) << c.name;
+        EXPECT_FALSE(headless::cursor_visible()) << c.name << ": hidden again";
+    }
+}
+
 TEST_F(ControlMenu, InsertCopiesTheChosenFileOrKeepsTheTapeAtItsStart) {
     struct Case {
         const char* name;

@@ -94,21 +94,24 @@ void Prepare() {
 
 void open_cover_window() {
     ui::Set_Window(1, 1, 79, 23, ui::WHITE, ui::CYAN, ui::FRAME_SINGLE, ui::SHADOW_BLACK, "");
+    // The pointer belongs to the menu and its dialogs: hidden while the
+    // emulation runs, in the debugger too, until the next dialog shows it.
+    ui::Cache_Souris();
 }
 
 MenuExit Start_Interface() {
     for (;;) {
         ui::Aide(ui::cp437("Emulateur THOMSON MO5 │"), ui::BLACK);
         const int r = ui::Active_Bar(bout);
+        // The dialog an option opens has the option's help under it, whichever
+        // option the pointer or the arrows showed last.
+        if (r >= INSERT && r <= QUIT) ui::Aide(ui::cp437(OPTIONS[r - 1].help), ui::BLACK);
         if (!platform::quit_requested()) {
             switch (r) {
             case INSERT: InsereK7(); break;
             case SAVE: save_output_as(); break;
             case REWIND: rewind_k7(); break;
-            case RESUME:
-                // The pointer belongs to the text screen: hidden until the next dialog.
-                ui::Cache_Souris();
-                return MenuExit::Resume;
+            case RESUME: return MenuExit::Resume;
             case QUIT: break;
             default:
                 // A bar that cannot run (never prepared) would spin: go back.
@@ -159,8 +162,9 @@ SaveName save_name(const std::string& typed_cp437, std::string& name) {
 
 void save_output_as() {
     const std::string title = ui::cp437("Sauvegarde de OUT.K7");
-    const std::string typed = ui::ask_text(title, ui::cp437("Nom : "), NAME_LENGTH);
-    if (platform::quit_requested()) return;
+    std::string typed;
+    // Escape gives the save up, as Annule would: nothing to say.
+    if (!ui::ask_text(title, ui::cp437("Nom : "), NAME_LENGTH, typed)) return;
 
     std::string name;
     switch (save_name(typed, name)) {

@@ -32,14 +32,15 @@ void Termine();
 // cancelled choice is a rewind). A failed copy is said in a message box and
 // leaves IN.K7 as it was.
 K7CopyStatus InsereK7();
-// Option 2: asks for a name, adds ".K7" when it has no extension, refuses an
-// empty name or one holding "/" (or "." and ".."), asks before replacing a
-// file, then copies OUT.K7 (flushed first) there and says how it went.
+// Option 2: asks for a name (Escape gives it up silently), adds ".K7" when it
+// has no extension, refuses an empty name or one holding "/" (or "." and
+// ".."), asks before replacing a file, then copies OUT.K7 (flushed first)
+// there and says how it went.
 void save_output_as();
 // What option 2 makes of a typed name.
 enum class SaveName {
     Ok,       // name holds the file's name
-    Empty,    // nothing typed (or the input was left with Escape)
+    Empty,    // nothing typed before Enter
     HasSlash, // a name holding "/" would reach another directory
     NotAFile, // "." or "..", which name directories
 };

@@ -74,9 +74,11 @@ int option_at(const Bar& bar, int x, int y) {
     return 0;
 }
 
-// The colour an option is highlighted on: the bar's own, black in a menu line.
+// The colour an option is highlighted on in white: the bar's own, but black
+// in a menu line, and in a bar whose labels are white already (the control
+// menu's), where white on its own colour would not show the focus at all.
 int highlight_background(const Bar& bar) {
-    return bar.layout == BAR_MENU_LINE ? BLACK : bar.background;
+    return bar.layout == BAR_MENU_LINE || bar.foreground == WHITE ? BLACK : bar.background;
 }
 
 } // namespace

@@ -24,9 +24,10 @@ bool confirm(const std::string& title, const std::string& question);
 bool choose_file(const std::string& pattern, std::string& name);
 
 // Asks for a line of text in a window with the title: the prompt, then a
-// field of up to max_length characters (as many as the window holds). What
-// was typed, or the empty string when it was left by Escape or the window
-// was closed.
-std::string ask_text(const std::string& title, const std::string& prompt, int max_length);
+// field of up to max_length characters (as many as the window holds). True
+// after Enter, typed then holding what was typed (empty when nothing was);
+// false when it was left by Escape or the window was closed.
+bool ask_text(const std::string& title, const std::string& prompt, int max_length,
+              std::string& typed);
 
 } // namespace ui

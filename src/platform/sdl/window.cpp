@@ -66,6 +66,11 @@ struct Window {
     bool mouse_present = false;
     host::PointerCounter pointer;
     host::ButtonLatch buttons;
+    // The pointer is drawn once the mouse has moved or pressed in the window:
+    // a mouse resting over it, or away from it, leaves no block on the text.
+    // SDL gives the entering pointer a motion of its own, which is no move.
+    bool pointer_moved = false;
+    bool entering = false;
 
     Window() {
         for (size_t i = 0; i < cells.size(); i += 2) {
@@ -99,7 +104,7 @@ void present_if_due() {
     if (!view.renderer) return;
     const int64_t now = host::monotonic_ns();
     if (!view.pacer.due(now)) return;
-    view.overlay.pointer_shown = view.mouse_present && view.pointer.shown();
+    view.overlay.pointer_shown = view.mouse_present && view.pointer.shown() && view.pointer_moved;
     host::TextOverlay overlay = view.overlay;
     if ((now / CURSOR_BLINK_NS) % 2) overlay.cursor_start |= 0x20; // the blink's dark half
     bool changed = view.force_present || view.shown != view.shown_surface;
@@ -165,6 +170,7 @@ void toggle_full_screen() {
     const bool full = SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     view.force_present = true;
+    view.pointer_moved = false; // its cell is not where it was
 }
 
 host::KeyRoute on_key(const SDL_KeyboardEvent& key) {
@@ -225,10 +231,15 @@ host::KeyRoute handle(const SDL_Event& event) {
         SDL_free(event.drop.file);
         view.keys.requests().push_back({HostAction::Drop, ""});
         break;
-    case SDL_MOUSEMOTION: on_pointer(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEMOTION:
+        on_pointer(event.motion.x, event.motion.y);
+        view.pointer_moved = view.pointer_moved || !view.entering;
+        view.entering = false;
+        break;
     case SDL_MOUSEBUTTONDOWN:
         on_pointer(event.button.x, event.button.y);
         view.buttons.press(button_bit(event.button.button));
+        view.pointer_moved = true;
         break;
     case SDL_MOUSEBUTTONUP:
         on_pointer(event.button.x, event.button.y);
@@ -236,6 +247,11 @@ host::KeyRoute handle(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) view.buttons.release_all();
+        if (event.window.event == SDL_WINDOWEVENT_ENTER ||
+            event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            view.pointer_moved = false;
+            view.entering = event.window.event == SDL_WINDOWEVENT_ENTER;
+        }
         view.force_present = true;
         break;
     default: break;
