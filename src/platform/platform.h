@@ -133,8 +133,12 @@ void hide_mouse();
 // The driver's reset: the pointer hidden, level -1.
 void reset_mouse();
 // Pointer cell (column 1-80, row 1-25) and buttons (bit 0 left, bit 1 right,
-// bit 2 middle).
+// bit 2 middle). A press is seen by one reading at least, even when it was
+// let go before.
 void mouse_state(int& column, int& row, int& buttons);
+// How many quick clicks in a row the last button press made, as the desktop
+// counts them (1 a click, 2 a double click); 0 before any press.
+int mouse_clicks();
 
 // ---- Sound and time ----
 

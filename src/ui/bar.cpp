@@ -261,8 +261,10 @@ class BarRun : public Element {
         int x = pointer.column, y = pointer.row;
         to_bar_place(bar_, x, y);
         if (bar_.leave == 1 && pointer.buttons != 0 &&
-            (x < min_x_ || x > max_x_ || y < min_y_ || y > max_y_))
+            (x < min_x_ || x > max_x_ || y < min_y_ || y > max_y_)) {
+            pass_press_on(pointer);
             return finished(leave(BAR_LEFT, false));
+        }
         if (x != last_x_ || y != last_y_) {
             last_x_ = x;
             last_y_ = y;

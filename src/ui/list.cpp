@@ -325,12 +325,15 @@ class ListRun : public Element {
     }
 
     Answer pointer(const PointerState& pointer) {
-        const auto [column, row, buttons] = pointer;
+        const int column = pointer.column, row = pointer.row, buttons = pointer.buttons;
         if (buttons == 0) return going_on(POLL_MS);
         if ((buttons & (BUTTON_LEFT | BUTTON_RIGHT)) == (BUTTON_LEFT | BUTTON_RIGHT))
             return finished(escape());
-        if (column < list_.x || column > list_.right || row < list_.y || row > list_.bottom)
-            return list_.leave == 1 ? finished(left()) : going_on(POLL_MS);
+        if (column < list_.x || column > list_.right || row < list_.y || row > list_.bottom) {
+            if (list_.leave != 1) return going_on(POLL_MS);
+            pass_press_on(pointer);
+            return finished(left());
+        }
         const bool inner_column = column > list_.x && column < list_.right;
         const bool framed = list_.style != FRAME_TITLE_BAR;
         const bool toggles = list_.single != 1 && (buttons & BUTTON_RIGHT) != 0;

@@ -105,7 +105,12 @@ class SchedulerRun : public Element {
             return going_on(IDLE_WAIT_MS);
         }
         const int chosen = zone_for(event);
-        if (chosen != 0) return run_zones(chosen);
+        if (chosen != 0) {
+            // The press that gave the focus is the element's own: a click
+            // too quick for it to see the button down still counts there.
+            if (!event.is_key) pass_press_on(event.pointer);
+            return run_zones(chosen);
+        }
         // The key, or a press on no zone, is dropped.
         Montre_Souris();
         return going_on(event.is_key ? 0 : IDLE_WAIT_MS);
@@ -146,9 +151,13 @@ class SchedulerRun : public Element {
             run_element(focused, value, result);
             if (platform::quit_requested()) return finished(0);
             if (value == 0 && result == LEFT_BY_TAB) {
+                // A press that left the element goes on to the zone it fell
+                // on; on the element's own zone (outside the element itself)
+                // it is spent, or the two would hand it back and forth.
                 Event press;
                 press.pointer = read_pointer();
                 const int pressed = zone_for(press);
+                if (pressed != 0 && pressed != chosen) pass_press_on(press.pointer);
                 chosen = pressed != 0 ? pressed : chosen % count() + 1;
                 continue;
             }

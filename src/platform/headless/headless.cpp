@@ -18,7 +18,8 @@ enum class EventKind { Key, TextKey, Text, Mouse, Quit, Call, Drop };
 struct Event {
     uint64_t at_pump;
     EventKind kind;
-    int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
+    int a, b, c;    // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
+    int clicks = 1; // mouse: the clicks in a row its press makes
     void (*action)() = nullptr; // a call
     std::string text;           // text: what is typed (UTF-8); drop: the file's path
 };
@@ -47,7 +48,12 @@ struct State {
 
     bool mouse_present = true;
     host::PointerCounter pointer;
-    int mouse_column = 1, mouse_row = 1, mouse_buttons = 0;
+    int mouse_column = 1, mouse_row = 1;
+    // The buttons held, and the latch the SDL host reads them through: a
+    // press and its release in one pump are seen once.
+    int mouse_held = 0;
+    host::ButtonLatch mouse_buttons;
+    int mouse_clicks = 0;
 
     headless::ClockMode mode = headless::ClockMode::Fast;
     bool clock_running = false;
@@ -93,8 +99,14 @@ host::KeyRoute apply(const Event& event) {
         platform::host::pointer_cell((event.a - 1) * host::CELL_WIDTH,
                                      (event.b - 1) * host::CELL_HEIGHT, state.mouse_column,
                                      state.mouse_row);
-        state.mouse_buttons = event.c & 7;
-        break;
+        {
+            const int buttons = event.c & 7;
+            if (buttons & ~state.mouse_held) state.mouse_clicks = event.clicks;
+            state.mouse_buttons.press(buttons & ~state.mouse_held);
+            state.mouse_buttons.release(state.mouse_held & ~buttons);
+            state.mouse_held = buttons;
+            break;
+        }
     case EventKind::Quit: state.quit = true; break;
     case EventKind::Call: event.action(); break;
     case EventKind::Drop:
@@ -104,8 +116,8 @@ host::KeyRoute apply(const Event& event) {
     return host::KeyRoute::Taken;
 }
 
-void schedule(uint64_t at_pump, EventKind kind, int a, int b = 0, int c = 0) {
-    const Event event{at_pump, kind, a, b, c, nullptr, {}};
+void schedule(uint64_t at_pump, EventKind kind, int a, int b = 0, int c = 0, int clicks = 1) {
+    const Event event{at_pump, kind, a, b, c, clicks, nullptr, {}};
     // Text keys and the mouse with no pump given change the state at once.
     if (at_pump == 0 && kind != EventKind::Key) {
         apply(event);
@@ -266,6 +278,7 @@ int read_key() {
 }
 
 bool mouse_present() { return state.mouse_present; }
+int mouse_clicks() { return state.mouse_clicks; }
 void show_mouse() { state.pointer.show(); }
 void hide_mouse() { state.pointer.hide(); }
 void reset_mouse() { state.pointer = host::PointerCounter{}; }
@@ -277,7 +290,7 @@ void mouse_state(int& column, int& row, int& buttons) {
     }
     column = state.mouse_column;
     row = state.mouse_row;
-    buttons = state.mouse_present ? state.mouse_buttons : 0;
+    buttons = state.mouse_present ? state.mouse_buttons.read() : 0;
 }
 
 void start_slot_clock(SlotSource source) {
@@ -341,7 +354,7 @@ void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump, unsigned modi
 }
 
 void queue_drop(const std::string& path, uint64_t at_pump) {
-    state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, nullptr, path});
+    state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, 1, nullptr, path});
 }
 
 void set_clipboard(const std::string& utf8) { state.clipboard = utf8; }
@@ -357,25 +370,25 @@ void queue_extended_key(int scan_code, uint64_t at_pump) {
 }
 
 void queue_text(const std::string& utf8, uint64_t at_pump) {
-    const Event event{at_pump, EventKind::Text, 0, 0, 0, nullptr, utf8};
+    const Event event{at_pump, EventKind::Text, 0, 0, 0, 1, nullptr, utf8};
     if (at_pump == 0)
         apply(event);
     else
         state.script.push_back(event);
 }
 
-void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {
-    schedule(at_pump, EventKind::Mouse, column, row, buttons);
+void queue_mouse(int column, int row, int buttons, uint64_t at_pump, int clicks) {
+    schedule(at_pump, EventKind::Mouse, column, row, buttons, clicks);
 }
 
 void queue_quit(uint64_t at_pump) {
-    state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0, nullptr, {}});
+    state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0, 1, nullptr, {}});
 }
 
 void request_quit() { state.quit = true; }
 
 void queue_call(void (*action)(), uint64_t at_pump) {
-    state.script.push_back({at_pump, EventKind::Call, 0, 0, 0, action, {}});
+    state.script.push_back({at_pump, EventKind::Call, 0, 0, 0, 1, action, {}});
 }
 
 bool script_pending() { return !state.script.empty(); }

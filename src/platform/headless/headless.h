@@ -41,8 +41,10 @@ void queue_extended_key(int scan_code, uint64_t at_pump = 0);
 // characters' code points; at_pump 0 at once.
 void queue_text(const std::string& utf8, uint64_t at_pump = 0);
 // The mouse pointer at a cell (column 1-80, row 1-25) with its buttons (bit 0
-// left, 1 right, 2 middle); at_pump 0 sets it at once.
-void queue_mouse(int column, int row, int buttons, uint64_t at_pump = 0);
+// left, 1 right, 2 middle); at_pump 0 sets it at once. A button pressed here
+// is the clicks-th of a run of quick clicks (2: a double click). As through
+// SDL, a press and its release in one pump are seen once.
+void queue_mouse(int column, int row, int buttons, uint64_t at_pump = 0, int clicks = 1);
 // A file dropped on the window, delivered by pump at_pump (0: the next).
 void queue_drop(const std::string& path, uint64_t at_pump = 0);
 // What Shift+Insert pastes (UTF-8).

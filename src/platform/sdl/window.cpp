@@ -71,6 +71,7 @@ struct Window {
     // SDL gives the entering pointer a motion of its own, which is no move.
     bool pointer_moved = false;
     bool entering = false;
+    int clicks = 0; // of the last press
 
     Window() {
         for (size_t i = 0; i < cells.size(); i += 2) {
@@ -239,6 +240,7 @@ host::KeyRoute handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
         on_pointer(event.button.x, event.button.y);
         view.buttons.press(button_bit(event.button.button));
+        view.clicks = event.button.clicks;
         view.pointer_moved = true;
         break;
     case SDL_MOUSEBUTTONUP:
@@ -497,6 +499,7 @@ int read_key() {
 }
 
 bool mouse_present() { return view.mouse_present; }
+int mouse_clicks() { return view.clicks; }
 void show_mouse() { view.pointer.show(); }
 void hide_mouse() { view.pointer.hide(); }
 void reset_mouse() { view.pointer = host::PointerCounter{}; }
