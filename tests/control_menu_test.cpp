@@ -20,6 +20,7 @@
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/working_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/machine_fixture.h"
@@ -306,6 +307,42 @@ TEST_F(ControlMenu, InsertCopiesTheChosenFileOrKeepsTheTapeAtItsStart) {
         EXPECT_EQ(dir.read("my game.k7"), NEW_TAPE) << c.name << ": the chosen file as it was";
         expect_at_tape_start(c.name, c.in_k7);
     }
+}
+
+// The selector opens where the program was started (not where it works),
+// then in the folder of the tape last inserted.
+TEST_F(ControlMenu, InsertOpensTheSelectorWhereTheLastTapeCameFrom) {
+    TempDir started;
+    std::filesystem::create_directory(started.file("tapes"));
+    started.write("tapes/ONE.K7", OLD_TAPE);
+    started.write("tapes/TWO.K7", NEW_TAPE);
+    started.write("HERE.K7", {0x11});
+    {
+        ChangeDir there(started.path());
+        note_start_folder();
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> keys; // in the selector, before Alt+A and Enter
+        std::vector<unsigned char> in_k7;
+    } cases[] = {
+        {"from the start folder, on its first file", {ALT_F, ENTER}, {0x11}},
+        {"into its folder tapes/", {ALT_F, 't', ENTER, ENTER}, OLD_TAPE},
+        {"again in tapes/, the folder of the last tape",
+         {ALT_F, extended(ui::SCAN_DOWN), ENTER},
+         NEW_TAPE},
+    };
+    for (const Case& c : cases) {
+        headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
+        Script script;
+        script.keys({'i'});
+        for (int key : c.keys) script.keys({key});
+        script.keys({ALT_A, ENTER, 'a'});
+        EXPECT_TRUE(run_frame()) << c.name;
+        expect_emulation_back(c.name);
+        EXPECT_EQ(dir.read("IN.K7"), c.in_k7) << c.name;
+    }
+    note_start_folder(); // the fixture's folder, gone with it
 }
 
 TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {

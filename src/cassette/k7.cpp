@@ -246,6 +246,14 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
     if (chosen && status == K7CopyStatus::Copied) {
         const char* slash = std::strrchr(chosen, '/');
         cassette_host.inserted_name = slash ? slash + 1 : chosen;
+        // A relative name counts from the working folder.
+        std::string folder = slash ? std::string(chosen, static_cast<size_t>(slash - chosen)) : "";
+        if (slash == chosen) folder = "/";
+        if (folder.empty() || folder[0] != '/') {
+            const std::string here = platform::current_folder();
+            folder = folder.empty() ? here : here + "/" + folder;
+        }
+        cassette_host.inserted_folder = folder;
     }
     int error = 0;
     K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
@@ -255,6 +263,8 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
 }
 
 const std::string& tape_name() { return cassette_host.inserted_name; }
+
+const std::string& tape_folder() { return cassette_host.inserted_folder; }
 
 void rewind_k7() {
     if (K7in) std::rewind(K7in);

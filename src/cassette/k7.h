@@ -19,6 +19,7 @@ struct CassetteHost {
     FILE* K7in = nullptr;  // the input cassette, "IN.K7"; null reads as an empty tape
     FILE* K7out = nullptr; // the output cassette, "OUT.K7"
     std::string inserted_name = "IN.K7";
+    std::string inserted_folder; // the absolute folder it came from; empty until one is
     // Written with write(2), never through the stream's own buffer, so that
     // after a failed write nothing more reaches the file: what it holds stays
     // an unbroken prefix of what the MO5 saved.
@@ -127,6 +128,9 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress = nullptr);
 // The name the tape in the player goes by: the file last inserted, without
 // its folder, or IN.K7 when none was.
 const std::string& tape_name();
+// The folder, as an absolute path, of the file last inserted (by the menu, a
+// drop or the command line); empty when none was.
+const std::string& tape_folder();
 // The control menu's rewind: the tape back at its start.
 void rewind_k7();
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "machine/working_folder.h"
 #include "platform/platform.h"
 #include "ui/bar.h"
 #include "ui/cp437.h"
@@ -56,6 +57,11 @@ std::string shown(const std::string& name) {
     const std::string text = ui::cp437_name(name);
     return text.size() > SHOWN_NAME ? text.substr(0, SHOWN_NAME - 1) + "~" : text;
 }
+
+// Where the file selector opens: the folder of the tape last inserted, else
+// the one the program was started from (never the user folder the installed
+// program works in, unless the user goes there).
+std::string selector_folder() { return !tape_folder().empty() ? tape_folder() : start_folder(); }
 
 void quit_screen() {
     Termine();
@@ -140,7 +146,7 @@ void Termine() {
 
 K7CopyStatus InsereK7() {
     std::string chosen;
-    const bool picked = ui::choose_file("*.K7", chosen);
+    const bool picked = ui::choose_file("*.K7", chosen, selector_folder());
     const K7CopyStatus status = insert_k7(picked ? chosen.c_str() : nullptr);
     const std::string title = ui::cp437("Insertion d'une K7");
     if (status == K7CopyStatus::SourceUnreadable)

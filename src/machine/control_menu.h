@@ -27,8 +27,9 @@ MenuExit Start_Interface();
 // Deletes the bar, closes the two menu windows and puts the cursor shape back.
 void Termine();
 
-// The insert action's choice: the file selector on "*.K7", then the chosen
-// file copied onto IN.K7, which is reopened at its start in any case (a
+// The insert action's choice: the file selector on "*.K7" (opened in the
+// folder of the tape last inserted, else the one the program was started
+// from), then the chosen file copied onto IN.K7, which is reopened at its start in any case (a
 // cancelled choice is a rewind). A failed copy is said in a message box and
 // leaves IN.K7 as it was.
 K7CopyStatus InsereK7();

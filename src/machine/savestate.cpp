@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 #include <tuple>
+#include <utility>
 
 #include "cassette/k7.h"
 #include "hardware/graph.h"

@@ -191,6 +191,7 @@ int start_machine(const char* rom_path, const char* tape) {
 }
 
 int kestrane_main(int argc, char* argv[]) {
+    note_start_folder();
     Options options;
     if (std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
     if (!options.dir.empty()) {

@@ -67,6 +67,14 @@ bool copy_demo_rom(const std::string& demo, int& error) {
 
 } // namespace
 
+namespace {
+std::string started_in;
+} // namespace
+
+void note_start_folder() { started_in = platform::current_folder(); }
+
+const std::string& start_folder() { return started_in; }
+
 std::string user_folder() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && data[0] == '/') return (fs::path(data) / "kestrane").string();

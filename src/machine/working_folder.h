@@ -29,3 +29,9 @@ std::string absolute_path(const std::string& path);
 // said on standard error and the program stays where it is. Elsewhere it
 // does nothing.
 void enter_user_folder_if_needed();
+
+// Notes the folder the program is started from, before anything moves it
+// elsewhere (--dir, the user folder).
+void note_start_folder();
+// That folder, absolute; empty until noted.
+const std::string& start_folder();

@@ -66,6 +66,67 @@ std::vector<std::string> list_files(const std::string& directory, const std::str
     return names;
 }
 
+namespace {
+
+// Sorted, the hidden names (a leading dot) after the others.
+void sort_names(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const bool hidden_a = !a.empty() && a[0] == '.', hidden_b = !b.empty() && b[0] == '.';
+        return hidden_a != hidden_b ? hidden_b : a < b;
+    });
+}
+
+} // namespace
+
+int list_folder(const std::string& folder, const std::string& pattern, FolderListing& listing) {
+    listing = FolderListing{};
+    // O_DIRECTORY: a FIFO or a device in place of the folder is refused
+    // without being opened for reading, which could wait.
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        bool is_folder = entry->d_type == DT_DIR, is_file = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0) continue; // a broken link
+            is_folder = S_ISDIR(st.st_mode);
+            is_file = S_ISREG(st.st_mode);
+        }
+        if (is_folder) listing.folders.push_back(name);
+        if (is_file && host::name_matches(name, pattern)) listing.files.push_back(name);
+    }
+    closedir(dir);
+    if (error) {
+        listing = FolderListing{};
+        return error;
+    }
+    sort_names(listing.folders);
+    sort_names(listing.files);
+    return 0;
+}
+
+std::string current_folder() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string() : here.string();
+}
+
 bool entry_exists(const char* path) {
     struct stat st;
     return lstat(path, &st) == 0;

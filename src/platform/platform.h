@@ -207,6 +207,18 @@ std::vector<char32_t> code_points(const std::string& utf8);
 // Names of the ordinary files of a directory that match a pattern of * and ?
 // without regard to case, sorted.
 std::vector<std::string> list_files(const std::string& directory, const std::string& pattern);
+// What a folder holds for a file selector: its folders (a link to a folder
+// counts as one) and its regular files that match a pattern of * and ?
+// without regard to case; each list sorted, the names that begin with a dot
+// after the others. "." and ".." are not listed.
+struct FolderListing {
+    std::vector<std::string> folders, files;
+};
+// 0, or the errno when the folder cannot be read (ENOTDIR for anything but
+// a folder), the listing then empty.
+int list_folder(const std::string& folder, const std::string& pattern, FolderListing& listing);
+// The working folder as an absolute path; empty when it cannot be told.
+std::string current_folder();
 
 // True when something stands under this name, whatever it is (a file, a
 // directory, a device, a link, even one that leads nowhere): what to ask

@@ -19,9 +19,11 @@ void show_message(const std::string& title, const std::string& message);
 bool confirm(const std::string& title, const std::string& question);
 
 // Runs the file selector on the files matching the pattern (* and ?, without
-// regard to case): true when a file was chosen and confirmed, its own name
-// (as the directory spells it) then in name.
-bool choose_file(const std::string& pattern, std::string& name);
+// regard to case), from the folder given (the working folder when empty),
+// the user walking into other folders as they wish: true when a file was
+// chosen and confirmed, its own name (as the directory spells it) then in
+// name, with its folder's path unless it lies in the working folder.
+bool choose_file(const std::string& pattern, std::string& name, const std::string& folder = "");
 
 // Asks for a line of text in a window with the title: the prompt, then a
 // field of up to max_length characters (as many as the window holds). True

@@ -118,6 +118,9 @@ class SchedulerRun : public Element {
 
     int closed() override { return 0; }
 
+    // Runs from a zone given the focus without waiting.
+    int start_at(int zone) { return run_zones(zone).value; }
+
   private:
     int count() const { return static_cast<int>(record_.zones.size()); }
     const Zone& zone(int number) const { return record_.zones[static_cast<size_t>(number - 1)]; }
@@ -179,6 +182,15 @@ int Scheduler(int scheduler, ZoneOutcome& outcome) {
     Montre_Souris();
     SchedulerRun run(*record, outcome);
     return run_modal(run);
+}
+
+int Scheduler_From(int scheduler, int zone, ZoneOutcome& outcome) {
+    const SchedulerRecord* record = find(scheduler);
+    if (!record || zone < 1 || zone > static_cast<int>(record->zones.size()))
+        return Scheduler(scheduler, outcome);
+    Montre_Souris();
+    SchedulerRun run(*record, outcome);
+    return run.start_at(zone);
 }
 
 void Delete_Last_Scheduled_Task(int scheduler) {

@@ -38,6 +38,8 @@ class Script {
     Script& double_click(int column, int row);
     // A gap of this many pumps before the next event.
     Script& pause(uint64_t pumps);
+    // The pump of the last event written.
+    uint64_t at() const { return at_; }
 
   private:
     uint64_t at_;
