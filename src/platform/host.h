@@ -160,14 +160,20 @@ void render_picture(const uint8_t* framebuffer, const std::array<uint32_t, 16>& 
 void pointer_cell(int x, int y, int& column, int& row);
 
 // Where a surface of width x height pixels goes in an output (a window or a
-// full screen): scaled by the largest whole number that fits, never below 1,
-// and centred, so that every pixel is a square block of the same size.
+// full screen), centred: scaled by the largest whole number that fits, so
+// that every pixel is a square block of the same size; in an output smaller
+// than the surface, shrunk by the smallest whole fraction (1/shrink, shrink
+// dividing both sides) that fits, never cropped.
 struct Placement {
-    int scale = 1;
-    int x = 0, y = 0; // top left corner in the output; negative when it does not fit
+    int scale = 1, shrink = 1; // the surface's size times scale / shrink
+    int x = 0, y = 0;          // top left corner in the output; negative when nothing fits
     int width = 0, height = 0;
 };
 Placement place_scaled(int output_width, int output_height, int width, int height);
+// The surface shrunk by a whole factor dividing both sides: each pixel of
+// out the mean of a factor x factor block (each channel rounded to nearest),
+// so that text stays legible where whole pixels would be dropped.
+void shrink_pixels(const uint32_t* pixels, int width, int height, int factor, uint32_t* out);
 // The scale the window opens at: the one asked for, lowered until the window
 // (320 x 200 times it) fits the display's usable area, never below 2, where
 // the text screen fits whole.

@@ -37,6 +37,11 @@ struct Window {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* picture_texture = nullptr; // 320 x 200
     SDL_Texture* text_texture = nullptr;    // 640 x 400
+    SDL_Texture* shrunk_texture = nullptr;  // either, shrunk for a small window
+    int shrunk_width = 0, shrunk_height = 0;
+    std::vector<uint32_t> shrunk_pixels;
+    // Where the window stood before full screen, to be put back there.
+    SDL_Rect windowed{0, 0, 0, 0};
     host::PresentPacer pacer;
     int64_t last_poll = 0;
     bool force_present = true;
@@ -95,8 +100,31 @@ bool same_overlay(const host::TextOverlay& a, const host::TextOverlay& b) {
 void destroy_textures() {
     if (view.picture_texture) SDL_DestroyTexture(view.picture_texture);
     if (view.text_texture) SDL_DestroyTexture(view.text_texture);
+    if (view.shrunk_texture) SDL_DestroyTexture(view.shrunk_texture);
     view.picture_texture = nullptr;
     view.text_texture = nullptr;
+    view.shrunk_texture = nullptr;
+}
+
+// A window smaller than the surface: the surface shrunk on the host by a
+// whole fraction into a texture of its own, shown pixel for pixel, so that
+// every renderer shows the same pixels. False when no texture could be made
+// (the surface is then drawn scaled by the renderer, still whole).
+bool shrink_into_texture(const uint32_t* pixels, int width, int height, int factor) {
+    const int w = width / factor, h = height / factor;
+    if (!view.shrunk_texture || view.shrunk_width != w || view.shrunk_height != h) {
+        if (view.shrunk_texture) SDL_DestroyTexture(view.shrunk_texture);
+        view.shrunk_texture = SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, w, h);
+        view.shrunk_width = view.shrunk_texture ? w : 0;
+        view.shrunk_height = view.shrunk_texture ? h : 0;
+        if (!view.shrunk_texture) return false;
+    }
+    view.shrunk_pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    host::shrink_pixels(pixels, width, height, factor, view.shrunk_pixels.data());
+    SDL_UpdateTexture(view.shrunk_texture, nullptr, view.shrunk_pixels.data(),
+                      w * static_cast<int>(sizeof(uint32_t)));
+    return true;
 }
 
 // Draws and presents the shown surface if it changed, when the pacer says;
@@ -124,6 +152,7 @@ void present_if_due() {
     }
     SDL_Texture* texture;
     int width, height;
+    const uint32_t* pixels;
     if (view.shown == Surface::Graphics) {
         host::render_picture(view.framebuffer.data(), view.palette, view.picture_pixels.data());
         view.shown_framebuffer = view.framebuffer;
@@ -131,8 +160,7 @@ void present_if_due() {
         texture = view.picture_texture;
         width = SCREEN_WIDTH;
         height = SCREEN_HEIGHT;
-        SDL_UpdateTexture(texture, nullptr, view.picture_pixels.data(),
-                          width * static_cast<int>(sizeof(uint32_t)));
+        pixels = view.picture_pixels.data();
     } else {
         host::render_text(view.cells.data(), view.font, overlay, view.text_pixels.data());
         view.shown_cells = view.cells;
@@ -140,14 +168,17 @@ void present_if_due() {
         texture = view.text_texture;
         width = host::VIEW_WIDTH;
         height = host::VIEW_HEIGHT;
-        SDL_UpdateTexture(texture, nullptr, view.text_pixels.data(),
-                          width * static_cast<int>(sizeof(uint32_t)));
+        pixels = view.text_pixels.data();
     }
     view.shown_surface = view.shown;
     view.force_present = false;
     int output_width = width, output_height = height;
     SDL_GetRendererOutputSize(view.renderer, &output_width, &output_height);
     const host::Placement at = host::place_scaled(output_width, output_height, width, height);
+    if (at.shrink > 1 && shrink_into_texture(pixels, width, height, at.shrink))
+        texture = view.shrunk_texture;
+    else
+        SDL_UpdateTexture(texture, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t)));
     const SDL_Rect target{at.x, at.y, at.width, at.height};
     SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
     SDL_RenderClear(view.renderer);
@@ -166,10 +197,43 @@ unsigned dos_modifiers(Uint16 mod) {
     return out;
 }
 
+// True when the window has no frame: no window manager drew one, and none
+// will act on a request for full screen.
+bool unframed() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return SDL_GetWindowBordersSize(view.window, &top, &left, &bottom, &right) == 0 && top == 0 &&
+           left == 0 && bottom == 0 && right == 0;
+}
+
+// Without a window manager nobody acts on SDL's request: the X window keeps
+// its size while SDL draws for the display's, the picture off its centre,
+// and coming back SDL keeps the display's size. So the window is moved over
+// the display itself first when it has no frame, and put back where and as
+// large as it was in any case.
 void toggle_full_screen() {
     if (!view.window) return;
     const bool full = SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) {
+        SDL_GetWindowPosition(view.window, &view.windowed.x, &view.windowed.y);
+        SDL_GetWindowSize(view.window, &view.windowed.w, &view.windowed.h);
+        SDL_Rect display{0, 0, 0, 0};
+        if (unframed() &&
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(view.window), &display) == 0) {
+            SDL_SetWindowPosition(view.window, display.x, display.y);
+            SDL_SetWindowSize(view.window, display.w, display.h);
+        }
+        SDL_SetWindowFullscreen(view.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(view.window, 0);
+        // Started in full screen: the window the settings ask for, centred.
+        if (view.windowed.w <= 0 || view.windowed.h <= 0) {
+            const int scale = std::max(2, view.settings.scale);
+            view.windowed = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale};
+        }
+        SDL_SetWindowSize(view.window, view.windowed.w, view.windowed.h);
+        SDL_SetWindowPosition(view.window, view.windowed.x, view.windowed.y);
+    }
     view.force_present = true;
     view.pointer_moved = false; // its cell is not where it was
 }
