@@ -400,7 +400,7 @@ TEST_F(Cassette, InsertWhoseTapeCannotBeReopenedReadsAsEmpty) {
 TEST_F(Cassette, TapeGoesByTheNameAndFolderOfTheFileLastInserted) {
     insert({0x00});
     EXPECT_EQ(tape_name(), "IN.K7");
-    EXPECT_EQ(tape_folder(), "") << "none inserted yet";
+    EXPECT_EQ(last_tape_folder(), "") << "none inserted yet";
     std::filesystem::create_directory("tapes");
     dir.write("tapes/Jeu.K7", {0x24});
     const std::string here = std::filesystem::canonical(dir.path()).string();
@@ -422,9 +422,9 @@ TEST_F(Cassette, TapeGoesByTheNameAndFolderOfTheFileLastInserted) {
     for (const Case& c : cases) {
         insert_k7(c.chosen);
         EXPECT_EQ(tape_name(), c.tape) << c.name;
-        EXPECT_EQ(tape_folder(), c.folder) << c.name;
+        EXPECT_EQ(last_tape_folder(), c.folder) << c.name;
     }
     reset_cassette();
     EXPECT_EQ(tape_name(), "IN.K7") << "as at program start";
-    EXPECT_EQ(tape_folder(), "");
+    EXPECT_EQ(last_tape_folder(), "");
 }

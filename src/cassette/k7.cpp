@@ -264,7 +264,7 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
 
 const std::string& tape_name() { return cassette_host.inserted_name; }
 
-const std::string& tape_folder() { return cassette_host.inserted_folder; }
+const std::string& last_tape_folder() { return cassette_host.inserted_folder; }
 
 void rewind_k7() {
     if (K7in) std::rewind(K7in);

@@ -130,7 +130,7 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress = nullptr);
 const std::string& tape_name();
 // The folder, as an absolute path, of the file last inserted (by the menu, a
 // drop or the command line); empty when none was.
-const std::string& tape_folder();
+const std::string& last_tape_folder();
 // The control menu's rewind: the tape back at its start.
 void rewind_k7();
 

@@ -61,7 +61,9 @@ std::string shown(const std::string& name) {
 // Where the file selector opens: the folder of the tape last inserted, else
 // the one the program was started from (never the user folder the installed
 // program works in, unless the user goes there).
-std::string selector_folder() { return !tape_folder().empty() ? tape_folder() : start_folder(); }
+std::string selector_folder() {
+    return !last_tape_folder().empty() ? last_tape_folder() : start_folder();
+}
 
 void quit_screen() {
     Termine();
