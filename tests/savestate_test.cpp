@@ -18,6 +18,7 @@
 #include "cpu/cpu.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
+#include "machine/host_keys.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "platform/headless/headless.h"
@@ -509,6 +510,53 @@ TEST_F(SaveState, F9SavesAndF10LoadsThroughTheHostKeys) {
     headless::queue_key_event(platform::host::KEY_F10, false);
     frames(2);
     EXPECT_NE(headless::title().find("not found"), std::string::npos) << headless::title();
+}
+
+// Page Up and Page Down choose among ten slots; slot 0 stays kestrane.sav,
+// the others are kestrane-N.sav; the title and the notices name the slot
+// and tell whether it holds a state.
+TEST_F(SaveState, SlotKeysChooseTheFileAndTheTitleTellsIt) {
+    boot(pattern(100));
+    const auto key = [&](uint8_t code) {
+        headless::queue_key_event(code, true);
+        headless::queue_key_event(code, false);
+        frames(2);
+        EXPECT_EQ(KEYstate[code], 0) << "no MO5 key";
+    };
+    const auto title_has = [](const std::string& part) {
+        return headless::title().find(part) != std::string::npos;
+    };
+    refresh_title(true);
+    EXPECT_FALSE(title_has("slot")) << "no slot told before one is used: " << headless::title();
+
+    // A byte the busy program leaves alone tells the two saved machines apart.
+    constexpr uint16_t MARK = 0x9000;
+    for (int i = 0; i < 3; ++i) key(platform::host::KEY_PAGE_UP);
+    EXPECT_TRUE(title_has(" - slot 3 empty - slot 3 (kestrane-3.sav) is empty"))
+        << headless::title();
+    map8(MARK, 0x33);
+    key(platform::host::KEY_F9);
+    EXPECT_TRUE(dir.exists("kestrane-3.sav"));
+    EXPECT_FALSE(dir.exists(STATE_FILE));
+    EXPECT_TRUE(title_has(" - slot 3 holds a state - slot 3: state saved to kestrane-3.sav"))
+        << headless::title();
+
+    for (int i = 0; i < 4; ++i) key(platform::host::KEY_PAGE_DOWN);
+    EXPECT_TRUE(title_has(" - slot 9 empty"))
+        << "0 and 9 are next to each other: " << headless::title();
+    key(platform::host::KEY_PAGE_UP);
+    EXPECT_TRUE(title_has("slot 0 (kestrane.sav) is empty")) << headless::title();
+    key(platform::host::KEY_F10);
+    EXPECT_TRUE(title_has("slot 0: no saved state: kestrane.sav not found")) << headless::title();
+    map8(MARK, 0x00);
+    key(platform::host::KEY_F9);
+    EXPECT_TRUE(dir.exists(STATE_FILE)) << "slot 0 is the file earlier versions wrote";
+
+    for (int i = 0; i < 3; ++i) key(platform::host::KEY_PAGE_UP);
+    EXPECT_TRUE(title_has("slot 3 (kestrane-3.sav) holds a state")) << headless::title();
+    key(platform::host::KEY_F10);
+    EXPECT_TRUE(title_has("slot 3: state loaded from kestrane-3.sav")) << headless::title();
+    EXPECT_EQ(read8(MARK), 0x33) << "slot 3's machine, not slot 0's";
 }
 
 } // namespace

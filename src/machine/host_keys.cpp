@@ -88,6 +88,9 @@ std::string window_title(const TitleState& state) {
         title += " - " + state.tape;
         if (state.percent_read >= 0) title += " " + std::to_string(state.percent_read) + " %";
     }
+    if (state.slot >= 0)
+        title += " - slot " + std::to_string(state.slot) +
+                 (state.slot_holds_state ? " holds a state" : " empty");
     if (state.typing) title += " - typing (Escape stops)";
     if (!state.notice.empty()) title += " - " + state.notice;
     return title;
@@ -102,6 +105,10 @@ TitleState title_state() {
     state.typing = typing();
     if (K7in) state.tape = tape_name();
     state.percent_read = percent_read();
+    if (keys.slot_shown) {
+        state.slot = keys.slot;
+        state.slot_holds_state = slot_holds_state(keys.slot);
+    }
     if (!keys.notice.empty() && Clock::now() < keys.notice_until) state.notice = keys.notice;
     return state;
 }
@@ -180,11 +187,31 @@ bool drop_file(const std::string& path) {
 }
 
 void state_file(bool saving) {
-    const StateStatus status = saving ? save_state() : load_state();
-    const std::string message = state_message(status, saving);
+    const std::string file = state_slot_file(keys.slot);
+    const StateStatus status = saving ? save_state(file.c_str()) : load_state(file.c_str());
+    const std::string message =
+        "slot " + std::to_string(keys.slot) + ": " + state_message(status, saving, file.c_str());
     std::fprintf(stderr, "Kestrane: %s\n", message.c_str());
+    keys.slot_shown = true;
     notice(message);
     refresh_title(true);
+}
+
+void choose_slot(int step) {
+    keys.slot = ((keys.slot + step) % STATE_SLOTS + STATE_SLOTS) % STATE_SLOTS;
+    keys.slot_shown = true;
+    const std::string file = state_slot_file(keys.slot);
+    notice("slot " + std::to_string(keys.slot) + " (" + file + ") " +
+           (slot_holds_state(keys.slot) ? "holds a state" : "is empty"));
+    refresh_title(true);
+}
+
+int current_slot() { return keys.slot; }
+
+bool slot_holds_state(int slot) {
+    int error = 0;
+    return platform::path_kind(state_slot_file(slot).c_str(), true, error) ==
+           platform::PathKind::Regular;
 }
 
 void set_paused(bool paused) {
@@ -205,6 +232,9 @@ void take_host_requests() {
         switch (request.action) {
         case platform::HostAction::SaveState: state_file(true); break;
         case platform::HostAction::LoadState: state_file(false); break;
+        case platform::HostAction::NextSlot: choose_slot(1); break;
+        case platform::HostAction::PreviousSlot: choose_slot(-1); break;
+        case platform::HostAction::Rewind: break;
         case platform::HostAction::Pause: set_paused(!keys.paused); break;
         case platform::HostAction::Sound:
             set_sound_muted(!sound_muted());

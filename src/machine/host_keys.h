@@ -16,7 +16,9 @@ struct TitleState {
     bool typing = false;
     std::string tape;      // the tape's name; empty when the player is empty
     int percent_read = -1; // how far the tape has been read; -1 for an empty tape
-    std::string notice;    // a passing message (a screenshot's name, a refused drop)
+    int slot = -1;         // the save slot, once one was chosen or used; -1: not told
+    bool slot_holds_state = false;
+    std::string notice; // a passing message (a screenshot's name, a refused drop)
 };
 // "Kestrane" and the state, in a fixed order.
 std::string window_title(const TitleState& state);
@@ -40,9 +42,17 @@ bool take_screenshot(std::string& name, std::string& error);
 // True when the tape was inserted.
 bool drop_file(const std::string& path);
 
-// F9 (saving) or F10: the state written to or read from kestrane.sav in the
-// working folder; the title and standard error say what happened.
+// F9 (saving) or F10: the state written to or read from the current slot's
+// file in the working folder (kestrane.sav until another slot is chosen);
+// the title and standard error say what happened, naming the slot.
 void state_file(bool saving);
+// Page Up (+1) or Page Down (-1): the next or the previous of the ten save
+// slots, 9 and 0 next to each other; a notice names the slot and its file
+// and tells whether it holds a state.
+void choose_slot(int step);
+int current_slot();
+// Whether the slot's file holds something to load (a regular file stands there).
+bool slot_holds_state(int slot);
 
 // Pause: the clock and the sound stopped (or started again); the machine
 // does not run while paused and the picture stays.

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 #include <tuple>
+#include <utility>
 
 #include "cassette/k7.h"
 #include "hardware/graph.h"
@@ -230,6 +230,11 @@ bool plausible(const Machine& s) {
 }
 
 } // namespace
+
+std::string state_slot_file(int slot) {
+    if (slot == 0) return STATE_FILE;
+    return "kestrane-" + std::to_string(slot) + ".sav";
+}
 
 std::vector<uint8_t> encode_state() {
     std::vector<uint8_t> out(STATE_MAGIC.begin(), STATE_MAGIC.end());

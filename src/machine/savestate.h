@@ -10,6 +10,12 @@
 inline constexpr const char* STATE_FILE = "kestrane.sav";
 inline constexpr uint32_t STATE_VERSION = 1;
 
+// Save slots 0 to 9. Slot 0 is STATE_FILE, the one file earlier versions
+// wrote, so that their users find their state where it was.
+inline constexpr int STATE_SLOTS = 10;
+// The file of a slot: kestrane.sav for 0, kestrane-N.sav for the others.
+std::string state_slot_file(int slot);
+
 enum class StateStatus {
     Done,         // saved, or loaded with the tape where it was
     OtherTape,    // loaded; the player holds another tape, rewound

@@ -27,6 +27,8 @@ struct FrameLoopHost {
 struct HostKeysHost {
     using Clock = std::chrono::steady_clock;
     bool paused = false;
+    int slot = 0;            // the save slot F9 and F10 use
+    bool slot_shown = false; // the title names the slot once a slot key, F9 or F10 was used
     std::string notice;
     Clock::time_point notice_until{};
     Clock::time_point last_title{};

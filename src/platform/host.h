@@ -74,6 +74,10 @@ inline constexpr uint8_t KEY_F11 = 0x57;    // sound on and off
 inline constexpr uint8_t KEY_F12 = 0x58;    // screenshot
 inline constexpr uint8_t KEY_PAUSE = 0xC5;  // pause and go on
 inline constexpr uint8_t KEY_INSERT = 0xD2; // grey Insert: with Shift, paste
+// Grey keys that neither the MO5 key map nor the joysticks use.
+inline constexpr uint8_t KEY_PAGE_UP = 0xC9;   // the next save slot
+inline constexpr uint8_t KEY_PAGE_DOWN = 0xD1; // the save slot before
+inline constexpr uint8_t KEY_HOME = 0xC7;      // held: rewind
 
 enum class KeyRoute {
     Taken,      // delivered, or dropped by the rules
@@ -84,8 +88,9 @@ enum class KeyRoute {
 // Where keys go, the same in both hosts. While the emulated keyboard's
 // callback is installed every press and release goes to it alone (host
 // repeats never) and the DOS queue gets nothing, typed text included; but
-// F11, F12, Pause and Shift+Insert are requests for the machine driver
-// (requests()), and neither their presses nor their releases reach the MO5;
+// F9 to F12, Page Up, Page Down, Home, Pause and Shift+Insert are requests
+// for the machine driver (requests()), and neither their presses nor their
+// releases reach the MO5 (Home asks again when it is let go);
 // otherwise presses with a DOS code and typed text fill the queue. Alt+Enter
 // is the host's: neither its press nor its release reaches anyone. The
 // machine looks at its keys once a frame, so the release of a key pressed in

@@ -22,6 +22,9 @@ bool host_action(const KeyEvent& event, HostAction& action) {
     case KEY_F10: action = HostAction::LoadState; return true;
     case KEY_F11: action = HostAction::Sound; return true;
     case KEY_F12: action = HostAction::Screenshot; return true;
+    case KEY_PAGE_UP: action = HostAction::NextSlot; return true;
+    case KEY_PAGE_DOWN: action = HostAction::PreviousSlot; return true;
+    case KEY_HOME: action = HostAction::Rewind; return true;
     case KEY_PAUSE: action = HostAction::Pause; return true;
     case KEY_INSERT: action = HostAction::Paste; return (event.modifiers & MOD_SHIFT) != 0;
     default: return false;
@@ -34,6 +37,9 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
     if (event.code == 0) return KeyRoute::Taken;
     if (!event.pressed && kept_[event.code]) {
         kept_[event.code] = false;
+        // A key held for its action says when it is let go, wherever the
+        // keys go by then.
+        if (event.code == KEY_HOME) requests_.push_back(HostRequest{HostAction::Rewind, {}, false});
         return KeyRoute::Taken;
     }
     if (full_screen_key(event)) {

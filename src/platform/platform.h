@@ -88,20 +88,27 @@ void set_key_callback(KeyCallback callback);
 // ---- The host's own keys and the window ----
 
 enum class HostAction {
-    SaveState,  // F9: the whole machine into kestrane.sav
-    LoadState,  // F10: the machine back from kestrane.sav
-    Pause,      // Pause: stop the machine, or go on
-    Sound,      // F11: sound off, or on again
-    Screenshot, // F12: the MO5 picture into a PNG file
-    Paste,      // Shift+Insert: type the clipboard's text
-    Drop,       // a file dropped on the window
+    SaveState,    // F9: the whole machine into the save slot's file
+    LoadState,    // F10: the machine back from the save slot's file
+    PreviousSlot, // Page Down: the save slot before
+    NextSlot,     // Page Up: the save slot after
+    Rewind,       // Home, held: the machine's time runs backwards until it is let go
+    Pause,        // Pause: stop the machine, or go on
+    Sound,        // F11: sound off, or on again
+    Screenshot,   // F12: the MO5 picture into a PNG file
+    Paste,        // Shift+Insert: type the clipboard's text
+    Drop,         // a file dropped on the window
 };
 struct HostRequest {
     HostAction action;
-    std::string text; // Paste: the clipboard's text (UTF-8); Drop: the file's path
+    std::string text;    // Paste: the clipboard's text (UTF-8); Drop: the file's path
+    bool pressed = true; // Rewind: the key went down (true) or was let go (false)
 };
 // Takes the oldest request of the host's keys (pressed while the key
-// callback is installed) and of the window; false when none waits.
+// callback is installed) and of the window; false when none waits. A key
+// held for its action (Rewind) asks twice, pressed and let go; its release
+// is asked for even when the callback was removed meanwhile, so that the
+// machine never waits for a release that went elsewhere.
 bool next_host_request(HostRequest& request);
 // The window's title (UTF-8). The host shows the newest one given, changing
 // the window's at most a few times a second.
