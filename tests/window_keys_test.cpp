@@ -183,6 +183,8 @@ TEST(HostKeys, TitleTellsEachState) {
     TitleState typing_notice = exact_normal;
     typing_notice.typing = true;
     typing_notice.notice = "screenshot kestrane-20261223-194500.png";
+    TitleState rewinding = full;
+    rewinding.rewinding = true;
     TitleState slot_empty = exact_normal;
     slot_empty.slot = 3;
     TitleState slot_saved = slot_empty;
@@ -193,6 +195,8 @@ TEST(HostKeys, TitleTellsEachState) {
          "Kestrane - exact speed - normal cassette - IN.K7 0 %"},
         {"full speed, 42 % read", full, "Kestrane - full speed - normal cassette - IN.K7 42 %"},
         {"paused", paused, "Kestrane - paused - normal cassette - IN.K7 42 %"},
+        {"rewinding, at whatever speed", rewinding,
+         "Kestrane - rewinding - normal cassette - IN.K7 42 %"},
         {"sound off, protected, a named tape", muted_protected,
          "Kestrane - exact speed - sound off - protected cassette - jeu.K7 100 %"},
         {"an empty tape has no %", empty_tape, "Kestrane - exact speed - normal cassette - IN.K7"},

@@ -13,6 +13,7 @@
 #include "machine/control_menu.h"
 #include "machine/host_keys.h"
 #include "machine/machine.h"
+#include "machine/rewind.h"
 #include "machine/session.h"
 #include "machine/typein.h"
 #include "platform/platform.h"
@@ -68,12 +69,29 @@ void suspend_emulation() {
 }
 
 // And back: the keys to scankey, the picture repainted, the clock and the
-// sound started again.
+// sound started again. A rewind held into the text screen has ended there.
 void resume_emulation() {
+    set_rewinding(false);
     KEYB_Scanmode();
     graphmode();
     redraw();
     SYNC_Set();
+}
+
+// Home held: a frame of going back instead of a frame of running, at the
+// frame clock's pace whatever the speed.
+bool rewind_frame() {
+    step_back_in_time();
+    platform::pump_events();
+    take_host_requests();
+    if (platform::quit_requested()) {
+        suspend_emulation();
+        return false;
+    }
+    platform::wait_for_tick_change(last_tick);
+    last_tick = platform::tick();
+    refresh_title(false);
+    return true;
 }
 
 } // namespace
@@ -133,6 +151,7 @@ bool run_frame() {
         last_tick = platform::tick();
         return true;
     }
+    if (rewinding()) return rewind_frame();
     if (strictK7 == 1)
         protected_frame();
     else
@@ -155,6 +174,7 @@ bool run_frame() {
     last_tick = platform::tick();
     refresh_title(false);
     frame_interrupt();
+    keep_frame();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "hardware/graph.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/rewind.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
@@ -79,7 +80,10 @@ void screenshot() {
 
 std::string window_title(const TitleState& state) {
     std::string title = "Kestrane";
-    title += state.paused ? " - paused" : state.full_speed ? " - full speed" : " - exact speed";
+    title += state.paused       ? " - paused"
+             : state.rewinding  ? " - rewinding"
+             : state.full_speed ? " - full speed"
+                                : " - exact speed";
     if (state.muted) title += " - sound off";
     title += state.protected_k7 ? " - protected cassette" : " - normal cassette";
     if (state.tape.empty()) {
@@ -99,6 +103,7 @@ std::string window_title(const TitleState& state) {
 TitleState title_state() {
     TitleState state;
     state.paused = keys.paused;
+    state.rewinding = rewinding();
     state.full_speed = exact == 0;
     state.muted = sound_muted();
     state.protected_k7 = strictK7 == 1;
@@ -234,7 +239,7 @@ void take_host_requests() {
         case platform::HostAction::LoadState: state_file(false); break;
         case platform::HostAction::NextSlot: choose_slot(1); break;
         case platform::HostAction::PreviousSlot: choose_slot(-1); break;
-        case platform::HostAction::Rewind: break;
+        case platform::HostAction::Rewind: set_rewinding(request.pressed); break;
         case platform::HostAction::Pause: set_paused(!keys.paused); break;
         case platform::HostAction::Sound:
             set_sound_muted(!sound_muted());

@@ -10,6 +10,7 @@
 // What the title tells.
 struct TitleState {
     bool paused = false;
+    bool rewinding = false; // Home held: the machine's time runs backwards
     bool full_speed = false;
     bool muted = false;
     bool protected_k7 = false;

@@ -304,13 +304,7 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
 
     // Checked: the machine takes it. Type-in's keys belong to the old one.
     stop_typing();
-    platform::lock_audio();
-    // Whether the slot clock runs is the host's, as it is now.
-    const int16_t running = rtsound;
-    MO5 = *candidate;
-    rtsound = running;
-    platform::unlock_audio();
-    map_pages();
+    put_record(candidate.get(), false);
     // Keys held when the state was saved are not held now: they are let go,
     // as when the emulation comes back from the menu.
     if (std::any_of(KEYstate.begin(), KEYstate.end(), [](uint16_t k) { return k != 0; })) {
@@ -324,6 +318,18 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
         return StateStatus::Done;
     rewind_k7();
     return StateStatus::OtherTape;
+}
+
+void put_record(const void* record, bool keep_play_position) {
+    platform::lock_audio();
+    // Whether the slot clock runs is the host's, as it is now.
+    const int16_t running = rtsound;
+    const uint16_t playing = rtclock;
+    std::memcpy(static_cast<void*>(&MO5), record, sizeof(Machine));
+    rtsound = running;
+    if (keep_play_position) rtclock = playing;
+    platform::unlock_audio();
+    map_pages();
 }
 
 StateStatus save_state(const char* path) {

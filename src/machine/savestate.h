@@ -38,6 +38,12 @@ std::vector<uint8_t> encode_state();
 // another (or none) the tape is rewound.
 StateStatus decode_state(const std::vector<uint8_t>& bytes);
 
+// Puts a record's bytes (a whole Machine) into the running machine under the
+// host's audio lock, whether the slot clock runs staying as it is now (and,
+// with keep_play_position, where it plays), then rebuilds the page table:
+// what a load, a rewind and the return from frames run ahead share.
+void put_record(const void* record, bool keep_play_position);
+
 // Writes the state beside the file and renames it over, so that a failure
 // or a crash keeps the old one.
 StateStatus save_state(const char* path = STATE_FILE);
