@@ -92,6 +92,12 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         {"--full-speed", {"--full-speed"}, {"", "", "", false, 2, true, false}},
         {"--no-wait", {"--no-wait"}, {"", "", "", false, 2, false, true}},
         {"--type", {"--type", "notes.txt"}, {"", "", "", false, 2, false, false, "notes.txt"}},
+        {"--run-ahead 3, the most",
+         {"--run-ahead", "3"},
+         {"", "", "", false, 2, false, false, "", 3}},
+        {"--run-ahead=0, as without it",
+         {"--run-ahead=0"},
+         {"", "", "", false, 2, false, false, "", 0}},
         {"a unique abbreviation", {"--fulls"}, {"", "", "", true, 2, false, false}},
         {"the last of a repeated option",
          {"--scale", "4", "--scale", "5"},
@@ -117,6 +123,7 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         EXPECT_EQ(p.options.full_speed, c.expected.full_speed) << c.name;
         EXPECT_EQ(p.options.no_wait, c.expected.no_wait) << c.name;
         EXPECT_EQ(p.options.type, whole(c.expected.type)) << c.name;
+        EXPECT_EQ(p.options.run_ahead, c.expected.run_ahead) << c.name;
     }
 }
 
@@ -137,6 +144,10 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
         {{"--scale", "1"}, "kestrane: invalid scale '1': a whole number from 2 to 10 is needed\n"},
         {{"--scale", "11"},
          "kestrane: invalid scale '11': a whole number from 2 to 10 is needed\n"},
+        {{"--run-ahead", "4"},
+         "kestrane: invalid run-ahead '4': a whole number from 0 to 3 is needed\n"},
+        {{"--run-ahead", "-1"},
+         "kestrane: invalid run-ahead '-1': a whole number from 0 to 3 is needed\n"},
         {{"--scale", "abc"},
          "kestrane: invalid scale 'abc': a whole number from 2 to 10 is needed\n"},
         {{"--scale", "3x"},

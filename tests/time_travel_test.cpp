@@ -51,7 +51,8 @@ struct Moment {
 class TimeTravel : public MachineTest {
   protected:
     void boot() {
-        std::filesystem::copy_file(TIME_TRAVEL_ROM, dir.file("mo5.rom"));
+        std::filesystem::copy_file(TIME_TRAVEL_ROM, dir.file("mo5.rom"),
+                                   std::filesystem::copy_options::overwrite_existing);
         dir.write("IN.K7", pattern(2000));
         ASSERT_EQ(start_machine_quietly(), 0);
         enter_emulation();
@@ -187,6 +188,69 @@ TEST_F(TimeTravel, SameInputsAfterARewindGiveTheSameMachineByteForByte) {
     play_until(end);
     EXPECT_EQ(picture(), first_picture);
     EXPECT_EQ(encode_state(), first_record) << "the whole record, byte for byte";
+}
+
+// What the host showed at each event pump, by the frame count then.
+std::map<uint16_t, Picture>* shown_at_pump = nullptr;
+void take_the_picture_shown() {
+    const uint8_t* fb = platform::framebuffer();
+    (*shown_at_pump)[read16(COUNT)] =
+        Picture(fb, fb + platform::SCREEN_WIDTH * platform::SCREEN_HEIGHT);
+}
+
+// With --run-ahead N the host shows the machine's own picture of N frames
+// later, whenever the keys do not change in between; and the machine, its
+// sound, its tape and OUT.K7 are as they are without: the frames run ahead
+// leave nothing behind.
+TEST_F(TimeTravel, RunAheadShowsTheMachinesOwnFrameNFramesLater) {
+    const std::set<uint16_t> strokes = {60, 75, 140, 141, 200, 230}; // key 0 down, up, ...
+    struct Run {
+        std::map<uint16_t, Picture> shown;
+        std::vector<uint8_t> record, sound;
+        Bytes out;
+    };
+    const auto run = [&](int frames_ahead) {
+        Run r;
+        reset_machine();
+        boot();
+        run_ahead = frames_ahead;
+        headless::clear_slot_levels();
+        shown_at_pump = &r.shown;
+        bool down = false;
+        while (count() < 300) {
+            if (strokes.count(count())) {
+                down = !down;
+                headless::queue_key_event(KEY_N, down);
+            }
+            headless::queue_call(take_the_picture_shown, headless::pumps() + 1);
+            frame();
+        }
+        shown_at_pump = nullptr;
+        r.record = encode_state();
+        r.sound = headless::slot_levels();
+        r.out = out_k7();
+        return r;
+    };
+    const Run own = run(0);
+    ASSERT_NE(std::count(own.sound.begin(), own.sound.end(), 1), 0) << "the program sounds";
+    for (int n = 1; n <= RUN_AHEAD_MAX; ++n) {
+        SCOPED_TRACE("--run-ahead " + std::to_string(n));
+        const Run ahead = run(n);
+        int compared = 0;
+        for (const auto& [at, picture] : ahead.shown) {
+            if (!own.shown.count(at + n)) continue;
+            bool keys_change = false;
+            for (int k = 0; k < n; ++k) keys_change = keys_change || strokes.count(at + k);
+            if (keys_change) continue;
+            EXPECT_EQ(picture, own.shown.at(at + n)) << "shown at frame " << at;
+            ++compared;
+        }
+        EXPECT_GT(compared, 250);
+        EXPECT_EQ(ahead.record, own.record) << "the machine's own time, untouched";
+        EXPECT_EQ(ahead.sound, own.sound) << "the sound of the machine's own frames, once";
+        EXPECT_EQ(ahead.out, own.out) << "OUT.K7 holds the machine's own bytes";
+    }
+    run_ahead = 0;
 }
 
 } // namespace

@@ -77,17 +77,29 @@ Taken take_full_screen(Options& options, const char*) {
     return Taken::Ok;
 }
 
-Taken take_scale(Options& options, const char* value) {
+// A whole number from lowest to highest, or the line that says what is
+// needed.
+bool whole_number(const char* what, const char* value, long lowest, long highest, int& into) {
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(value, &end, 10);
-    if (end == value || *end || errno || n < SCALE_MIN || n > SCALE_MAX) {
-        say_error(std::string("invalid scale '") + value + "': a whole number from " +
-                  std::to_string(SCALE_MIN) + " to " + std::to_string(SCALE_MAX) + " is needed");
-        return Taken::Bad;
+    if (end == value || *end || errno || n < lowest || n > highest) {
+        say_error(std::string("invalid ") + what + " '" + value + "': a whole number from " +
+                  std::to_string(lowest) + " to " + std::to_string(highest) + " is needed");
+        return false;
     }
-    options.scale = static_cast<int>(n);
-    return Taken::Ok;
+    into = static_cast<int>(n);
+    return true;
+}
+
+Taken take_scale(Options& options, const char* value) {
+    return whole_number("scale", value, SCALE_MIN, SCALE_MAX, options.scale) ? Taken::Ok
+                                                                             : Taken::Bad;
+}
+
+Taken take_run_ahead(Options& options, const char* value) {
+    return whole_number("run-ahead", value, 0, RUN_AHEAD_MAX, options.run_ahead) ? Taken::Ok
+                                                                                 : Taken::Bad;
 }
 
 Taken take_full_speed(Options& options, const char*) {
@@ -132,6 +144,7 @@ const OptionEntry OPTIONS[] = {
     {"scale", 0, "N", "the window N times the MO5 picture (2 to 10, default 2)", take_scale},
     {"full-speed", 0, nullptr, "start at full speed (F2 gives the MO5's own speed)",
      take_full_speed},
+    {"run-ahead", 0, "N", "show the picture N frames ahead (0 to 3, default 0)", take_run_ahead},
     {"no-wait", 0, nullptr, "start without waiting for a key after the banner", take_no_wait},
     {"type", 0, "FILE", "type FILE's text on the MO5 keyboard once it has booted", take_type},
     {"help", 'h', nullptr, "show this help and exit", take_help},

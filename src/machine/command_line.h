@@ -21,6 +21,7 @@ struct Options {
     bool full_speed = false;
     bool no_wait = false;
     std::string type{}; // --type FILE, made absolute: typed once the machine has booted
+    int run_ahead = 0;  // --run-ahead N: frames the picture is shown ahead, 0 to 3
 };
 
 // Reads the arguments into options. Every file and folder named is checked

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "machine/history.h"
 #include "record/record.h"
@@ -26,6 +27,8 @@ struct FrameLoopHost {
     uint16_t last_tick = 0;        // the frame clock's tick the last frame ended on
     bool leaving = false;          // the control menu's Quit was chosen
     bool start_full_speed = false; // the speed enter_emulation starts at
+    int run_ahead = 0;             // frames the picture is shown ahead (--run-ahead)
+    std::vector<uint8_t> ahead;    // the machine's record while frames run ahead
 };
 
 struct HostKeysHost {

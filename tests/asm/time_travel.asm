@@ -2,10 +2,10 @@
 ; every frame leaves its mark. The frame interrupt counts the frames (COUNT,
 ; high byte first), draws the count's low byte into the picture at a place
 ; that moves with it, reads one bit of tape through the ROM's trap, writes
-; the count to tape every 16th frame, and while key 0 (N) is down draws a
-; bar and adds the count to SUM. Between interrupts a loop stirs a page of
-; RAM with the count. The picture, the RAM, the tape's position and OUT.K7
-; thus all tell which frame the machine is at.
+; the count to tape every 16th frame, sounds the count's parity, and while
+; key 0 (N) is down draws a bar and adds the count to SUM. Between interrupts a loop stirs a page of
+; RAM with the count. The picture, the RAM, the sound, the tape's position
+; and OUT.K7 thus all tell which frame the machine is at.
 
 PORTA   EQU $A7C0
 PORTB   EQU $A7C1
@@ -64,8 +64,11 @@ IRQSVC  LDD COUNT
         BITA #$0F
         BNE KEY
         JSR $F1AF
-; Key 0: its answer in bit 7 of port B, 0 while it is down.
-KEY     CLRA
+; Key 0: its answer in bit 7 of port B, 0 while it is down. The same write
+; sets the speaker to the count's parity: a square wave that tells the
+; frames' sound apart.
+KEY     LDA COUNT+1
+        ANDA #$01
         STA PORTB
         LDA PORTB
         BMI DONE
