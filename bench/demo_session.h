@@ -1,6 +1,6 @@
-// The machine started on the demo ROM for a benchmark, in a folder of its
-// own (removed at the end) with a tape in the player, booted to its monitor's
-// prompt; and the workloads the benchmarks run on it.
+// The machine started on the demo ROM for a benchmark, clean, in a folder of
+// its own (removed at the end) with a tape in the player, booted to its
+// monitor's prompt; and the workloads the benchmarks run on it.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "quiet_start.h"
+#include "ui/toolbox.h"
 
 // Frames from power on to the monitor's prompt, with some to spare.
 inline constexpr int DEMO_BOOT_FRAMES = 100;
@@ -31,6 +32,10 @@ class DemoSession {
         fs::copy_file(DEMO_ROM, dir_ / "mo5.rom", fs::copy_options::overwrite_existing);
         write_file("IN.K7", tape);
         fs::current_path(dir_);
+        // A clean machine and host, whatever an earlier session left.
+        new_machine();
+        headless::reset();
+        ui::reset_toolbox();
         headless::record_slot_levels(false);
         if (start_machine_quietly() != 0) return;
         enter_emulation();

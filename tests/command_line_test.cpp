@@ -98,6 +98,7 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         {"--run-ahead=0, as without it",
          {"--run-ahead=0"},
          {"", "", "", false, 2, false, false, "", 0}},
+        {"--no-fast-load", {"--no-fast-load"}, {"", "", "", false, 2, false, false, "", 0, false}},
         {"a unique abbreviation", {"--fulls"}, {"", "", "", true, 2, false, false}},
         {"the last of a repeated option",
          {"--scale", "4", "--scale", "5"},
@@ -124,6 +125,7 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         EXPECT_EQ(p.options.no_wait, c.expected.no_wait) << c.name;
         EXPECT_EQ(p.options.type, whole(c.expected.type)) << c.name;
         EXPECT_EQ(p.options.run_ahead, c.expected.run_ahead) << c.name;
+        EXPECT_EQ(p.options.fast_load, c.expected.fast_load) << c.name;
     }
 }
 

@@ -284,6 +284,9 @@ TEST_F(SaveState, EveryFieldOfTheRecordComesBack) {
 // it into the machine that wrote it (the demo ROM running the busy program
 // with the same tape), byte for byte.
 TEST_F(SaveState, StateOfTheFirstFormatStillLoads) {
+    // It was written with every frame waited for, the tape read or not: the
+    // slot clock's play position is in the record.
+    fast_load = false;
     boot(pattern(3000));
     const auto wrote = std::make_unique<Machine>(MO5);
     frames(10);

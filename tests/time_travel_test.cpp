@@ -212,6 +212,9 @@ TEST_F(TimeTravel, RunAheadShowsTheMachinesOwnFrameNFramesLater) {
     const auto run = [&](int frames_ahead) {
         Run r;
         reset_machine();
+        // The program reads a bit of tape every frame: it would run at full
+        // speed, where nothing is run ahead.
+        fast_load = false;
         boot();
         run_ahead = frames_ahead;
         headless::clear_slot_levels();

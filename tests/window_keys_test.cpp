@@ -185,6 +185,8 @@ TEST(HostKeys, TitleTellsEachState) {
     typing_notice.notice = "screenshot kestrane-20261223-194500.png";
     TitleState rewinding = full;
     rewinding.rewinding = true;
+    TitleState loading = exact_normal;
+    loading.loading = true;
     TitleState slot_empty = exact_normal;
     slot_empty.slot = 3;
     TitleState slot_saved = slot_empty;
@@ -197,6 +199,8 @@ TEST(HostKeys, TitleTellsEachState) {
         {"paused", paused, "Kestrane - paused - normal cassette - IN.K7 42 %"},
         {"rewinding, at whatever speed", rewinding,
          "Kestrane - rewinding - normal cassette - IN.K7 42 %"},
+        {"loading at full speed", loading,
+         "Kestrane - loading at full speed - normal cassette - IN.K7 0 %"},
         {"sound off, protected, a named tape", muted_protected,
          "Kestrane - exact speed - sound off - protected cassette - jeu.K7 100 %"},
         {"an empty tape has no %", empty_tape, "Kestrane - exact speed - normal cassette - IN.K7"},

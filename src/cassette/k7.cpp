@@ -121,10 +121,14 @@ void reset_cassette() {
     cassette_host = CassetteHost{};
 }
 
-void begin_tape_rehearsal() { cassette_host.rehearsing = true; }
+void begin_tape_rehearsal() {
+    cassette_host.rehearsing = true;
+    cassette_host.trap_reads_rehearsed = cassette_host.trap_reads;
+}
 
 void end_tape_rehearsal() {
     cassette_host.rehearsing = false;
+    cassette_host.trap_reads = cassette_host.trap_reads_rehearsed;
     if (K7in && std::ftell(K7in) != static_cast<long>(K7pos)) seek_tape_to_position();
 }
 

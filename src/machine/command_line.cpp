@@ -107,6 +107,11 @@ Taken take_full_speed(Options& options, const char*) {
     return Taken::Ok;
 }
 
+Taken take_no_fast_load(Options& options, const char*) {
+    options.fast_load = false;
+    return Taken::Ok;
+}
+
 Taken take_no_wait(Options& options, const char*) {
     options.no_wait = true;
     return Taken::Ok;
@@ -145,6 +150,7 @@ const OptionEntry OPTIONS[] = {
     {"full-speed", 0, nullptr, "start at full speed (F2 gives the MO5's own speed)",
      take_full_speed},
     {"run-ahead", 0, "N", "show the picture N frames ahead (0 to 3, default 0)", take_run_ahead},
+    {"no-fast-load", 0, nullptr, "keep the speed chosen while the tape is read", take_no_fast_load},
     {"no-wait", 0, nullptr, "start without waiting for a key after the banner", take_no_wait},
     {"type", 0, "FILE", "type FILE's text on the MO5 keyboard once it has booted", take_type},
     {"help", 'h', nullptr, "show this help and exit", take_help},

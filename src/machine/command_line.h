@@ -20,8 +20,9 @@ struct Options {
     int scale = SCALE_MIN;
     bool full_speed = false;
     bool no_wait = false;
-    std::string type{}; // --type FILE, made absolute: typed once the machine has booted
-    int run_ahead = 0;  // --run-ahead N: frames the picture is shown ahead, 0 to 3
+    std::string type{};    // --type FILE, made absolute: typed once the machine has booted
+    int run_ahead = 0;     // --run-ahead N: frames the picture is shown ahead, 0 to 3
+    bool fast_load = true; // --no-fast-load: false, the speed chosen kept while the tape is read
 };
 
 // Reads the arguments into options. Every file and folder named is checked

@@ -42,18 +42,35 @@ void normal_frame(bool swap_sound) {
 }
 
 // Protected cassette: a half-bit of tape signal after every 416 cycles.
-void protected_frame() {
+// Returns how many slices ended with the processor's last operand on port A.
+int protected_frame() {
+    int polled = 0;
     for (int slice = 0; slice < K7_SLICES; ++slice) {
         run_to_cycle(K7_SLICE_CYCLES);
         cl -= K7_SLICE_CYCLES;
+        if (M == PORT_A) ++polled;
         readbitstrict();
+    }
+    return polled;
+}
+
+// After each frame of the machine's own: whether it read the tape.
+void note_tape_reading(bool read) {
+    FrameLoopHost& loop = machine_session.frame;
+    if (!loop.fast_load) {
+        loop.loading = false;
+    } else if (read) {
+        loop.loading = true;
+        loop.frames_not_reading = 0;
+    } else if (loop.loading && ++loop.frames_not_reading >= FAST_LOAD_LINGER) {
+        loop.loading = false;
     }
 }
 
-// Whether the frames wait for the frame clock: at exact speed, and at full
-// speed while the user holds an MO5 key (one that would repeat hundreds of
-// times).
-bool frames_waited() { return exact || user_holds_mo5_key(); }
+// Whether the frames wait for the frame clock: at exact speed unless the
+// tape is being read, and at full speed while the user holds an MO5 key (one
+// that would repeat hundreds of times).
+bool frames_waited() { return (exact && !machine_session.frame.loading) || user_holds_mo5_key(); }
 
 void frame_interrupt() {
     if (!(CRB & 0x01)) return;
@@ -131,6 +148,8 @@ bool rewind_frame() {
 
 } // namespace
 
+bool loading_at_full_speed() { return machine_session.frame.loading; }
+
 void enter_emulation() {
     setup_fkey();
     cl = 0;
@@ -187,10 +206,14 @@ bool run_frame() {
         return true;
     }
     if (rewinding()) return rewind_frame();
+    bool polled = false;
     if (strictK7 == 1)
-        protected_frame();
+        polled = protected_frame() >= K7_POLLED_SLICES;
     else
         normal_frame(true);
+    // The bits read since the last frame's body, its interrupt included.
+    note_tape_reading(polled || cassette_host.trap_reads != machine_session.frame.bits_read);
+    machine_session.frame.bits_read = cassette_host.trap_reads;
     // A killed run keeps every byte the MO5 saved before this point.
     flush_cassette_output();
     // Frames at full speed are not shown one by one: nothing to run ahead.

@@ -82,6 +82,7 @@ std::string window_title(const TitleState& state) {
     std::string title = "Kestrane";
     title += state.paused       ? " - paused"
              : state.rewinding  ? " - rewinding"
+             : state.loading    ? " - loading at full speed"
              : state.full_speed ? " - full speed"
                                 : " - exact speed";
     if (state.muted) title += " - sound off";
@@ -105,6 +106,7 @@ TitleState title_state() {
     state.paused = keys.paused;
     state.rewinding = rewinding();
     state.full_speed = exact == 0;
+    state.loading = loading_at_full_speed() && !state.full_speed;
     state.muted = sound_muted();
     state.protected_k7 = strictK7 == 1;
     state.typing = typing();

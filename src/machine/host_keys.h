@@ -11,6 +11,7 @@
 struct TitleState {
     bool paused = false;
     bool rewinding = false; // Home held: the machine's time runs backwards
+    bool loading = false;   // the tape is read at full speed, the speed chosen being exact
     bool full_speed = false;
     bool muted = false;
     bool protected_k7 = false;

@@ -101,6 +101,18 @@ inline bool& start_full_speed = machine_session.frame.start_full_speed;
 // shown as they come.
 inline int& run_ahead = machine_session.frame.run_ahead;
 inline constexpr int RUN_AHEAD_MAX = 3;
+// While the machine reads the tape it runs at full speed, whatever the speed
+// chosen, and goes back to it once reading stops (--no-fast-load: false).
+// Reading is the read trap delivering bits in normal cassette mode, or in
+// protected mode a program polling the tape bit: the processor's last
+// operand on port A at the end of K7_POLLED_SLICES of a frame's 50 slices
+// (a loader waits on the bit for the edge each slice ends with). Reading has
+// stopped after FAST_LOAD_LINGER frames without.
+inline bool& fast_load = machine_session.frame.fast_load;
+inline constexpr int K7_POLLED_SLICES = 20;
+inline constexpr int FAST_LOAD_LINGER = 10;
+// True while the tape is being read at full speed.
+bool loading_at_full_speed();
 
 // The emulation runs as
 //     enter_emulation();

@@ -208,6 +208,7 @@ int kestrane_main(int argc, char* argv[]) {
     std::fflush(stdout);
     start_full_speed = options.full_speed;
     run_ahead = options.run_ahead;
+    fast_load = options.fast_load;
     full_speed();
     // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();
