@@ -1,6 +1,8 @@
 // The frame loop: 20 000 cycles of processor time per frame in three phases of
 // the gate array's display bit, the sound swap, the function keys, the wait for
-// the frame clock and the once-per-frame interrupt of the system PIA.
+// the frame clock (not while the tape is read) and the once-per-frame
+// interrupt of the system PIA; the frames run ahead for the picture, and the
+// frames of going back while Home is held.
 #include <cstdint>
 #include <cstring>
 #include <vector>

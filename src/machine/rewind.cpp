@@ -50,7 +50,10 @@ void keep_frame() {
     if (!rewind_host.keeping) return;
     StateHistory& history = rewind_host.history;
     if (history.newest() && ++rewind_host.frames_since_kept < rewind_host.interval) return;
+    // The slot clock moves its play position meanwhile.
+    platform::lock_audio();
     history.keep(record_bytes(), static_cast<uint32_t>(rewind_host.frames_since_kept));
+    platform::unlock_audio();
     rewind_host.frames_since_kept = 0;
     const size_t changed = history.last_difference();
     rewind_host.interval =

@@ -36,10 +36,14 @@ bool host_action(const KeyEvent& event, HostAction& action) {
 KeyRoute KeyRouter::route(const KeyEvent& event) {
     if (event.code == 0) return KeyRoute::Taken;
     if (!event.pressed && kept_[event.code]) {
-        kept_[event.code] = false;
         // A key held for its action says when it is let go, wherever the
-        // keys go by then.
-        if (event.code == KEY_HOME) requests_.push_back(HostRequest{HostAction::Rewind, {}, false});
+        // keys go by then; a tap is held over a poll as the MO5's keys are,
+        // so that it acts for a frame.
+        if (event.code == KEY_HOME) {
+            if (pressed_in_poll_[event.code]) return KeyRoute::NextPoll;
+            requests_.push_back(HostRequest{HostAction::Rewind, {}, false});
+        }
+        kept_[event.code] = false;
         return KeyRoute::Taken;
     }
     if (full_screen_key(event)) {
@@ -50,6 +54,7 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
     if (callback_ && host_action(event, action)) {
         kept_[event.code] = true;
         if (!event.repeat) requests_.push_back(HostRequest{action, {}});
+        if (action == HostAction::Rewind) pressed_in_poll_[event.code] = true;
         return KeyRoute::Taken;
     }
     if (callback_) {
