@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "machine/user_state.h"
 #include "platform/platform.h"
 #include "ui/bar.h"
 #include "ui/list.h"
@@ -176,8 +177,11 @@ void Termine() {
 
 K7CopyStatus InsereK7() {
     std::string chosen;
-    const bool picked = Get_File_Name("*.K7", chosen) == 1;
-    const K7CopyStatus status = insert_k7(picked ? chosen.c_str() : nullptr);
+    const std::string folder = tape_folder();
+    const bool picked = Get_File_Name("*.K7", chosen, folder) == 1;
+    const std::string path = folder == "." ? chosen : folder + "/" + chosen;
+    const K7CopyStatus status = insert_k7(picked ? path.c_str() : nullptr);
+    if (status == K7CopyStatus::Copied) remember_tape(path);
     const std::string title = cp437("Insertion d'une K7");
     if (status == K7CopyStatus::SourceUnreadable)
         say(title, shown(chosen) + cp437(" ne peut être lu : la K7 reste la même."));

@@ -16,6 +16,7 @@
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
+#include "machine/user_state.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ bool drop_file(const std::string& path) {
     case K7CopyStatus::Copied:
         notice("tape inserted");
         inserted = true;
+        remember_tape(path);
         break;
     case K7CopyStatus::SourceUnreadable:
         std::fprintf(stderr, "Kestrane cannot read the tape %s\n", path.c_str());

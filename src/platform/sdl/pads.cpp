@@ -3,7 +3,6 @@
 // in and let go as they are unplugged.
 #include "platform/sdl/pads.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,7 +59,10 @@ void add_mapping_file(const std::string& path) {
     int error = 0;
     FILE* file = open_regular_file(path.c_str(), FileAccess::Read, error);
     if (!file) {
-        if (error != ENOENT)
+        // Nothing to be seen at the name (a folder on the way that cannot be
+        // searched included) is no file, and no error.
+        int seen = 0;
+        if (path_kind(path.c_str(), true, seen) != PathKind::Missing)
             say("cannot read the pad mappings in " + path + ": " + file_error_text(error));
         return;
     }
