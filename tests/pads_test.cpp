@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "support/machine_fixture.h"
+#include "support/machine_programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -308,14 +309,8 @@ namespace {
 // The MO5 reads both joystick cells for ever, into 0x6000 and 0x6001:
 //     LDS #$8000 / loop: LDA $A7CC / STA $6000 / LDA $A7CD / STA $6001 / BRA loop
 std::vector<unsigned char> joystick_reader_rom() {
-    const std::vector<unsigned char> program = {0x10, 0xCE, 0x80, 0x00, 0xB6, 0xA7,
-                                                0xCC, 0xB7, 0x60, 0x00, 0xB6, 0xA7,
-                                                0xCD, 0xB7, 0x60, 0x01, 0x20, 0xF2};
-    std::vector<unsigned char> rom(16384, 0x12);
-    std::copy(program.begin(), program.end(), rom.begin());
-    rom[0x3FFE] = 0xC0;
-    rom[0x3FFF] = 0x00;
-    return rom;
+    return machine_programs::rom_running({0x10, 0xCE, 0x80, 0x00, 0xB6, 0xA7, 0xCC, 0xB7, 0x60,
+                                          0x00, 0xB6, 0xA7, 0xCD, 0xB7, 0x60, 0x01, 0x20, 0xF2});
 }
 
 } // namespace

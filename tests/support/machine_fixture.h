@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "cpu/cpu.h"
 #include "hardware/mapper.h"
@@ -18,6 +20,15 @@ void reset_machine();
 // The program's start-up (start_machine) in the working directory, its
 // console lines kept out of the test's output; returns its status.
 int start_machine_quietly();
+
+// The whole program (kestrane_main) in this process, on the headless host,
+// on argv = {"kestrane", words...}: its status and what it said on standard
+// error (its standard output is dropped). The sound clock is stopped after.
+struct MainResult {
+    int status;
+    std::string err;
+};
+MainResult run_main(std::vector<std::string> words);
 
 // Places bytes straight into the cells from an address on, ROM included.
 void poke(uint16_t address, std::initializer_list<uint8_t> bytes);
