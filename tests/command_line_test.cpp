@@ -30,28 +30,6 @@ using Bytes = std::vector<unsigned char>;
 
 const std::string HINT = "Try 'kestrane --help' for more information.\n";
 
-struct Parsed {
-    std::optional<int> status;
-    Options options;
-    std::string out, err;
-};
-
-// The parser on argv = {"kestrane", args...}, its output kept.
-Parsed parse(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {"kestrane"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    Parsed p;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    p.status = parse_command_line(static_cast<int>(words.size()), argv.data(), p.options);
-    p.out = testing::internal::GetCapturedStdout();
-    p.err = testing::internal::GetCapturedStderr();
-    return p;
-}
-
 std::string real(const std::string& path) { return fs::canonical(path).string(); }
 
 // The folder the tests run in, with a ROM, a tape, a folder, and a FIFO.

@@ -181,31 +181,6 @@ TEST_F(SettingsFile, EachLineIsTakenOrNamedAndSkipped) {
     }
 }
 
-namespace {
-
-struct Parsed {
-    std::optional<int> status;
-    Options options;
-    std::string out, err;
-};
-
-Parsed parse(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {"kestrane"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    Parsed p;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    p.status = parse_command_line(static_cast<int>(words.size()), argv.data(), p.options);
-    p.out = testing::internal::GetCapturedStdout();
-    p.err = testing::internal::GetCapturedStderr();
-    return p;
-}
-
-} // namespace
-
 TEST_F(SettingsFile, CommandLineGoesOverTheFileAndChoosesWhichFileIsRead) {
     const ScopedVariable config("XDG_CONFIG_HOME", files.file("config"));
     const std::string user_file = files.file("config/kestrane/kestrane.conf");

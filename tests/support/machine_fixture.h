@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cpu/cpu.h"
 #include "hardware/mapper.h"
+#include "machine/command_line.h"
 
 // A fresh machine record and its reset sequence, the handler tables filled,
 // the headless host and the toolkit as at start: a clean machine in any
@@ -29,6 +31,15 @@ struct MainResult {
     std::string err;
 };
 MainResult run_main(std::vector<std::string> words);
+
+// The command-line parser on argv = {"kestrane", args...}: its answer, the
+// options read and what it printed.
+struct Parsed {
+    std::optional<int> status;
+    Options options;
+    std::string out, err;
+};
+Parsed parse(const std::vector<std::string>& args);
 
 // Places bytes straight into the cells from an address on, ROM included.
 void poke(uint16_t address, std::initializer_list<uint8_t> bytes);
