@@ -163,6 +163,20 @@ TEST(PadBoard, ChangesAreReportedOncePerPollAndATapIsSeenToItsEnd) {
     board.begin_poll();
     EXPECT_FALSE(board.end_poll()) << "nothing new";
 
+    // Fire held over polls, the stick moved, then fire let go in one poll:
+    // open at its end, the stick's last place alone held.
+    board.begin_poll();
+    PadControls fire_and_up = stick(0, -30000);
+    fire_and_up.south = true;
+    board.set_controls(1, fire_and_up);
+    EXPECT_TRUE(board.end_poll());
+    board.begin_poll();
+    PadControls fire_alone = buttons(true, false);
+    board.set_controls(1, fire_alone);
+    board.set_controls(1, stick(0, 30000));
+    EXPECT_TRUE(board.end_poll());
+    EXPECT_EQ(shown(board.joystick(1)), ".D...") << "what was held before is let go at once";
+
     board.begin_poll();
     board.set_controls(1, stick(30000, 0));
     EXPECT_TRUE(board.end_poll());

@@ -57,9 +57,12 @@ void PadBoard::unplug(int number, std::deque<HostRequest>& requests) {
 void PadBoard::set_controls(int number, const PadControls& controls) {
     if (!plugged(number)) return;
     Pad& pad = pads_[static_cast<size_t>(number - 1)];
+    const PadState before = pad_contacts(pad.controls), now = pad_contacts(controls);
     pad.controls = controls;
-    const PadState now = pad_contacts(controls);
-    for (int i = 0; i < PAD_CONTACTS; ++i) pad.caught.held[i] = pad.caught.held[i] || now.held[i];
+    // Only a contact closing now is caught: one held from before opens when
+    // it is let go, whatever else changed in between.
+    for (int i = 0; i < PAD_CONTACTS; ++i)
+        pad.caught.held[i] = pad.caught.held[i] || (now.held[i] && !before.held[i]);
 }
 
 void PadBoard::rest_all() {
