@@ -3,6 +3,7 @@
 // in and let go as they are unplugged.
 #include "platform/sdl/pads.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,7 +32,13 @@ struct Pads {
     std::vector<OpenPad> open_pads;
     std::vector<SDL_JoystickID> unmapped; // joysticks said to have no mapping
     PadCallback callback = nullptr;
+    SDL_Joystick* test_pad = nullptr; // the virtual pad of TEST_PAD_VARIABLE
 };
+
+// A testing aid, for the tests of the whole program: one virtual game pad
+// plugged in at start, holding the buttons this variable names in SDL's
+// words ("dpleft,a").
+constexpr const char* TEST_PAD_VARIABLE = "KESTRANE_TEST_PAD";
 
 Pads pads;
 
@@ -135,6 +142,25 @@ void set_button(host::PadControls& k, Uint8 button, bool down) {
     }
 }
 
+void attach_test_pad(const std::string& held) {
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    pads.test_pad = device < 0 ? nullptr : SDL_JoystickOpen(device);
+    if (!pads.test_pad) {
+        say(std::string("cannot attach the test pad: ") + SDL_GetError());
+        return;
+    }
+    size_t start = 0;
+    while (start <= held.size()) {
+        const size_t end = std::min(held.find(',', start), held.size());
+        const SDL_GameControllerButton button =
+            SDL_GameControllerGetButtonFromString(held.substr(start, end - start).c_str());
+        if (button != SDL_CONTROLLER_BUTTON_INVALID)
+            SDL_JoystickSetVirtualButton(pads.test_pad, button, 1);
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 void set_pad_settings(const PadSettings& settings) { pads.settings = settings; }
@@ -160,6 +186,7 @@ void open_pads(std::deque<HostRequest>& requests) {
         add_mapping_file(pads.settings.mapping_file);
     pads.board = host::PadBoard{};
     pads.board.choose(pads.settings.pad_of_joystick);
+    if (const char* held = SDL_getenv(TEST_PAD_VARIABLE)) attach_test_pad(held);
     // SDL also announces these pads as plugged in: they are taken once.
     for (int device = 0; device < SDL_NumJoysticks(); ++device) take_pad(device, requests);
 }
@@ -169,6 +196,8 @@ void close_pads() {
     for (OpenPad& p : pads.open_pads) SDL_GameControllerClose(p.controller);
     pads.open_pads.clear();
     pads.unmapped.clear();
+    if (pads.test_pad) SDL_JoystickClose(pads.test_pad);
+    pads.test_pad = nullptr;
     pads.board = host::PadBoard{};
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     pads.open = false;
