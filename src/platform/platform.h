@@ -108,7 +108,8 @@ struct PadSettings {
     // one; empty: none. A missing file is no error.
     std::string mapping_file;
 };
-// Takes the settings the next init opens the pads with.
+// Takes the settings: the joysticks' pads at once, the mappings file at the
+// next init.
 void set_pad_settings(const PadSettings& settings);
 // What the pad playing a joystick (1 or 2) holds: the D-pad or the left
 // stick for the directions, the south or east button for fire. Nothing held

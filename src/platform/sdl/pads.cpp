@@ -163,7 +163,10 @@ void attach_test_pad(const std::string& held) {
 
 } // namespace
 
-void set_pad_settings(const PadSettings& settings) { pads.settings = settings; }
+void set_pad_settings(const PadSettings& settings) {
+    pads.settings = settings;
+    pads.board.choose(settings.pad_of_joystick);
+}
 
 PadState pad_state(int joystick) { return pads.board.joystick(joystick); }
 
