@@ -291,11 +291,13 @@ TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
         {"an extension is kept", "tape.bin", {ENTER}, "tape.bin", &saved, true},
         {"an existing file, replace refused", "old", {'n'}, "old.K7", &old, false},
         {"an existing file, replace confirmed", "old", {'o', ENTER}, "old.K7", &saved, false},
+        {"a link that leads nowhere takes its name too", "lien", {'n'}, nullptr, nullptr, false},
         {"an empty name is refused", "", {ENTER}, nullptr, nullptr, false},
         {"a name with / is refused", "sub/x", {ENTER}, nullptr, nullptr, false},
         {"'..' is refused", "..", {ENTER}, nullptr, nullptr, false},
     };
     dir.write("old.K7", old);
+    std::filesystem::create_symlink("nulle-part.K7", dir.file("lien.K7"));
     for (const Case& c : cases) {
         const std::set<std::string> before = names_in(dir.path());
         headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
@@ -312,6 +314,7 @@ TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
         EXPECT_TRUE(std::includes(now.begin(), now.end(), before.begin(), before.end())) << c.name;
     }
     EXPECT_FALSE(dir.exists("sub/x.K7"));
+    EXPECT_FALSE(dir.exists("nulle-part.K7")) << "nothing written through the link";
     EXPECT_EQ(dir.read("OUT.K7"), saved) << "OUT.K7 itself goes on";
 }
 

@@ -359,7 +359,7 @@ TEST(Files, CopyOfATapeLargerThanMemory) {
             std::fclose(statm);
         }
         // Room for the copy's buffers, not for the tape.
-        const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (32 << 20);
+        const rlim_t room = static_cast<rlim_t>(pages) * getpagesize() + (32 << 20);
         const rlimit limit = {room, room};
         if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
         _exit(CopyK7("BIG.K7", "IN.K7") == K7CopyStatus::Copied ? 0 : 1);

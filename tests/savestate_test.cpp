@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -198,6 +199,57 @@ const char* chip_at(size_t offset) {
     return name;
 }
 
+// A state file's sections, to build the files of other versions from one.
+struct Section {
+    std::string tag;
+    Bytes bytes;
+};
+std::vector<Section> split_sections(const Bytes& file) {
+    std::vector<Section> sections;
+    size_t at = 16;
+    while (at + 8 <= file.size() - 4) {
+        const size_t size = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 |
+                            static_cast<size_t>(file[at + 7]) << 24;
+        sections.push_back({std::string(file.begin() + static_cast<long>(at),
+                                        file.begin() + static_cast<long>(at + 4)),
+                            Bytes(file.begin() + static_cast<long>(at + 8),
+                                  file.begin() + static_cast<long>(at + 8 + size))});
+        at += 8 + size;
+    }
+    return sections;
+}
+Bytes join_sections(const Bytes& header, const std::vector<Section>& sections) {
+    Bytes file(header.begin(), header.begin() + 12);
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(sections.size() >> (8 * i)));
+    for (const Section& s : sections) {
+        file.insert(file.end(), s.tag.begin(), s.tag.end());
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(s.bytes.size() >> (8 * i)));
+        file.insert(file.end(), s.bytes.begin(), s.bytes.end());
+    }
+    file.resize(file.size() + 4);
+    seal(file);
+    return file;
+}
+Section* find_section(std::vector<Section>& sections, const std::string& tag) {
+    for (Section& s : sections)
+        if (s.tag == tag) return &s;
+    return nullptr;
+}
+
+// How far two records differ: the number of bytes, the first one's chip.
+std::string record_difference(const Machine& want, const Machine& got) {
+    const auto* a = reinterpret_cast<const uint8_t*>(&want);
+    const auto* b = reinterpret_cast<const uint8_t*>(&got);
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < sizeof(Machine); ++i) {
+        if (a[i] == b[i]) continue;
+        if (differ++ == 0) first = i;
+    }
+    if (differ == 0) return "";
+    return std::to_string(differ) + " bytes, the first at " + std::to_string(first) + " in " +
+           chip_at(first);
+}
+
 // Every field of the record comes back from a state, not only the ones the
 // state's own list names: the loaded record is compared with the saved one
 // byte for byte, so that a field left out of the file (read back as its
@@ -224,14 +276,83 @@ TEST_F(SaveState, EveryFieldOfTheRecordComesBack) {
     saved->k7.K7bit = 0;
     saved->k7.K7pos = 0;
     saved->sound.rtsound = MO5.sound.rtsound;
-    const auto* want = reinterpret_cast<const uint8_t*>(saved.get());
-    const auto* got = reinterpret_cast<const uint8_t*>(&MO5);
-    size_t differ = 0, first = 0;
-    for (size_t i = 0; i < sizeof(Machine); ++i) {
-        if (want[i] == got[i]) continue;
-        if (differ++ == 0) first = i;
+    EXPECT_EQ(record_difference(*saved, MO5), "");
+}
+
+// A state the first format wrote, kept as a file: every later build loads
+// it into the machine that wrote it (the demo ROM running the busy program
+// with the same tape), byte for byte.
+TEST_F(SaveState, StateOfTheFirstFormatStillLoads) {
+    boot(pattern(3000));
+    const auto wrote = std::make_unique<Machine>(MO5);
+    frames(10);
+    std::filesystem::copy_file(KESTRANE_SOURCE_DIR "/tests/data/kestrane-v1.sav",
+                               dir.file(STATE_FILE));
+    ASSERT_EQ(load_state(), StateStatus::Done);
+    EXPECT_EQ(record_difference(*wrote, MO5), "");
+}
+
+// Files of other versions of the same format: sections in another order, a
+// section this build does not know, fields a later version added at a
+// section's end, fields an earlier one did not have yet, a chip it had no
+// section for. Each loads, the fields the file lacks at a fresh record's
+// values; a field cut in two and a section twice are refused.
+TEST_F(SaveState, SectionsOfOtherVersionsLoad) {
+    boot(pattern(100));
+    // Away from their fresh values, so that the cases that lack them show.
+    MO5.sound.rtclock = 9;
+    MO5.frame.exact = 0;
+    const Bytes good = encode_state();
+    const auto saved = std::make_unique<Machine>(MO5);
+    const Machine fresh{};
+    struct Case {
+        const char* name;
+        void (*change)(std::vector<Section>&);
+        StateStatus expected;
+        void (*expect)(Machine& m, const Machine& fresh); // what the load changes
+    };
+    const Case cases[] = {
+        {"sections in another order",
+         [](std::vector<Section>& s) { std::reverse(s.begin(), s.end()); }, StateStatus::Done,
+         [](Machine&, const Machine&) {}},
+        {"a section this build does not know",
+         [](std::vector<Section>& s) {
+             s.insert(s.begin() + 2, {"XTRA", Bytes(10, 0x55)});
+         },
+         StateStatus::Done, [](Machine&, const Machine&) {}},
+        {"fields a later version added",
+         [](std::vector<Section>& s) {
+             for (Section& one : s) one.bytes.insert(one.bytes.end(), {1, 2, 3, 4, 5, 6, 7});
+         },
+         StateStatus::Done, [](Machine&, const Machine&) {}},
+        {"the sound clock not saved yet",
+         [](std::vector<Section>& s) { find_section(s, "SND ")->bytes.resize(2 * 656 + 4); },
+         StateStatus::Done,
+         [](Machine& m, const Machine& f) { m.sound.rtclock = f.sound.rtclock; }},
+        {"no section for the frame loop",
+         [](std::vector<Section>& s) { s.erase(s.begin() + (find_section(s, "LOOP") - &s[0])); },
+         StateStatus::Done, [](Machine& m, const Machine& f) { m.frame = f.frame; }},
+        {"a field cut in two",
+         [](std::vector<Section>& s) { find_section(s, "SND ")->bytes.resize(2 * 656 + 3); },
+         StateStatus::Damaged, nullptr},
+        {"a section twice", [](std::vector<Section>& s) { s.push_back(*find_section(s, "GATE")); },
+         StateStatus::Damaged, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<Section> sections = split_sections(good);
+        ASSERT_EQ(sections.size(), 10u);
+        c.change(sections);
+        frames(2);
+        const auto before = std::make_unique<Machine>(MO5);
+        EXPECT_EQ(decode_state(join_sections(good, sections)), c.expected) << c.name;
+        if (!c.expect) {
+            EXPECT_EQ(record_difference(*before, MO5), "") << c.name << ": untouched";
+            continue;
+        }
+        auto want = std::make_unique<Machine>(*saved);
+        c.expect(*want, fresh);
+        EXPECT_EQ(record_difference(*want, MO5), "") << c.name;
     }
-    EXPECT_EQ(differ, 0u) << "first at byte " << first << ", in " << chip_at(first);
 }
 
 // A state whose bytes are all well formed but which no MO5 can be in: the

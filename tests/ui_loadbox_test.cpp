@@ -212,18 +212,6 @@ TEST_F(Loadbox, ClockIsShownOnlyWhenSwitchedOn) {
     }
 }
 
-TEST(LoadboxNames, ShownInCodePage437WithAStandIn) {
-    struct Case {
-        const char* name;
-        const char* shown; // UTF-8 of the code page 437 text
-    } cases[] = {
-        {"GAME.K7", "GAME.K7"},      {"caf\xC3\xA9 \xC3\xA0.k7", "café à.k7"},
-        {"\xE2\x82\xAC.k7", "?.k7"}, {"bad\xFF\xFE.k7", "bad??.k7"},
-        {"tab\there", "tab?here"},   {"cut\xC3", "cut?"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ui::listed_name(c.name), ui::cp437(c.shown)) << c.shown;
-}
-
 } // namespace
 
 // Another folder than the current one: its files are listed, its name shown

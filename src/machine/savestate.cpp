@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <tuple>
 
 #include "cassette/k7.h"
@@ -59,22 +61,38 @@ class Counter {
     size_t size = 0;
 };
 
-// Reads only inside the bytes it is given: the caller has checked the sizes.
+// Reads a section's fields in order, only inside the section's bytes: the
+// fields past its end (a state of a version that had not added them yet)
+// keep their values; a field cut in two makes the section broken. Bytes left
+// after the last field (fields a later version added) are not read.
 class Reader {
   public:
-    explicit Reader(const uint8_t* at) : at_(at) {}
-    void operator()(uint8_t& v) {
-        v = at_[0];
-        at_ += 1;
+    Reader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
+    template <class T> void operator()(T& v) {
+        if (!room(sizeof(T))) return;
+        read(v);
     }
-    void operator()(uint16_t& v) { v = static_cast<uint16_t>(get(2)); }
-    void operator()(int16_t& v) { v = static_cast<int16_t>(static_cast<uint16_t>(get(2))); }
-    void operator()(uint64_t& v) { v = get(8); }
     template <class T, size_t N> void operator()(std::array<T, N>& a) {
-        for (T& v : a) (*this)(v);
+        // A table is one field: whole, or not there.
+        if (!room(N * sizeof(T))) return;
+        for (T& v : a) read(v);
     }
+    bool broken() const { return broken_; }
 
   private:
+    bool room(size_t bytes) {
+        const size_t left = static_cast<size_t>(end_ - at_);
+        if (left < bytes) {
+            broken_ = broken_ || left > 0;
+            at_ = end_;
+            return false;
+        }
+        return true;
+    }
+    void read(uint8_t& v) { v = *at_++; }
+    void read(uint16_t& v) { v = static_cast<uint16_t>(get(2)); }
+    void read(int16_t& v) { v = static_cast<int16_t>(static_cast<uint16_t>(get(2))); }
+    void read(uint64_t& v) { v = get(8); }
     uint64_t get(int bytes) {
         uint64_t v = 0;
         for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(at_[i]) << (8 * i);
@@ -82,62 +100,23 @@ class Reader {
         return v;
     }
     const uint8_t* at_;
+    const uint8_t* end_;
+    bool broken_ = false;
 };
 
 struct Tape {
     uint64_t size = 0, hash = 0;
 };
 
-// The sections in file order, each with its tag and its fields.
+// The sections in file order: the chips as the record declares them, then
+// the tape's identity, which is the host's.
 template <class F> void for_each_section(Machine& mo5, Tape& tape, F&& section) {
-    section("CPU ", [&](auto& f) {
-        Cpu& c = mo5.cpu;
-        for (uint16_t* r :
-             {&c.A, &c.B, &c.D, &c.CC, &c.DP, &c.X, &c.Y, &c.U, &c.S, &c.PC, &c.M, &c.m, &c.cl})
-            f(*r);
+    mo5.sections([&](const char* tag, auto& chip) {
+        section(tag, [&chip](auto& field) { chip.fields(field); });
     });
-    section("MEM ", [&](auto& f) {
-        Memory& mem = mo5.mem;
-        f(mem.POINT);
-        f(mem.COULEUR);
-        f(mem.RAM1);
-        f(mem.RAM2);
-        f(mem.HARD);
-        f(mem.EMPTY);
-        f(mem.ROM);
-        f(mem.video_bank);
-    });
-    for (auto [tag, pia] : {std::pair<const char*, Pia*>{"PIA1", &mo5.pia_sys},
-                            std::pair<const char*, Pia*>{"PIA2", &mo5.pia_game}}) {
-        section(tag, [pia = pia](auto& f) {
-            for (uint16_t* r : {&pia->ORA, &pia->ORB, &pia->DDRA, &pia->DDRB, &pia->CRA, &pia->CRB})
-                f(*r);
-        });
-    }
-    section("GATE", [&](auto& f) { f(mo5.ga.GA3); });
-    section("KEYB", [&](auto& f) {
-        f(mo5.keyb.KEYstate);
-        f(mo5.keyb.ftable);
-        f(mo5.keyb.joy1);
-        f(mo5.keyb.joy2);
-    });
-    section("SND ", [&](auto& f) {
-        f(mo5.sound.B1);
-        f(mo5.sound.B2);
-        f(mo5.sound.rtsound);
-        f(mo5.sound.instore);
-        f(mo5.sound.rtclock);
-    });
-    section("K7  ", [&](auto& f) {
-        TapeDeck& k = mo5.k7;
-        for (uint16_t* r : {&k.K7char, &k.K7bit, &k.strictK7, &k.bitK7, &k.valK7, &k.phaseK7})
-            f(*r);
-        f(k.K7pos);
-    });
-    section("LOOP", [&](auto& f) { f(mo5.frame.exact); });
-    section("TAPE", [&](auto& f) {
-        f(tape.size);
-        f(tape.hash);
+    section("TAPE", [&](auto& field) {
+        field(tape.size);
+        field(tape.hash);
     });
 }
 
@@ -165,20 +144,8 @@ Tape current_tape() {
     return Tape{print.size, print.hash};
 }
 
-// The size of a state this build writes, and how many sections it has.
-size_t state_size(uint32_t& sections) {
-    auto scratch = std::make_unique<Machine>();
-    Tape tape;
-    size_t size = HEADER_SIZE + CHECKSUM_SIZE;
-    sections = 0;
-    for_each_section(*scratch, tape, [&](const char*, auto&& fields) {
-        Counter count;
-        fields(count);
-        size += SECTION_HEAD + count.size;
-        ++sections;
-    });
-    return size;
-}
+// Far more than a state of any version holds (this one writes 150 000 bytes).
+constexpr size_t STATE_SIZE_LIMIT = 16 << 20;
 
 bool byte_cells(const uint16_t* cells, size_t n) {
     return std::all_of(cells, cells + n, [](uint16_t v) { return v <= 0xFF; });
@@ -294,34 +261,41 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < HEADER_SIZE) return StateStatus::Truncated;
     if (get32(bytes.data() + 8) != STATE_VERSION) return StateStatus::OtherVersion;
 
-    // The layout this build writes: every section's tag and size are known.
-    uint32_t sections = 0;
-    const size_t expected = state_size(sections);
-    if (bytes.size() < expected) return StateStatus::Truncated;
-    if (bytes.size() > expected) return StateStatus::Damaged;
-    if (get32(bytes.data() + expected - CHECKSUM_SIZE) !=
-        crc32(bytes.data(), expected - CHECKSUM_SIZE))
-        return StateStatus::Damaged;
-    if (get32(bytes.data() + 12) != sections) return StateStatus::Damaged;
+    // Where each section stands, by its tag: any order, each tag once.
+    const uint32_t count = get32(bytes.data() + 12);
+    if (count > (bytes.size() - HEADER_SIZE) / SECTION_HEAD) return StateStatus::Truncated;
+    std::vector<std::pair<std::string, std::pair<size_t, size_t>>> found;
+    size_t at = HEADER_SIZE;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (bytes.size() - at < SECTION_HEAD) return StateStatus::Truncated;
+        const std::string tag(reinterpret_cast<const char*>(bytes.data() + at), 4);
+        const size_t size = get32(bytes.data() + at + 4);
+        at += SECTION_HEAD;
+        if (bytes.size() - at < size) return StateStatus::Truncated;
+        for (const auto& seen : found)
+            if (seen.first == tag) return StateStatus::Damaged;
+        found.push_back({tag, {at, size}});
+        at += size;
+    }
+    if (bytes.size() - at < CHECKSUM_SIZE) return StateStatus::Truncated;
+    if (bytes.size() - at > CHECKSUM_SIZE) return StateStatus::Damaged;
+    if (get32(bytes.data() + at) != crc32(bytes.data(), at)) return StateStatus::Damaged;
 
+    // The sections this build knows are read into a fresh record: a field a
+    // section does not hold, or a section the file lacks, keeps the value a
+    // fresh record gives it; sections this build does not know are skipped.
     auto candidate = std::make_unique<Machine>();
     Tape tape;
-    bool whole = true;
-    size_t at = HEADER_SIZE;
+    bool broken = false;
     for_each_section(*candidate, tape, [&](const char* tag, auto&& fields) {
-        if (!whole) return;
-        Counter count;
-        fields(count);
-        if (std::memcmp(bytes.data() + at, tag, 4) != 0 ||
-            get32(bytes.data() + at + 4) != count.size) {
-            whole = false;
-            return;
+        for (const auto& [name, place] : found) {
+            if (name != std::string(tag, 4)) continue;
+            Reader read(bytes.data() + place.first, bytes.data() + place.first + place.second);
+            fields(read);
+            broken = broken || read.broken();
         }
-        Reader read(bytes.data() + at + SECTION_HEAD);
-        fields(read);
-        at += SECTION_HEAD + count.size;
     });
-    if (!whole || !plausible(*candidate)) return StateStatus::Damaged;
+    if (broken || !plausible(*candidate)) return StateStatus::Damaged;
 
     // Checked: the machine takes it. Type-in's keys belong to the old one.
     stop_typing();
@@ -361,14 +335,15 @@ StateStatus load_state(const char* path) {
     int error = 0;
     FILE* in = platform::open_regular_file(path, platform::FileAccess::Read, error);
     if (!in) return error == ENOENT ? StateStatus::Missing : StateStatus::Unreadable;
-    // One byte more than a state tells a longer file from a whole one.
-    uint32_t sections = 0;
-    const size_t limit = state_size(sections) + 1;
+    // A state of a later version may be larger than this build's, not many
+    // times larger: one byte past the limit tells a file that is no state.
+    const size_t limit = STATE_SIZE_LIMIT + 1;
     std::vector<uint8_t> bytes(limit);
     const size_t got = std::fread(bytes.data(), 1, limit, in);
     const bool failed = std::ferror(in) != 0;
     std::fclose(in);
     if (failed) return StateStatus::Unreadable;
+    if (got == limit) return StateStatus::Damaged;
     bytes.resize(got);
     return decode_state(bytes);
 }

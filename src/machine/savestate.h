@@ -24,7 +24,9 @@ enum class StateStatus {
 
 // The whole machine as the bytes of a state file.
 std::vector<uint8_t> encode_state();
-// Checks every byte of a state and only then puts it into the machine: on
+// Checks every byte of a state and only then puts it into the machine (its
+// sections in any order; a section this build does not know is skipped, a
+// field a section does not hold keeps a fresh record's value): on
 // any status but Done and OtherTape the running machine is untouched. The
 // tape: with the same tape in the player its position comes back, with
 // another (or none) the tape is rewound.
@@ -33,8 +35,7 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes);
 // Writes the state beside the file and renames it over, so that a failure
 // or a crash keeps the old one.
 StateStatus save_state(const char* path = STATE_FILE);
-// Reads the file (a regular file, no larger than a state and one byte) and
-// decodes it.
+// Reads the file (a regular file, up to 16 MB) and decodes it.
 StateStatus load_state(const char* path = STATE_FILE);
 
 // What the user is told, in a few words: "state saved to kestrane.sav".

@@ -122,11 +122,10 @@ class TapeCopyWatch {
 } // namespace
 
 int start_machine(const char* rom_path, const char* tape) {
-    wire_machine();
     if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
-    setup_index();
     setup_desass();
+    wire_machine();
     int64_t rom_size = 0;
     int rom_error = 0;
     if (!load_rom_file(rom_path, rom_size, rom_error)) {

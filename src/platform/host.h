@@ -42,14 +42,12 @@ inline constexpr int DOS_EXTENDED = 0x100; // flag on an extended key's scan cod
 // for the keys whose character arrives as text (or that give nothing).
 int dos_key(int scancode, unsigned modifiers);
 
-// UTF-8 text as code page 437 bytes. Accented capitals CP437 lacks lose
-// their accent; other characters it lacks are dropped.
-std::vector<uint8_t> utf8_to_cp437(const std::string& text);
-
-// The DOS key queue: 0 then the scan code for an extended key.
+// The DOS key queue: 0 then the scan code for an extended key, and typed
+// characters as their code points.
 class KeyQueue {
   public:
     void push(int dos_code);
+    void push_character(char32_t character);
     bool empty() const { return keys_.empty(); }
     int pop();
     void clear() { keys_.clear(); }
@@ -99,7 +97,8 @@ class KeyRouter {
     void begin_poll() { pressed_in_poll_.fill(false); }
     KeyRoute route(const KeyEvent& event);
     // Text typed on the host (UTF-8), with the modifiers held: the queue's,
-    // in code page 437, unless Ctrl or the left Alt made it a key code already.
+    // character by character as code points, unless Ctrl or the left Alt made
+    // it a key code already; control characters are no typed text.
     void text(const std::string& utf8, unsigned modifiers);
     // One DOS code straight for the queue (0x100 + scan code: extended).
     void dos_code(int code);
@@ -406,12 +405,20 @@ inline constexpr int STICK_DEAD_ZONE = 8000;
 PadState pad_contacts(const PadControls& controls);
 
 // The pads both hosts know, by number, and the joystick each plays. A pad
-// plugged in takes the smallest number free. Whatever a joystick's pad holds
-// is reported once per poll; a contact closed in a poll stays closed to the
-// end of it, so that a press and its release in one poll are still seen.
+// plugged in takes the smallest number free. A change of what a joystick's
+// pad holds is reported once per poll, to the pad callback; a contact closed
+// in a poll stays closed to the end of it, so that a press and its release
+// in one poll are still seen.
 class PadBoard {
   public:
     void choose(const std::array<int, 2>& pad_of_joystick) { pad_of_joystick_ = pad_of_joystick; }
+    void set_callback(PadCallback callback) { callback_ = callback; }
+    // Every pad gone, with no request (the host closed its pads); the choice
+    // and the callback stay.
+    void forget_pads() {
+        pads_.clear();
+        reported_ = {};
+    }
     // A pad plugged in, or found at start: its number, with a PadPlugged
     // request pushed.
     int plug(const std::string& name, const PadControls& controls,
@@ -424,7 +431,8 @@ class PadBoard {
     void rest_all();
     // A poll begins: the contacts held over from the last one are let go.
     void begin_poll();
-    // True when what a joystick's pad holds changed since the last call.
+    // A poll ends: true, the callback called, when what a joystick's pad
+    // holds changed since the last one.
     bool end_poll();
     PadState joystick(int joystick) const;
     // The number of the plugged pad that plays a joystick, or PAD_NONE.
@@ -444,6 +452,7 @@ class PadBoard {
     std::vector<Pad> pads_; // pad number n at n - 1
     std::array<int, 2> pad_of_joystick_ = {1, 2};
     std::array<PadState, 2> reported_{};
+    PadCallback callback_ = nullptr;
 };
 
 // ---- Files and console ----

@@ -83,6 +83,7 @@ bool PadBoard::end_poll() {
         changed = changed || now.held != reported_[static_cast<size_t>(j - 1)].held;
         reported_[static_cast<size_t>(j - 1)] = now;
     }
+    if (changed && callback_) callback_();
     return changed;
 }
 

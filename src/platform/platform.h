@@ -159,12 +159,14 @@ void set_title(const std::string& title);
 // True when a key waits in the queue, or once quit is requested (read_key
 // then gives 27); pumps events when the queue is empty, never waits itself.
 bool key_waiting();
-// Takes the next key, waiting (and pumping events) until one comes: a code
-// page 437 character, 13 Enter, 27 Escape, 9 Tab, 8 Backspace, or 0 followed
-// by a second read giving the scan code of an extended key (71 Home, 72 Up,
-// 73 PgUp, 75 Left, 77 Right, 79 End, 80 Down, 81 PgDn, 83 Delete, an
-// Alt+letter as the letter's scan code). Returns 27 once quit is requested
-// and the queue is empty, so that every waiting loop can end.
+// Takes the next key, waiting (and pumping events) until one comes: a typed
+// character as its Unicode code point (ASCII as itself, é as 0xE9: the host
+// knows no code page), 13 Enter, 27 Escape, 9 Tab, 8 Backspace, a control
+// letter (1-26), or 0 followed by a second read giving the scan code of an
+// extended key (71 Home, 72 Up, 73 PgUp, 75 Left, 77 Right, 79 End, 80 Down,
+// 81 PgDn, 83 Delete, an Alt+letter as the letter's scan code). Returns 27
+// once quit is requested and the queue is empty, so that every waiting loop
+// can end.
 int read_key();
 
 // ---- Mouse ----
@@ -233,11 +235,26 @@ struct DateTime {
 };
 DateTime local_time();
 
+// ---- Text ----
+
+// The host's texts are UTF-8 (titles, the clipboard, file names, typed text):
+// the code points of one. An ill-formed sequence gives U+FFFD for each of its
+// maximal subparts, as the usual substituting decoders do: a stray
+// continuation byte, a sequence cut short or broken, an overlong form, a
+// surrogate and a value past U+10FFFF are each one or more U+FFFD.
+inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+std::vector<char32_t> code_points(const std::string& utf8);
+
 // ---- Files ----
 
 // Names of the ordinary files of a directory that match a pattern of * and ?
 // without regard to case, sorted.
 std::vector<std::string> list_files(const std::string& directory, const std::string& pattern);
+
+// True when something stands under this name, whatever it is (a file, a
+// directory, a device, a link, even one that leads nowhere): what to ask
+// before a new file takes the name. A link is not followed.
+bool entry_exists(const char* path);
 
 // How open_regular_file opens: Read from the start, or Replace (created when
 // missing, emptied otherwise).

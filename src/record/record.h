@@ -2,6 +2,11 @@
 // pointer inside, so that a fresh value is a clean machine, a save state is
 // the record written section by section, and tests share one process.
 // Host resources (open files, the window, the toolkit) live outside it.
+//
+// Each chip declares its saved fields beside its members, in file order:
+// fields(f) calls f once per field. A field added later goes at the end of
+// its chip's list, so that a state an older version wrote (its section
+// shorter) still loads, the new field at its reset value.
 #pragma once
 
 #include <array>
@@ -27,6 +32,9 @@ struct Cpu {
     alignas(4) uint16_t M = 0;
     alignas(4) uint16_t m = 0;
     alignas(4) uint16_t cl = 0;
+    template <class F> void fields(F&& f) {
+        for (uint16_t* r : {&A, &B, &D, &CC, &DP, &X, &Y, &U, &S, &PC, &M, &m, &cl}) f(*r);
+    }
 };
 
 // The address space's banks, one 16-bit cell per emulated byte (each holds
@@ -41,17 +49,31 @@ struct Memory {
     std::array<uint16_t, 4096> EMPTY{};   // 0xB000-0xBFFF, reads 0 for ever
     std::array<uint16_t, 16384> ROM{};    // 0xC000-0xFFFF
     uint16_t video_bank = VIDEO_POINT;
+    template <class F> void fields(F&& f) {
+        f(POINT);
+        f(COULEUR);
+        f(RAM1);
+        f(RAM2);
+        f(HARD);
+        f(EMPTY);
+        f(ROM);
+        f(video_bank);
+    }
 };
 
 // A 6821's registers. Its four cells are in the I/O page of Memory, where the
 // processor reads them; only the PIA's own code writes them.
 struct Pia {
     uint16_t ORA = 0, ORB = 0, DDRA = 0, DDRB = 0, CRA = 0, CRB = 0;
+    template <class F> void fields(F&& f) {
+        for (uint16_t* r : {&ORA, &ORB, &DDRA, &DDRB, &CRA, &CRB}) f(*r);
+    }
 };
 
 // The gate array's register at 0xA7E7 (bit 7: the display is drawing).
 struct GateArray {
     uint16_t GA3 = 0;
+    template <class F> void fields(F&& f) { f(GA3); }
 };
 
 // PC keys held (0xFFFF while down), the MO5 key map and the joystick keys.
@@ -59,6 +81,12 @@ struct KeyboardState {
     std::array<uint16_t, 256> KEYstate{};
     std::array<uint16_t, 256> ftable{};
     std::array<uint8_t, 5> joy1{}, joy2{};
+    template <class F> void fields(F&& f) {
+        f(KEYstate);
+        f(ftable);
+        f(joy1);
+        f(joy2);
+    }
 };
 
 // A slot per 100 cycles; cl is 16-bit, so whatever runs between two frames
@@ -72,6 +100,13 @@ struct SoundState {
     int16_t rtsound = 0; // -1 while the timer and the sound run
     uint16_t instore = 1;
     uint16_t rtclock = 0; // 0..201
+    template <class F> void fields(F&& f) {
+        f(B1);
+        f(B2);
+        f(rtsound);
+        f(instore);
+        f(rtclock);
+    }
 };
 
 // The cassette's mode and where the head is: the bit being delivered and the
@@ -84,11 +119,16 @@ struct TapeDeck {
     uint16_t valK7 = 0;    // nonzero while the bit being sent is a 1
     uint16_t phaseK7 = 0;  // 0 = the next step starts a bit, 1 = its middle
     uint64_t K7pos = 0;    // bytes of IN.K7 read so far
+    template <class F> void fields(F&& f) {
+        for (uint16_t* r : {&K7char, &K7bit, &strictK7, &bitK7, &valK7, &phaseK7}) f(*r);
+        f(K7pos);
+    }
 };
 
 // The frame loop's own state.
 struct FrameLoop {
     int16_t exact = -1; // 0 = full speed, -1 = one frame per tick
+    template <class F> void fields(F&& f) { f(exact); }
 };
 
 struct Machine {
@@ -101,6 +141,18 @@ struct Machine {
     SoundState sound;
     TapeDeck k7;
     FrameLoop frame;
+    // The chips in file order, each with the tag of its section.
+    template <class F> void sections(F&& f) {
+        f("CPU ", cpu);
+        f("MEM ", mem);
+        f("PIA1", pia_sys);
+        f("PIA2", pia_game);
+        f("GATE", ga);
+        f("KEYB", keyb);
+        f("SND ", sound);
+        f("K7  ", k7);
+        f("LOOP", frame);
+    }
 };
 
 // The one machine the program runs.

@@ -1,6 +1,7 @@
 // The file selector: a window with a single-choice list of the matching files
 // and an Ok/Annule bar, the two run by a scheduler whose idle task is the
-// clock. It owns the clock flag; everything else lives for one call.
+// clock. Its clock flag lives in the toolkit's state; everything else lives
+// for one call.
 #include "ui/loadbox.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "ui/bar.h"
+#include "ui/boxes.h"
 #include "ui/list.h"
 #include "ui/outzone.h"
 #include "ui/toolbox.h"
@@ -17,8 +19,6 @@
 namespace ui {
 
 namespace {
-
-uint8_t clock_shown = 0;
 
 // Below this much free memory the selector does not open.
 constexpr int64_t MIN_FREE_MEMORY = 25 * 1024;
@@ -32,16 +32,6 @@ bool own_cassette(const std::string& name) {
     return strcasecmp(name.c_str(), "IN.K7") == 0 || strcasecmp(name.c_str(), "OUT.K7") == 0;
 }
 
-// The length of the UTF-8 sequence that starts with this byte; 0 for a byte
-// that cannot start one.
-size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 6) return 2;
-    if ((lead >> 4) == 14) return 3;
-    if ((lead >> 3) == 30) return 4;
-    return 0;
-}
-
 // Up to NAME_CELLS cells of a listed name, padded with spaces.
 std::string field_text(const std::string& shown) {
     char text[NAME_CELLS + 1];
@@ -52,17 +42,17 @@ std::string field_text(const std::string& shown) {
 // The folder under the list, in the window's width: its end, which names
 // it best, kept when it is too long.
 std::string folder_text(const std::string& folder) {
-    const std::string shown = listed_name(folder);
+    const std::string shown = cp437_name(folder);
     return shown.size() > FOLDER_CELLS ? "~" + shown.substr(shown.size() - (FOLDER_CELLS - 1))
                                        : shown;
 }
 
 } // namespace
 
-void Use_loadbox_Time(uint8_t flag) { clock_shown = flag == 1 ? 1 : 0; }
+void Use_loadbox_Time(uint8_t flag) { toolkit.loadbox_clock = flag == 1 ? 1 : 0; }
 
 int Show_Loadbox_Time() {
-    if (clock_shown != 1) return 0;
+    if (toolkit.loadbox_clock != 1) return 0;
     std::string date;
     GetStringDate(date);
     const platform::DateTime now = platform::local_time();
@@ -71,21 +61,6 @@ int Show_Loadbox_Time() {
                   cp437("│").c_str(), now.hour, now.minute, now.second);
     Print(57, 1, clock, BLACK, LIGHT_GREY);
     return 0;
-}
-
-std::string listed_name(const std::string& name) {
-    std::string shown;
-    size_t i = 0;
-    while (i < name.size()) {
-        size_t length = sequence_length(static_cast<unsigned char>(name[i]));
-        if (length == 0 || i + length > name.size()) length = 1;
-        const std::string one = name.substr(i, length);
-        const std::string converted = cp437(one);
-        const bool control = length == 1 && static_cast<unsigned char>(name[i]) < 0x20;
-        shown += converted.size() == 1 && !control ? converted : std::string("?");
-        i += length;
-    }
-    return shown;
 }
 
 int Get_File_Name(const std::string& pattern, std::string& destination, const std::string& folder) {
@@ -116,7 +91,7 @@ int Get_File_Name(const std::string& pattern, std::string& destination, const st
         if (own_cassette(name)) continue;
         if (static_cast<int>(names.size()) == MAX_LIST_ENTRIES) break;
         char entry[256];
-        std::snprintf(entry, sizeof entry, "%12s", listed_name(name).c_str());
+        std::snprintf(entry, sizeof entry, "%12s", cp437_name(name).c_str());
         New_List_Option(list, entry);
         names.push_back(name);
     }
@@ -164,7 +139,7 @@ int Get_File_Name(const std::string& pattern, std::string& destination, const st
                 if (!List_Option_Selected(list, entry)) continue;
                 destination = names[static_cast<size_t>(entry - 1)];
                 chosen = true;
-                Print(45, 17, field_text(listed_name(destination)), WHITE, CYAN);
+                Print(45, 17, field_text(cp437_name(destination)), WHITE, CYAN);
                 break;
             }
         }

@@ -23,8 +23,4 @@ int Show_Loadbox_Time();
 int Get_File_Name(const std::string& pattern, std::string& destination,
                   const std::string& folder = ".");
 
-// How the list shows a file name: code page 437, a character that page lacks
-// (or a control character) shown as '?'.
-std::string listed_name(const std::string& name);
-
 } // namespace ui

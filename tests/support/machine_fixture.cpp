@@ -12,8 +12,6 @@
 
 void reset_machine() {
     new_machine();
-    setup_6809();
-    setup_index();
     setup_desass();
     headless::reset();
     ui::reset_toolbox();

@@ -13,7 +13,18 @@ namespace host = platform::host;
 
 namespace {
 
-enum class EventKind { Key, TextKey, Mouse, Quit, Call, Drop, PadPlug, PadUnplug, PadControls };
+enum class EventKind {
+    Key,
+    TextKey,
+    Text,
+    Mouse,
+    Quit,
+    Call,
+    Drop,
+    PadPlug,
+    PadUnplug,
+    PadControls
+};
 
 struct Event {
     uint64_t at_pump;
@@ -21,7 +32,7 @@ struct Event {
     int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons;
                  // pads: the pad's number
     void (*action)() = nullptr; // a call
-    std::string path;           // drop: the file; pad plugged: its name
+    std::string text; // text: what is typed (UTF-8); drop: the file's path; pad plugged: its name
     host::PadControls controls{};
 };
 
@@ -40,7 +51,6 @@ struct State {
     host::KeyRouter keys;
     host::PadBoard pads;
     platform::PadSettings pad_settings;
-    platform::PadCallback pad_callback = nullptr;
     bool full_screen = false;
     platform::WindowSettings window_settings;
     std::string clipboard;
@@ -93,6 +103,7 @@ host::KeyRoute apply(const Event& event) {
         return route;
     }
     case EventKind::TextKey: state.keys.dos_code(event.a); break;
+    case EventKind::Text: state.keys.text(event.text, 0); break;
     case EventKind::Mouse:
         platform::host::pointer_cell((event.a - 1) * host::CELL_WIDTH,
                                      (event.b - 1) * host::CELL_HEIGHT, state.mouse_column,
@@ -102,10 +113,10 @@ host::KeyRoute apply(const Event& event) {
     case EventKind::Quit: state.quit = true; break;
     case EventKind::Call: event.action(); break;
     case EventKind::Drop:
-        state.keys.requests().push_back({platform::HostAction::Drop, event.path});
+        state.keys.requests().push_back({platform::HostAction::Drop, event.text});
         break;
     case EventKind::PadPlug:
-        state.pads.plug(event.path, event.controls, state.keys.requests());
+        state.pads.plug(event.text, event.controls, state.keys.requests());
         break;
     case EventKind::PadUnplug: state.pads.unplug(event.a, state.keys.requests()); break;
     case EventKind::PadControls: state.pads.set_controls(event.a, event.controls); break;
@@ -177,7 +188,7 @@ PadState pad_state(int joystick) { return state.pads.joystick(joystick); }
 
 int joystick_pad(int joystick) { return state.pads.pad_of(joystick); }
 
-void set_pad_callback(PadCallback callback) { state.pad_callback = callback; }
+void set_pad_callback(PadCallback callback) { state.pads.set_callback(callback); }
 
 bool init() {
     if (state.init_fails) {
@@ -216,7 +227,7 @@ void pump_events() {
             state.script.push_back(event);
         }
     }
-    if (state.pads.end_poll() && state.pad_callback) state.pad_callback();
+    state.pads.end_poll();
 }
 
 void wait_for_input(int) {
@@ -398,7 +409,11 @@ void queue_extended_key(int scan_code, uint64_t at_pump) {
 }
 
 void queue_text(const std::string& utf8, uint64_t at_pump) {
-    for (uint8_t code : host::utf8_to_cp437(utf8)) queue_text_key(code, at_pump);
+    const Event event{at_pump, EventKind::Text, 0, 0, 0, nullptr, utf8};
+    if (at_pump == 0)
+        apply(event);
+    else
+        state.script.push_back(event);
 }
 
 void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {

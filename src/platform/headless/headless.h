@@ -34,13 +34,14 @@ void reset();
 // next pump), with the modifiers held (KeyModifier bits of host.h). Dropped if
 // no callback is installed when it comes.
 void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump = 0, unsigned modifiers = 0);
-// One DOS key code for the key queue: a code page 437 character, 13, 27, 9, 8;
-// at_pump 0 puts it in the queue at once. Dropped if a key callback is
-// installed when it comes.
+// One DOS key code for the key queue: an ASCII character, 13, 27, 9, 8 (a
+// character past ASCII is typed text: queue_text); at_pump 0 puts it in the
+// queue at once. Dropped if a key callback is installed when it comes.
 void queue_text_key(int code, uint64_t at_pump = 0);
 // An extended key (0 then the scan code: 72 Up, 80 Down, ...).
 void queue_extended_key(int scan_code, uint64_t at_pump = 0);
-// Host text (UTF-8), converted to code page 437 as the SDL host does.
+// Host text (UTF-8), into the key queue as the SDL host puts it there: its
+// characters' code points; at_pump 0 at once.
 void queue_text(const std::string& utf8, uint64_t at_pump = 0);
 // The mouse pointer at a cell (column 1-80, row 1-25) with its buttons (bit 0
 // left, 1 right, 2 middle); at_pump 0 sets it at once.

@@ -31,8 +31,7 @@ struct Pads {
     host::PadBoard board;
     std::vector<OpenPad> open_pads;
     std::vector<SDL_JoystickID> unmapped; // joysticks said to have no mapping
-    PadCallback callback = nullptr;
-    SDL_Joystick* test_pad = nullptr; // the virtual pad of TEST_PAD_VARIABLE
+    SDL_Joystick* test_pad = nullptr;     // the virtual pad of TEST_PAD_VARIABLE
 };
 
 // A testing aid, for the tests of the whole program: one virtual game pad
@@ -172,7 +171,7 @@ PadState pad_state(int joystick) { return pads.board.joystick(joystick); }
 
 int joystick_pad(int joystick) { return pads.board.pad_of(joystick); }
 
-void set_pad_callback(PadCallback callback) { pads.callback = callback; }
+void set_pad_callback(PadCallback callback) { pads.board.set_callback(callback); }
 
 namespace sdl {
 
@@ -187,8 +186,7 @@ void open_pads(std::deque<HostRequest>& requests) {
     const char* asked = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE");
     if ((!asked || !*asked) && !pads.settings.mapping_file.empty())
         add_mapping_file(pads.settings.mapping_file);
-    pads.board = host::PadBoard{};
-    pads.board.choose(pads.settings.pad_of_joystick);
+    pads.board.forget_pads();
     if (const char* held = SDL_getenv(TEST_PAD_VARIABLE)) attach_test_pad(held);
     // SDL also announces these pads as plugged in: they are taken once.
     for (int device = 0; device < SDL_NumJoysticks(); ++device) take_pad(device, requests);
@@ -201,7 +199,7 @@ void close_pads() {
     pads.unmapped.clear();
     if (pads.test_pad) SDL_JoystickClose(pads.test_pad);
     pads.test_pad = nullptr;
-    pads.board = host::PadBoard{};
+    pads.board.forget_pads();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     pads.open = false;
 }
@@ -257,9 +255,7 @@ void pads_focus(bool focused) {
 
 void begin_pad_poll() { pads.board.begin_poll(); }
 
-void end_pad_poll() {
-    if (pads.board.end_poll() && pads.callback) pads.callback();
-}
+void end_pad_poll() { pads.board.end_poll(); }
 
 } // namespace sdl
 
