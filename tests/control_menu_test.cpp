@@ -20,6 +20,7 @@
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/user_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/machine_fixture.h"
@@ -231,6 +232,38 @@ TEST_F(ControlMenu, InsertCopiesTheChosenFileOrKeepsTheTapeAtItsStart) {
         EXPECT_EQ(dir.read("IN.K7"), c.in_k7) << c.name;
         EXPECT_EQ(dir.read("my game.k7"), NEW_TAPE) << c.name << ": the chosen file as it was";
         expect_at_tape_start(c.name, c.in_k7);
+    }
+}
+
+// The selector opens in the folder of the last tape put in the player, and
+// the tape chosen there is remembered in the state file.
+TEST_F(ControlMenu, InsertOpensInTheFolderOfTheLastTapeAndRemembersTheChoice) {
+    TempDir tapes, state;
+    tapes.write("far.k7", NEW_TAPE);
+    dir.write("near.k7", OLD_TAPE);
+    const std::string state_file = state.file("kestrane.state");
+    const std::string near = std::filesystem::canonical(dir.path()).string();
+    struct Case {
+        const char* name;
+        bool tapes_gone; // the remembered folder removed before the menu
+        const std::vector<unsigned char>& in_k7;
+        std::string remembered; // in the state file after the choice
+    };
+    const Case cases[] = {
+        {"the remembered folder", false, NEW_TAPE, tapes.path()},
+        {"the remembered folder is gone: the working folder", true, OLD_TAPE, near},
+    };
+    for (const Case& c : cases) {
+        use_state_file(state_file);
+        ASSERT_TRUE(remember_tape(tapes.file("far.k7")));
+        if (c.tapes_gone) std::filesystem::rename(tapes.path(), tapes.path() + ".gone");
+        dir.write("IN.K7", {0x77});
+        EXPECT_TRUE(escape_then({'i', ALT_F, ENTER, ALT_A, ENTER, 'a'})) << c.name;
+        if (c.tapes_gone) std::filesystem::rename(tapes.path() + ".gone", tapes.path());
+        EXPECT_EQ(dir.read("IN.K7"), c.in_k7) << c.name;
+        EXPECT_NE(read_text(state_file).find("\ntape-folder = " + c.remembered + "\n"),
+                  std::string::npos)
+            << c.name << ": " << read_text(state_file);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "machine/user_state.h"
 #include "platform/platform.h"
 #include "ui/bar.h"
 #include "ui/cp437.h"
@@ -137,8 +138,11 @@ void Termine() {
 
 K7CopyStatus InsereK7() {
     std::string chosen;
-    const bool picked = ui::choose_file("*.K7", chosen);
-    const K7CopyStatus status = insert_k7(picked ? chosen.c_str() : nullptr);
+    const std::string folder = tape_folder();
+    const bool picked = ui::choose_file("*.K7", chosen, folder);
+    const std::string path = folder == "." ? chosen : folder + "/" + chosen;
+    const K7CopyStatus status = insert_k7(picked ? path.c_str() : nullptr);
+    if (status == K7CopyStatus::Copied) remember_tape(path);
     const std::string title = ui::cp437("Insertion d'une K7");
     if (status == K7CopyStatus::SourceUnreadable)
         ui::show_message(title,

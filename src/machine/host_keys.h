@@ -1,8 +1,9 @@
-// The host's own keys and the window while the emulation runs: pause, sound
-// on and off, screenshots, paste, dropped tapes, and the window's title that
-// tells the state of it all.
+// The host's own keys, the window and the pads while the emulation runs:
+// pause, sound on and off, screenshots, paste, dropped tapes, pads plugged in
+// and unplugged, and the window's title that tells the state of it all.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/platform.h"
@@ -14,9 +15,10 @@ struct TitleState {
     bool muted = false;
     bool protected_k7 = false;
     bool typing = false;
-    std::string tape;      // the tape's name; empty when the player is empty
-    int percent_read = -1; // how far the tape has been read; -1 for an empty tape
-    std::string notice;    // a passing message (a screenshot's name, a refused drop)
+    std::string tape;          // the tape's name; empty when the player is empty
+    int percent_read = -1;     // how far the tape has been read; -1 for an empty tape
+    std::string notice;        // a passing message (a screenshot's name, a refused drop)
+    std::array<int, 2> pads{}; // the pad playing joystick 1 and 2; PAD_NONE for the keypad alone
 };
 // "Kestrane" and the state, in a fixed order.
 std::string window_title(const TitleState& state);

@@ -308,10 +308,7 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
     map_pages();
     // Keys held when the state was saved are not held now: they are let go,
     // as when the emulation comes back from the menu.
-    if (std::any_of(KEYstate.begin(), KEYstate.end(), [](uint16_t k) { return k != 0; })) {
-        KEYstate.fill(0);
-        refresh_answers();
-    }
+    release_keys();
     if (graphics_shown()) redraw();
 
     const Tape now = current_tape();

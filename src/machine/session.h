@@ -1,7 +1,7 @@
 // What the machine layer keeps beside the machine record while the program
-// runs: the frame loop's clock and exit, the host keys' pause and title, and
-// the text being typed in. One object, reset by one call; none of it is
-// saved with a state.
+// runs: the frame loop's clock and exit, the host keys' pause and title, the
+// text being typed in, and what is remembered between runs. One object, reset by one call; none of
+// it is saved with a state.
 #pragma once
 
 #include <array>
@@ -51,10 +51,18 @@ struct TypeInHost {
     bool escape_latched = false;
 };
 
+// What the program remembers between runs, and the file it keeps it in
+// (empty: nowhere, as in the tests and tools).
+struct UserStateHost {
+    std::string file;
+    std::string tape_folder; // absolute; empty when none is remembered
+};
+
 struct MachineSession {
     FrameLoopHost frame;
     HostKeysHost keys;
     TypeInHost typing;
+    UserStateHost user_state;
 };
 inline MachineSession machine_session;
 

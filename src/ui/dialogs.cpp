@@ -41,8 +41,8 @@ bool confirm(const std::string& title, const std::string& question) {
     return Confirme(title, question, FRAME_TITLE_BAR, SHADOW_BLACK, BLACK, LIGHT_GREY) == 1;
 }
 
-bool choose_file(const std::string& pattern, std::string& name) {
-    return Get_File_Name(pattern, name) == 1;
+bool choose_file(const std::string& pattern, std::string& name, const std::string& folder) {
+    return Get_File_Name(pattern, name, folder) == 1;
 }
 
 std::string ask_text(const std::string& title, const std::string& prompt, int max_length) {

@@ -18,10 +18,11 @@ void show_message(const std::string& title, const std::string& message);
 // Asks a yes/no question: true for Oui.
 bool confirm(const std::string& title, const std::string& question);
 
-// Runs the file selector on the files matching the pattern (* and ?, without
-// regard to case): true when a file was chosen and confirmed, its own name
-// (as the directory spells it) then in name.
-bool choose_file(const std::string& pattern, std::string& name);
+// Runs the file selector on the files of a folder (the current one by
+// default) matching the pattern (* and ?, without regard to case): true when
+// a file was chosen and confirmed, its own name (as the directory spells it,
+// without the folder) then in name.
+bool choose_file(const std::string& pattern, std::string& name, const std::string& folder = ".");
 
 // Asks for a line of text in a window with the title: the prompt, then a
 // field of up to max_length characters (as many as the window holds). What

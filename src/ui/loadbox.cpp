@@ -22,7 +22,8 @@ namespace {
 
 // Below this much free memory the selector does not open.
 constexpr int64_t MIN_FREE_MEMORY = 25 * 1024;
-constexpr int NAME_CELLS = 12; // the "Fichier :" field
+constexpr int NAME_CELLS = 12;      // the "Fichier :" field
+constexpr size_t FOLDER_CELLS = 38; // the row under the list, inside the frame
 constexpr int SCAN_ALT_A = 0x1E;
 constexpr int SCAN_ALT_F = 0x21;
 constexpr int OPTION_OK = 1;
@@ -36,6 +37,14 @@ std::string field_text(const std::string& shown) {
     char text[NAME_CELLS + 1];
     std::snprintf(text, sizeof text, "%-12.12s", shown.c_str());
     return text;
+}
+
+// The folder under the list, in the window's width: its end, which names
+// it best, kept when it is too long.
+std::string folder_text(const std::string& folder) {
+    const std::string shown = cp437_name(folder);
+    return shown.size() > FOLDER_CELLS ? "~" + shown.substr(shown.size() - (FOLDER_CELLS - 1))
+                                       : shown;
 }
 
 } // namespace
@@ -54,7 +63,7 @@ int Show_Loadbox_Time() {
     return 0;
 }
 
-int Get_File_Name(const std::string& pattern, std::string& destination) {
+int Get_File_Name(const std::string& pattern, std::string& destination, const std::string& folder) {
     int saved_text = 0, saved_background = 0;
     Get_Advanced_Color(saved_text, saved_background);
     Set_Advanced_Color(GREEN, BLUE);
@@ -78,7 +87,7 @@ int Get_File_Name(const std::string& pattern, std::string& destination) {
     // The list shows each name in code page 437, cut to its width; the name
     // handed back is the directory's own, kept here entry by entry.
     std::vector<std::string> names;
-    for (const std::string& name : platform::list_files(".", pattern)) {
+    for (const std::string& name : platform::list_files(folder, pattern)) {
         if (own_cassette(name)) continue;
         if (static_cast<int>(names.size()) == MAX_LIST_ENTRIES) break;
         char entry[256];
@@ -111,6 +120,7 @@ int Get_File_Name(const std::string& pattern, std::string& destination) {
 
     Print(45, 16, "Fichier :", BLACK, LIGHT_GREY);
     Print(45, 17, std::string(NAME_CELLS, ' '), WHITE, CYAN);
+    if (folder != ".") Print(20, 18, folder_text(folder), BLACK, LIGHT_GREY);
 
     bool chosen = false;
     int answer = 0;
