@@ -16,7 +16,6 @@ bool prepare() {
     reset_mem();
     reset_cpu_state();
     setup_6809();
-    setup_index();
     if (!load_rom_file(CPU_PROGRAMS_ROM)) return false;
     S = 0x8000;
     PC = read16(0xC000 + 2 * 7); // BENCH

@@ -20,6 +20,7 @@
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/user_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/machine_fixture.h"
@@ -234,6 +235,38 @@ TEST_F(ControlMenu, InsertCopiesTheChosenFileOrKeepsTheTapeAtItsStart) {
     }
 }
 
+// The selector opens in the folder of the last tape put in the player, and
+// the tape chosen there is remembered in the state file.
+TEST_F(ControlMenu, InsertOpensInTheFolderOfTheLastTapeAndRemembersTheChoice) {
+    TempDir tapes, state;
+    tapes.write("far.k7", NEW_TAPE);
+    dir.write("near.k7", OLD_TAPE);
+    const std::string state_file = state.file("kestrane.state");
+    const std::string near = std::filesystem::canonical(dir.path()).string();
+    struct Case {
+        const char* name;
+        bool tapes_gone; // the remembered folder removed before the menu
+        const std::vector<unsigned char>& in_k7;
+        std::string remembered; // in the state file after the choice
+    };
+    const Case cases[] = {
+        {"the remembered folder", false, NEW_TAPE, tapes.path()},
+        {"the remembered folder is gone: the working folder", true, OLD_TAPE, near},
+    };
+    for (const Case& c : cases) {
+        use_state_file(state_file);
+        ASSERT_TRUE(remember_tape(tapes.file("far.k7")));
+        if (c.tapes_gone) std::filesystem::rename(tapes.path(), tapes.path() + ".gone");
+        dir.write("IN.K7", {0x77});
+        EXPECT_TRUE(escape_then({'i', ALT_F, ENTER, ALT_A, ENTER, 'a'})) << c.name;
+        if (c.tapes_gone) std::filesystem::rename(tapes.path() + ".gone", tapes.path());
+        EXPECT_EQ(dir.read("IN.K7"), c.in_k7) << c.name;
+        EXPECT_NE(read_text(state_file).find("\ntape-folder = " + c.remembered + "\n"),
+                  std::string::npos)
+            << c.name << ": " << read_text(state_file);
+    }
+}
+
 TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
     // Two bytes the MO5 wrote to tape, still waiting for the frame's flush.
     for (uint16_t byte : {0x42, 0x43}) {
@@ -258,11 +291,13 @@ TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
         {"an extension is kept", "tape.bin", {ENTER}, "tape.bin", &saved, true},
         {"an existing file, replace refused", "old", {'n'}, "old.K7", &old, false},
         {"an existing file, replace confirmed", "old", {'o', ENTER}, "old.K7", &saved, false},
+        {"a link that leads nowhere takes its name too", "lien", {'n'}, nullptr, nullptr, false},
         {"an empty name is refused", "", {ENTER}, nullptr, nullptr, false},
         {"a name with / is refused", "sub/x", {ENTER}, nullptr, nullptr, false},
         {"'..' is refused", "..", {ENTER}, nullptr, nullptr, false},
     };
     dir.write("old.K7", old);
+    std::filesystem::create_symlink("nulle-part.K7", dir.file("lien.K7"));
     for (const Case& c : cases) {
         const std::set<std::string> before = names_in(dir.path());
         headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
@@ -279,6 +314,7 @@ TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
         EXPECT_TRUE(std::includes(now.begin(), now.end(), before.begin(), before.end())) << c.name;
     }
     EXPECT_FALSE(dir.exists("sub/x.K7"));
+    EXPECT_FALSE(dir.exists("nulle-part.K7")) << "nothing written through the link";
     EXPECT_EQ(dir.read("OUT.K7"), saved) << "OUT.K7 itself goes on";
 }
 

@@ -122,6 +122,28 @@ TEST(CpuArith, MultiplySignExtendDecimalAdjustAbx) {
     // clang-format on
 }
 
+// DAA around the edges of its rule: 0x06 when H is set or the low digit is
+// over 9; 0x60, and C, when C is set, the high digit is over 9, or it is 9
+// with a low digit over 9 (a high digit of 8 takes no 0x60 whatever the low).
+TEST(CpuArith, DecimalAdjustAtTheDigitEdges) {
+    // clang-format off
+    run_step_cases({
+        {"DAA 0x8A: low digit only", {0x19}, {{R::A, 0x8A}}, {{R::A, 0x90}, {R::CC, N}}, 2},
+        {"DAA 0x8F: low digit only", {0x19}, {{R::A, 0x8F}}, {{R::A, 0x95}, {R::CC, N}}, 2},
+        {"DAA 0x89: nothing to adjust", {0x19}, {{R::A, 0x89}}, {{R::A, 0x89}, {R::CC, N}}, 2},
+        {"DAA 0x99: nothing to adjust", {0x19}, {{R::A, 0x99}}, {{R::A, 0x99}, {R::CC, N}}, 2},
+        {"DAA 0x90: nothing to adjust", {0x19}, {{R::A, 0x90}}, {{R::A, 0x90}, {R::CC, N}}, 2},
+        {"DAA 0x7A: low digit only", {0x19}, {{R::A, 0x7A}}, {{R::A, 0x80}, {R::CC, N}}, 2},
+        {"DAA 0x9F: both digits", {0x19}, {{R::A, 0x9F}}, {{R::A, 0x05}, {R::CC, C}}, 2},
+        {"DAA 0xA9: high digit only", {0x19}, {{R::A, 0xA9}}, {{R::A, 0x09}, {R::CC, C}}, 2},
+        {"DAA 0x8A with C: both digits", {0x19}, {{R::A, 0x8A}, {R::CC, C}}, {{R::A, 0xF0}, {R::CC, N | C}}, 2},
+        {"DAA 0x8A with H: low digit once", {0x19}, {{R::A, 0x8A}, {R::CC, H}}, {{R::A, 0x90}, {R::CC, N | H}}, 2},
+        {"DAA 0x80 with H", {0x19}, {{R::A, 0x80}, {R::CC, H}}, {{R::A, 0x86}, {R::CC, N | H}}, 2},
+        {"DAA 0x8A keeps V", {0x19}, {{R::A, 0x8A}, {R::CC, V | Z}}, {{R::A, 0x90}, {R::CC, N | V}}, 2},
+    });
+    // clang-format on
+}
+
 TEST(CpuArith, ShiftsAndRotates) {
     // clang-format off
     run_step_cases({

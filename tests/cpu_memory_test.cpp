@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,44 @@ TEST_F(CpuMemory, TrapLeavesPcOnTheFollowingRts) {
 
 namespace {
 
+struct TrapSeen {
+    int calls = 0;
+    uint16_t pc = 0, cycles = 0;
+};
+TrapSeen trap_seen;
+void count_trap() {
+    ++trap_seen.calls;
+    trap_seen.pc = PC;
+    trap_seen.cycles = cl;
+    A = 0x42;
+}
+
+} // namespace
+
+// The trap calls the machine's handler and nothing else, costs nothing and
+// the run goes on after it; with no handler it does nothing at all.
+TEST_F(CpuMemory, TrapCallsTheRegisteredHandlerInARun) {
+    for (bool registered : {true, false}) {
+        reset_machine();
+        trap_seen = {};
+        set_trap_handler(registered ? count_trap : nullptr);
+        poke(0x3000, {0x12, 0x02, 0x12, 0x12, 0x12}); // NOP, trap, NOPs
+        PC = 0x3000;
+        A = 0x11;
+        run_to_cycle(6);
+        EXPECT_EQ(PC, 0x3004) << registered;
+        EXPECT_EQ(cl, 6) << registered;
+        EXPECT_EQ(trap_seen.calls, registered ? 1 : 0);
+        EXPECT_EQ(A, registered ? 0x42 : 0x11);
+        if (registered) {
+            EXPECT_EQ(trap_seen.pc, 0x3002);
+            EXPECT_EQ(trap_seen.cycles, 2);
+        }
+    }
+}
+
+namespace {
+
 // Everything the processor holds, for comparing two ways of running.
 std::array<uint16_t, 13> cpu_state() { return {A, B, D, CC, DP, X, Y, U, S, PC, M, m, cl}; }
 
@@ -190,7 +229,7 @@ TEST_F(CpuMemory, RunToCycleEndsWhereSingleStepsEnd) {
         const uint16_t at = cl;
         instruction_step();
         EXPECT_LE(cl - at, 11) << "limit " << limit;
-        EXPECT_EQ(run_limit, 0) << "limit " << limit;
+        EXPECT_EQ(cpu_host.run_limit, 0) << "limit " << limit;
     }
 }
 
@@ -230,12 +269,14 @@ TEST_F(CpuMemory, PushesOutsideOneRamPageTakeTheBusPath) {
             (p.user_stack ? S : U) = 0x99AA;
             COULEUR.fill(0x70); // white on black: a form byte drawn shows
             graphmode();
-            const Machine before = MO5;
+            // Copies of the whole record on the heap: on the stack they would
+            // take most of a small one.
+            const auto before = std::make_unique<Machine>(MO5);
             instruction_step();
-            const Memory pushed = MO5.mem;
+            const auto pushed = std::make_unique<Memory>(MO5.mem);
             const std::vector<uint8_t> drawn = picture();
 
-            MO5 = before;
+            MO5 = *before;
             map_pages();
             uint16_t at = sp;
             const uint16_t other = p.user_stack ? S : U;
@@ -247,12 +288,12 @@ TEST_F(CpuMemory, PushesOutsideOneRamPageTakeTheBusPath) {
             }
             for (int i = 0; i < p.bytes - 8; ++i) write8(--at, bytes[i]);
 
-            EXPECT_TRUE(MO5.mem.POINT == pushed.POINT) << name;
-            EXPECT_TRUE(MO5.mem.COULEUR == pushed.COULEUR) << name;
-            EXPECT_TRUE(MO5.mem.RAM1 == pushed.RAM1) << name;
-            EXPECT_TRUE(MO5.mem.RAM2 == pushed.RAM2) << name;
-            EXPECT_TRUE(MO5.mem.HARD == pushed.HARD) << name;
-            EXPECT_TRUE(MO5.mem.ROM == pushed.ROM) << name;
+            EXPECT_TRUE(MO5.mem.POINT == pushed->POINT) << name;
+            EXPECT_TRUE(MO5.mem.COULEUR == pushed->COULEUR) << name;
+            EXPECT_TRUE(MO5.mem.RAM1 == pushed->RAM1) << name;
+            EXPECT_TRUE(MO5.mem.RAM2 == pushed->RAM2) << name;
+            EXPECT_TRUE(MO5.mem.HARD == pushed->HARD) << name;
+            EXPECT_TRUE(MO5.mem.ROM == pushed->ROM) << name;
             EXPECT_TRUE(picture() == drawn) << name;
         }
     }

@@ -23,6 +23,7 @@
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "support/machine_fixture.h"
+#include "support/machine_programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -32,14 +33,7 @@ using Bytes = std::vector<unsigned char>;
 // The nobody user: what a mode-0200 file is to anyone but root.
 constexpr int NOBODY = 65534;
 
-// A ROM image of NOPs whose reset vector points at program, placed at 0xC000.
-Bytes rom_running(const Bytes& program) {
-    Bytes rom(16384, 0x12);
-    std::copy(program.begin(), program.end(), rom.begin());
-    rom[0x3FFE] = 0xC0;
-    rom[0x3FFF] = 0x00;
-    return rom;
-}
+using machine_programs::rom_running;
 
 // The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
 //     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
@@ -365,7 +359,7 @@ TEST(Files, CopyOfATapeLargerThanMemory) {
             std::fclose(statm);
         }
         // Room for the copy's buffers, not for the tape.
-        const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (32 << 20);
+        const rlim_t room = static_cast<rlim_t>(pages) * getpagesize() + (32 << 20);
         const rlimit limit = {room, room};
         if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
         _exit(CopyK7("BIG.K7", "IN.K7") == K7CopyStatus::Copied ? 0 : 1);

@@ -173,36 +173,31 @@ TEST(DosKeys, PlainAndExtendedCodes) {
     for (const Case& c : cases) EXPECT_EQ(host::dos_key(c.scancode, c.modifiers), c.code) << c.name;
 }
 
-TEST(DosKeys, HostTextArrivesInCodePage437) {
+TEST(DosKeys, HostTextArrivesAsCodePoints) {
+    constexpr char32_t BAD = platform::REPLACEMENT_CHARACTER;
     struct Case {
         const char* text;
-        std::vector<uint8_t> codes;
+        std::vector<char32_t> codes;
     } cases[] = {
         {"a", {'a'}},
         {"Az09 ~", {'A', 'z', '0', '9', ' ', '~'}},
-        {"é", {0x82}},
-        {"è", {0x8A}},
-        {"à", {0x85}},
-        {"ç", {0x87}},
-        {"ù", {0x97}},
-        {"ê", {0x88}},
-        {"â", {0x83}},
-        {"î", {0x8C}},
-        {"ô", {0x93}},
-        {"û", {0x96}},
-        {"ë", {0x89}},
-        {"ï", {0x8B}},
-        {"ü", {0x81}},
-        {"É", {0x90}},
-        {"À", {'A'}},
-        {"µ£§", {0xE6, 0x9C}}, // § has no place in code page 437
-        {"█═╗", {0xDB, 0xCD, 0xBB}},
-        {"\x80x", {'x'}}, // a stray continuation byte
-        {"\xC3", {}},     // a sequence cut short
-        {"\xE2\x82", {}},
-        {"\xC3(", {'('}}, // a lead byte without its continuation
+        {"é", {0xE9}},
+        {"À", {0xC0}},
+        {"µ£§", {0xB5, 0xA3, 0xA7}},
+        {"█═╗", {0x2588, 0x2550, 0x2557}},
+        {"€", {0x20AC}},
+        {"\xF0\x9F\x99\x82", {0x1F642}},
+        {"\x80x", {BAD, 'x'}},                      // a stray continuation byte
+        {"\xC3", {BAD}},                            // a sequence cut short
+        {"\xE2\x82", {BAD}},                        // one maximal subpart, one U+FFFD
+        {"\xE0\x83", {BAD, BAD}},                   // E0 takes A0-BF next: two subparts
+        {"\xED\xA0\x80", {BAD, BAD, BAD}},          // a surrogate
+        {"\xC1\x81", {BAD, BAD}},                   // an overlong form
+        {"\xF4\x90\x80\x80", {BAD, BAD, BAD, BAD}}, // past U+10FFFF
+        {"\xC3(", {BAD, '('}},                      // a lead byte without its continuation
+        {"\xFF\xFE", {BAD, BAD}},
     };
-    for (const Case& c : cases) EXPECT_EQ(host::utf8_to_cp437(c.text), c.codes) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(platform::code_points(c.text), c.codes) << c.text;
 }
 
 std::vector<std::pair<int, bool>> routed;
@@ -248,9 +243,10 @@ TEST(KeyRouting, CallbackOrQueueHostKeysAndTheHeldTap) {
           {TEXT, 0, false, false, host::MOD_CTRL, host::NO_DOS_KEY, "a"},      // came as code 1
           {TEXT, 0, false, false, host::MOD_ALT, host::NO_DOS_KEY, "a"},       // came as Alt+A
           {TEXT, 0, false, false, host::MOD_RIGHT_ALT, host::NO_DOS_KEY, "@"}, // AltGr types
+          {TEXT, 0, false, false, 0, host::NO_DOS_KEY, "\t\r\x1b"},            // no keys from text
           {DOS, 0, false, false, 0, 13}},
          {},
-         {0, 72, 0, 72, 0x82, '@', 13}},
+         {0, 72, 0, 72, 0xE9, '@', 13}},
         {"a tap within one poll: the release waits for the next",
          true,
          {{KEY, 0x01, true},

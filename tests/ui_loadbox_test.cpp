@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,16 +212,33 @@ TEST_F(Loadbox, ClockIsShownOnlyWhenSwitchedOn) {
     }
 }
 
-TEST(LoadboxNames, ShownInCodePage437WithAStandIn) {
-    struct Case {
-        const char* name;
-        const char* shown; // UTF-8 of the code page 437 text
-    } cases[] = {
-        {"GAME.K7", "GAME.K7"},      {"caf\xC3\xA9 \xC3\xA0.k7", "café à.k7"},
-        {"\xE2\x82\xAC.k7", "?.k7"}, {"bad\xFF\xFE.k7", "bad??.k7"},
-        {"tab\there", "tab?here"},   {"cut\xC3", "cut?"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ui::listed_name(c.name), ui::cp437(c.shown)) << c.shown;
-}
-
 } // namespace
+
+// Another folder than the current one: its files are listed, its name shown
+// under the list (its end, when it is long), and the name handed back is the
+// file's alone.
+TEST_F(Loadbox, AnotherFolderIsListedAndNamedUnderTheList) {
+    files({"HERE.K7"});
+    TempDir far;
+    const std::string deep = "a folder with a rather long name, deep down/";
+    std::filesystem::create_directories(far.file(deep));
+    for (const std::string& sub : {std::string(), deep}) {
+        start_toolkit();
+        for (const char* name : {"FAR.K7", "IN.K7"}) far.write(sub + name, {0x42});
+        const std::string folder =
+            sub.empty() ? far.path() : far.file(sub.substr(0, sub.size() - 1));
+        const uint64_t seen = headless::pumps() + 100;
+        snapshot_screen_at(seen);
+        Script().pause(110).keys({ALT_F, ui::KEY_ENTER, ALT_A, ui::KEY_ENTER});
+        std::string chosen;
+        EXPECT_EQ(ui::Get_File_Name("*.K7", chosen, folder), 1) << folder;
+        EXPECT_EQ(chosen, "FAR.K7") << "the first and only file of that folder, IN.K7 left out";
+        ASSERT_TRUE(restore_snapshot());
+        EXPECT_EQ(cells_text(22, 9, 18), "      FAR.K7      ") << folder;
+        EXPECT_EQ(cells_text(22, 10, 18), std::string(18, ' '))
+            << folder << ": HERE.K7 is not listed";
+        const std::string shown =
+            folder.size() <= 38 ? folder : "~" + folder.substr(folder.size() - 37);
+        EXPECT_EQ(cells_text(20, 18, static_cast<int>(shown.size())), shown) << folder;
+    }
+}

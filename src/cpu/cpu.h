@@ -1,6 +1,6 @@
 // The MC6809 processor: its registers by their names, its memory access
 // through the machine's bus and the instruction step. The registers live in
-// the machine record; the handler tables are filled once by setup_6809.
+// the machine record; the handler tables are constants.
 #pragma once
 
 #include <array>
@@ -38,11 +38,17 @@ enum : uint16_t {
     CC_C = 0x01,
 };
 
+// The vectors at the top of the ROM, each a big-endian address.
+inline constexpr uint16_t VECTOR_IRQ = 0xFFF8;
+inline constexpr uint16_t VECTOR_SWI = 0xFFFA;
+inline constexpr uint16_t VECTOR_RESET = 0xFFFE;
+
+// The handler tables, constants built with the program.
 using Handler = void (*)();
-extern std::array<Handler, 256> PFONCT;   // opcodes without prefix
-extern std::array<Handler, 256> PFONCTS;  // after the prefix 0x10
-extern std::array<Handler, 256> PFONCTSS; // after the prefix 0x11
-extern std::array<Handler, 256> INDEX;    // indexed-mode postbytes
+extern const std::array<Handler, 256> PFONCT;   // opcodes without prefix
+extern const std::array<Handler, 256> PFONCTS;  // after the prefix 0x10
+extern const std::array<Handler, 256> PFONCTSS; // after the prefix 0x11
+extern const std::array<Handler, 256> INDEX;    // indexed-mode postbytes
 
 inline uint16_t read8(uint16_t a) { return MAPPER[a >> 12][a & 0xFFF]; }
 // A word inside one page is read through one page-table entry.
@@ -75,18 +81,49 @@ inline uint16_t fetch16() {
     return read16(at);
 }
 
-// The cycle count at which the run of instructions in progress ends; 0
-// between runs, so that a handler called alone runs one instruction.
-inline uint16_t run_limit = 0;
+// What the processor layer keeps beside the registers: the run in progress
+// and the machine's hook, so that the processor knows no cassette.
+using TrapHandler = void (*)();
+struct CpuHost {
+    // The cycle count at which the chain of handlers in progress ends; 0
+    // between runs, so that a handler called alone runs one instruction.
+    uint16_t run_limit = 0;
+    // What opcode 0x02 calls; without one it does nothing, as an undefined
+    // opcode.
+    TrapHandler trap = nullptr;
+};
+inline CpuHost cpu_host;
 
-// A handler's last act: its cycles, then, while the run has cycles left, the
-// next instruction's handler, reached from this one. Each handler's jump is
-// predicted on its own and no call returns through a loop.
+// Makes opcode 0x02 call handler (nullptr: nothing). The trap costs no cycle
+// and hands the run back to run_to_cycle's loop; PC is then the trap byte's
+// address + 1.
+inline void set_trap_handler(TrapHandler handler) { cpu_host.trap = handler; }
+
+// Handlers pass the run straight on to the next instruction's handler in
+// optimised builds, where that call is a jump (src/cpu is compiled with
+// -foptimize-sibling-calls); an unoptimised build would keep a host frame per
+// instruction, so there each handler returns to the loop of run_to_cycle.
+#if defined(__OPTIMIZE__)
+inline constexpr bool CHAIN_HANDLERS = true;
+#else
+inline constexpr bool CHAIN_HANDLERS = false;
+#endif
+
+// A chain spans at most this many cycles before it returns to the loop: where
+// the compiler keeps a frame per handler after all (-Og, coverage and some
+// sanitizers do), a chain still holds at most CHAIN_CYCLES / 2 of them.
+inline constexpr uint16_t CHAIN_CYCLES = 2048;
+
+// A handler's last act: its cycles, then, while the chain has cycles left,
+// the next instruction's handler, reached from this one. Each handler's jump
+// is predicted on its own and no call returns through a loop.
 inline void retire(uint16_t cycles) {
     cl += cycles;
-    if (__builtin_expect(cl < run_limit, 1)) {
-        m = fetch8();
-        PFONCT[m]();
+    if constexpr (CHAIN_HANDLERS) {
+        if (__builtin_expect(cl < cpu_host.run_limit, 1)) {
+            m = fetch8();
+            PFONCT[m]();
+        }
     }
 }
 
@@ -96,21 +133,32 @@ inline void instruction_step() {
     PFONCT[m]();
 }
 
+// The steps that cost no cycle (undefined opcodes, the trap) one run takes at
+// most: past that many, PC has gone round the whole address space, and the
+// rest of the run's cycles are taken as passed, so that memory holding
+// (nearly) nothing but undefined opcodes cannot keep the host in a run.
+inline constexpr uint32_t IDLE_STEPS_PER_RUN = 65536;
+
 // Instructions until cl reaches limit, at least one. The handlers carry the
-// run from one to the next; those that stop short (the traps, the opcodes
-// that cost nothing) hand it back to this loop.
+// run from one to the next, CHAIN_CYCLES at a time; those that stop short
+// (the trap, the opcodes that cost nothing) hand it back to this loop.
 inline void run_to_cycle(uint16_t limit) {
-    run_limit = limit;
-    do instruction_step();
-    while (cl < limit);
-    run_limit = 0;
+    uint32_t idle_steps = 0;
+    do {
+        const uint16_t start = cl;
+        const bool far = limit > start && limit - start > CHAIN_CYCLES;
+        cpu_host.run_limit = far ? static_cast<uint16_t>(start + CHAIN_CYCLES) : limit;
+        instruction_step();
+        if (cl == start && ++idle_steps > IDLE_STEPS_PER_RUN) cl = limit;
+    } while (cl < limit);
+    cpu_host.run_limit = 0;
 }
 
+// Readies the processor for a start: no run in progress and no trap handler
+// (the machine registers its own next).
 void setup_6809();
-// Fills INDEX, one handler per postbyte; called right after setup_6809.
-void setup_index();
 // The interrupt request: stacks the whole register set, masks further
-// requests and jumps through the vector at 0xFFF8.
+// requests and jumps through VECTOR_IRQ.
 void IRQ();
 // Every register, M, m and cl back to 0, as at program start.
 inline void reset_cpu_state() { MO5.cpu = Cpu{}; }

@@ -1,5 +1,5 @@
 // Inside the processor: the addressing steps, the flag routines and the
-// handler names that setup_6809 and setup_index put into the tables.
+// handler names that the tables hold.
 #pragma once
 
 #include <cstdint>
@@ -59,12 +59,12 @@ inline void set_nz16(uint16_t v) {
 }
 // Loads, stores, TST, AND, OR, EOR: N and Z from the value, V cleared.
 inline uint16_t nz8(uint16_t v) {
-    CC &= 0xF1;
+    CC &= ~(CC_N | CC_Z | CC_V);
     set_nz8(v);
     return v;
 }
 inline uint16_t nz16(uint16_t v) {
-    CC &= 0xF1;
+    CC &= ~(CC_N | CC_Z | CC_V);
     set_nz16(v);
     return v;
 }
@@ -73,7 +73,7 @@ inline uint16_t nz16(uint16_t v) {
 
 inline void cmp(uint16_t r, uint16_t o) {
     const uint16_t d = static_cast<uint16_t>(r - o);
-    CC &= 0xF0;
+    CC &= ~(CC_N | CC_Z | CC_V | CC_C);
     if ((d & 0xFF) == 0) CC |= CC_Z;
     if (r < o) CC |= CC_C;
     if ((r ^ o) & (r ^ d) & 0x80) CC |= CC_V;
@@ -81,7 +81,7 @@ inline void cmp(uint16_t r, uint16_t o) {
 }
 inline void cmp16(uint16_t r, uint16_t o) {
     const uint16_t d = static_cast<uint16_t>(r - o);
-    CC &= 0xF0;
+    CC &= ~(CC_N | CC_Z | CC_V | CC_C);
     if (d == 0) CC |= CC_Z;
     if (r < o) CC |= CC_C;
     if ((r ^ o) & (r ^ d) & 0x8000) CC |= CC_V;
@@ -92,7 +92,7 @@ inline void cmp16(uint16_t r, uint16_t o) {
 // depend on it.
 inline uint16_t add_with_carry(uint16_t a, uint16_t b, uint16_t c) {
     const uint16_t s = static_cast<uint16_t>(a + b + c);
-    CC &= 0xD0;
+    CC &= ~(CC_H | CC_N | CC_Z | CC_V | CC_C);
     if (((a & 0x0F) + (b & 0x0F) + c) > 0x0F) CC |= CC_H;
     if (s & 0x80) CC |= CC_N;
     if ((s & 0xFF) == 0) CC |= CC_Z;
@@ -106,7 +106,7 @@ inline uint16_t addc(uint16_t a, uint16_t b) { return add_with_carry(a, b, CC & 
 inline uint16_t add16(uint16_t a, uint16_t b) {
     const uint32_t s = static_cast<uint32_t>(a) + b;
     const uint16_t r = static_cast<uint16_t>(s);
-    CC &= 0xF0;
+    CC &= ~(CC_N | CC_Z | CC_V | CC_C);
     if (r & 0x8000) CC |= CC_N;
     if (r == 0) CC |= CC_Z;
     if (~(a ^ b) & (a ^ r) & 0x8000) CC |= CC_V;
@@ -116,7 +116,7 @@ inline uint16_t add16(uint16_t a, uint16_t b) {
 
 inline uint16_t sub_with_borrow(uint16_t a, uint16_t b, uint16_t c) {
     const uint16_t d = static_cast<uint16_t>(a - b - c);
-    CC &= 0xF0;
+    CC &= ~(CC_N | CC_Z | CC_V | CC_C);
     if (d & 0x80) CC |= CC_N;
     if ((d & 0xFF) == 0) CC |= CC_Z;
     if ((a ^ b) & (a ^ d) & 0x80) CC |= CC_V;

@@ -4,7 +4,7 @@
 
 void IRQ() {
     push_entire_state();
-    PC = read16(0xFFF8);
+    PC = read16(VECTOR_IRQ);
     // I after the stacking: the routine runs masked and its RTI unmasks it.
     // F is left alone, there being no fast-interrupt source on the MO5.
     CC |= CC_I;

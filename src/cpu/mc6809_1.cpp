@@ -11,37 +11,37 @@ inline void st16(uint16_t v) { write16(M, nz16(v)); }
 
 // LEAX and LEAY tell a loop counter's end through Z; LEAS and LEAU touch no flag.
 inline uint16_t lea_z(uint16_t v) {
-    CC &= 0xFB;
+    CC &= ~CC_Z;
     if (v == 0) CC |= CC_Z;
     return v;
 }
 
 inline uint16_t clr(uint16_t) {
-    CC = (CC & 0xF0) | CC_Z;
+    CC = (CC & ~(CC_N | CC_Z | CC_V | CC_C)) | CC_Z;
     return 0;
 }
 inline uint16_t inc(uint16_t v) {
     v = (v + 1) & 0xFF;
-    CC &= 0xF1;
+    CC &= ~(CC_N | CC_Z | CC_V);
     set_nz8(v);
     if (v == 0x80) CC |= CC_V;
     return v;
 }
 inline uint16_t dec(uint16_t v) {
     v = (v - 1) & 0xFF;
-    CC &= 0xF1;
+    CC &= ~(CC_N | CC_Z | CC_V);
     set_nz8(v);
     if (v == 0x7F) CC |= CC_V;
     return v;
 }
 inline uint16_t com(uint16_t v) {
     v ^= 0xFF;
-    CC = (CC & 0xF0) | CC_C;
+    CC = (CC & ~(CC_N | CC_Z | CC_V | CC_C)) | CC_C;
     set_nz8(v);
     return v;
 }
 inline uint16_t neg(uint16_t v) {
-    CC &= 0xF0;
+    CC &= ~(CC_N | CC_Z | CC_V | CC_C);
     if (v != 0) CC |= CC_C;
     if (v == 0x80) CC |= CC_V;
     v = (0x100 - v) & 0xFF;
@@ -83,22 +83,23 @@ inline void register_write(uint16_t code, uint16_t v) {
 }
 
 // PSHS and PSHU: PC first, CC last, so CC lies at the lowest address. The
-// other stack pointer is the register of bit 6. The list byte is in m.
+// other stack pointer is the register of bit 6. The list byte is in m. A push
+// or a pull takes 5 cycles and one more per byte it moves.
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG, class STACK>
 inline void push_registers(STACK stack) {
     const uint16_t other = MO5.cpu.*OTHER_REG;
     const uint16_t list = m;
-    uint16_t cycles = 5;
-    if (list & 0x80) push_word(stack, PC), cycles += 2;
-    if (list & 0x40) push_word(stack, other), cycles += 2;
-    if (list & 0x20) push_word(stack, Y), cycles += 2;
-    if (list & 0x10) push_word(stack, X), cycles += 2;
-    if (list & 0x08) stack.push8(DP), cycles += 1;
-    if (list & 0x04) stack.push8(B), cycles += 1;
-    if (list & 0x02) stack.push8(A), cycles += 1;
-    if (list & 0x01) stack.push8(CC), cycles += 1;
+    const uint16_t start = stack.sp;
+    if (list & 0x80) push_word(stack, PC);
+    if (list & 0x40) push_word(stack, other);
+    if (list & 0x20) push_word(stack, Y);
+    if (list & 0x10) push_word(stack, X);
+    if (list & 0x08) stack.push8(DP);
+    if (list & 0x04) stack.push8(B);
+    if (list & 0x02) stack.push8(A);
+    if (list & 0x01) stack.push8(CC);
     MO5.cpu.*SP_REG = stack.sp;
-    retire(cycles);
+    retire(static_cast<uint16_t>(5 + (start - stack.sp)));
 }
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG>
 [[gnu::noinline]] void push_registers_through_bus() {
@@ -116,18 +117,18 @@ template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void push_list
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG, class STACK>
 inline void pull_registers(STACK stack) {
     const uint16_t list = m;
-    uint16_t cycles = 5;
-    if (list & 0x01) CC = stack.pull8(), cycles += 1;
-    if (list & 0x02) A = stack.pull8(), cycles += 1;
-    if (list & 0x04) B = stack.pull8(), cycles += 1;
-    if (list & 0x08) DP = stack.pull8(), cycles += 1;
-    if (list & 0x10) X = pull_word(stack), cycles += 2;
-    if (list & 0x20) Y = pull_word(stack), cycles += 2;
+    const uint16_t start = stack.sp;
+    if (list & 0x01) CC = stack.pull8();
+    if (list & 0x02) A = stack.pull8();
+    if (list & 0x04) B = stack.pull8();
+    if (list & 0x08) DP = stack.pull8();
+    if (list & 0x10) X = pull_word(stack);
+    if (list & 0x20) Y = pull_word(stack);
     // PULS U and PULU S: the pulled pointer is the other one, not this.
-    if (list & 0x40) MO5.cpu.*OTHER_REG = pull_word(stack), cycles += 2;
-    if (list & 0x80) PC = pull_word(stack), cycles += 2;
+    if (list & 0x40) MO5.cpu.*OTHER_REG = pull_word(stack);
+    if (list & 0x80) PC = pull_word(stack);
     MO5.cpu.*SP_REG = stack.sp;
-    retire(cycles);
+    retire(static_cast<uint16_t>(5 + (stack.sp - start)));
 }
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void pull_list() {
     m = fetch8();

@@ -9,7 +9,7 @@ inline void sub_d(uint16_t operand) { set_d(sub16(pair_ab(), operand)); }
 
 // Shifts and rotates: H, I, F and E are never touched.
 inline uint16_t lsr(uint16_t v) {
-    CC &= 0xF2;
+    CC &= ~(CC_N | CC_Z | CC_C);
     if (v & 0x01) CC |= CC_C;
     v >>= 1;
     if (v == 0) CC |= CC_Z;
@@ -17,21 +17,21 @@ inline uint16_t lsr(uint16_t v) {
 }
 inline uint16_t ror(uint16_t v) {
     const uint16_t c = CC & CC_C;
-    CC &= 0xF2;
+    CC &= ~(CC_N | CC_Z | CC_C);
     if (v & 0x01) CC |= CC_C;
     v = (v >> 1) | (c << 7);
     set_nz8(v);
     return v;
 }
 inline uint16_t asr(uint16_t v) {
-    CC &= 0xF2;
+    CC &= ~(CC_N | CC_Z | CC_C);
     if (v & 0x01) CC |= CC_C;
     v = (v >> 1) | (v & 0x80);
     set_nz8(v);
     return v;
 }
 inline uint16_t asl(uint16_t v) {
-    CC &= 0xF0;
+    CC &= ~(CC_N | CC_Z | CC_V | CC_C);
     if (v & 0x80) CC |= CC_C;
     if ((v ^ (v << 1)) & 0x80) CC |= CC_V;
     v = (v << 1) & 0xFF;
@@ -40,7 +40,7 @@ inline uint16_t asl(uint16_t v) {
 }
 inline uint16_t rol(uint16_t v) {
     const uint16_t c = CC & CC_C;
-    CC &= 0xF0;
+    CC &= ~(CC_N | CC_Z | CC_V | CC_C);
     if (v & 0x80) CC |= CC_C;
     if ((v ^ (v << 1)) & 0x80) CC |= CC_V;
     v = ((v << 1) | c) & 0xFF;
@@ -236,7 +236,7 @@ void MUL() {
 
 // D is not refreshed here: the next instruction that reads it does that.
 void SEX() {
-    CC &= 0xF3;
+    CC &= ~(CC_N | CC_Z);
     A = (B & 0x80) ? 0xFF : 0x00;
     if (A & 0x80) CC |= CC_N;
     if (B == 0) CC |= CC_Z;
@@ -251,7 +251,7 @@ void DAA() {
     const bool carry = (CC & CC_C) || high > 0x90 || (high > 0x80 && low > 9);
     if (carry) t += 0x60;
     A = t & 0xFF;
-    CC &= 0xF2;
+    CC &= ~(CC_N | CC_Z | CC_C);
     set_nz8(A);
     if (carry) CC |= CC_C;
     retire(2);
@@ -261,7 +261,7 @@ void DAA() {
 // inside the service routine.
 void SWI() {
     push_entire_state();
-    PC = read16(0xFFFA);
+    PC = read16(VECTOR_SWI);
     retire(19);
 }
 

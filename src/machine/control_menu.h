@@ -27,10 +27,12 @@ MenuExit Start_Interface();
 // Deletes the bar, closes the two menu windows and puts the cursor shape back.
 void Termine();
 
-// The insert action's choice: the file selector on "*.K7", then the chosen
-// file copied onto IN.K7, which is reopened at its start in any case (a
-// cancelled choice is a rewind). A failed copy is said in a message box and
-// leaves IN.K7 as it was.
+// The insert action's choice: the file selector on "*.K7" in the folder of
+// the last tape put in the player (the working folder when none is
+// remembered), then the chosen file copied onto IN.K7, which is reopened at
+// its start in any case (a cancelled choice is a rewind); its folder is
+// remembered. A failed copy is said in a message box and leaves IN.K7 as it
+// was.
 K7CopyStatus InsereK7();
 // Option 2: asks for a name, adds ".K7" when it has no extension, refuses an
 // empty name or one holding "/" (or "." and ".."), asks before replacing a

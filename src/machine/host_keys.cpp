@@ -1,5 +1,6 @@
-// Pause, sound, screenshots, paste, dropped tapes and the window's title:
-// what the host's own keys and the window ask of the running machine.
+// Pause, sound, screenshots, paste, dropped tapes, pads plugged in and
+// unplugged, and the window's title: what the host's own keys, the window
+// and the pads ask of the running machine.
 #include "machine/host_keys.h"
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
+#include "machine/user_state.h"
 
 namespace {
 
@@ -66,6 +68,38 @@ void paste(const std::string& text) {
     }
 }
 
+std::string joysticks_text(int bits) {
+    if (bits == 3) return "joysticks 1 and 2";
+    return bits == 1 ? "joystick 1" : "joystick 2";
+}
+
+// A pad's name comes from the device: nothing in it may steer the terminal.
+std::string printable(const std::string& name) {
+    std::string text = name;
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
+// A pad plugged in or unplugged: which joysticks it plays, or played, in the
+// title and on standard output.
+void pad_news(const platform::HostRequest& request) {
+    const std::string pad =
+        "pad " + std::to_string(request.pad) + " (" + printable(request.text) + ")";
+    std::string text;
+    if (request.action == platform::HostAction::PadPlugged) {
+        text = request.joysticks ? pad + " plays " + joysticks_text(request.joysticks)
+                                 : pad + " plugged in, no joystick for it";
+    } else {
+        text = pad + " unplugged";
+        if (request.joysticks) text += ": " + joysticks_text(request.joysticks) + " on the keypad";
+    }
+    std::printf("Kestrane: %s\n", text.c_str());
+    std::fflush(stdout);
+    notice(text);
+    refresh_title(true);
+}
+
 void screenshot() {
     std::string name, error;
     if (take_screenshot(name, error)) {
@@ -93,6 +127,10 @@ std::string window_title(const TitleState& state) {
         title += " - " + state.tape;
         if (state.percent_read >= 0) title += " " + std::to_string(state.percent_read) + " %";
     }
+    for (size_t j = 0; j < state.pads.size(); ++j)
+        if (state.pads[j] != platform::PAD_NONE)
+            title +=
+                " - joystick " + std::to_string(j + 1) + ": pad " + std::to_string(state.pads[j]);
     if (state.slot >= 0)
         title += " - slot " + std::to_string(state.slot) +
                  (state.slot_holds_state ? " holds a state" : " empty");
@@ -112,6 +150,7 @@ TitleState title_state() {
     state.typing = typing();
     if (K7in) state.tape = tape_name();
     state.percent_read = percent_read();
+    state.pads = {platform::joystick_pad(1), platform::joystick_pad(2)};
     if (keys.slot_shown) {
         state.slot = keys.slot;
         state.slot_holds_state = slot_holds_state(keys.slot);
@@ -177,6 +216,7 @@ bool drop_file(const std::string& path) {
     case K7CopyStatus::Copied:
         notice("tape inserted");
         inserted = true;
+        remember_tape(path);
         break;
     case K7CopyStatus::SourceUnreadable:
         std::fprintf(stderr, "Kestrane cannot read the tape %s\n", path.c_str());
@@ -253,6 +293,8 @@ void take_host_requests() {
             break;
         case platform::HostAction::Paste: paste(request.text); break;
         case platform::HostAction::Drop: drop_file(request.text); break;
+        case platform::HostAction::PadPlugged:
+        case platform::HostAction::PadGone: pad_news(request); break;
         }
     }
 }

@@ -1,8 +1,9 @@
-// The host's own keys and the window while the emulation runs: pause, sound
-// on and off, screenshots, paste, dropped tapes, and the window's title that
-// tells the state of it all.
+// The host's own keys, the window and the pads while the emulation runs:
+// pause, sound on and off, screenshots, paste, dropped tapes, pads plugged in
+// and unplugged, and the window's title that tells the state of it all.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/platform.h"
@@ -20,7 +21,8 @@ struct TitleState {
     int percent_read = -1; // how far the tape has been read; -1 for an empty tape
     int slot = -1;         // the save slot, once one was chosen or used; -1: not told
     bool slot_holds_state = false;
-    std::string notice; // a passing message (a screenshot's name, a refused drop)
+    std::string notice;        // a passing message (a screenshot's name, a refused drop)
+    std::array<int, 2> pads{}; // the pad playing joystick 1 and 2; PAD_NONE for the keypad alone
 };
 // "Kestrane" and the state, in a fixed order.
 std::string window_title(const TitleState& state);

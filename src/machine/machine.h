@@ -61,7 +61,8 @@ void cold_reset();
 
 // Connects the chips to each other as the MO5's board does: the system
 // PIA's port A to the video bank and the tape head, its port B to the sound
-// and the keyboard. Done by start_machine and new_machine.
+// and the keyboard, and the trap opcode to the cassette. Done by
+// start_machine and new_machine, after the processor's setup.
 void wire_machine();
 // A clean machine: a fresh record, then each chip's reset sequence (the page
 // table mapped, the PIAs' start values, the default key map, the cassettes

@@ -23,6 +23,8 @@ void wire_machine() {
     wiring.system.port_b_written = [](uint16_t orb) { store_sound_sample(orb, cl); };
     wiring.system.port_b_answer = keyboard_answer;
     wire_pias(wiring);
+    // The cassette's operations at the ROM's tape routines.
+    set_trap_handler(perif);
 }
 
 void new_machine() {
@@ -32,6 +34,7 @@ void new_machine() {
     reset_cassette();
     MO5 = Machine{};
     reset_hardware_host();
+    setup_6809();
     wire_machine();
     reset_mem();
     reset_keyboard();

@@ -11,7 +11,7 @@ void write_trap_sites() {
     }
 }
 
-uint16_t reset_vector() { return read16(0xFFFE); }
+uint16_t reset_vector() { return read16(VECTOR_RESET); }
 
 void power_on_reset() {
     PC = reset_vector();
@@ -28,4 +28,3 @@ void cold_reset() {
     map8(0x2200, 0);
     warm_reset();
 }
-

@@ -9,6 +9,7 @@
 
 #include "cassette/k7.h"
 #include "hardware/graph.h"
+#include "hardware/hardware_host.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
@@ -23,13 +24,17 @@ RewindHost& rewind_host = machine_session.rewind;
 
 const uint8_t* record_bytes() { return reinterpret_cast<const uint8_t*>(&MO5); }
 
-// The kept state goes in; what the user holds and chose now stays.
+// The kept state goes in; what the user holds (keys, pads) and chose now
+// stays.
 void put_back(const uint8_t* state) {
     const std::array<uint16_t, 256> held = KEYstate;
     const int16_t speed = exact;
     put_record(state, false);
     exact = speed;
-    if (KEYstate != held) {
+    // The cells answer for the keys and the pads as they are held now.
+    const bool pads = hardware_host.pad_contacts_shown || platform::pad_state(1).any() ||
+                      platform::pad_state(2).any();
+    if (KEYstate != held || pads) {
         KEYstate = held;
         refresh_answers();
     }

@@ -307,10 +307,7 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
     put_record(candidate.get(), false);
     // Keys held when the state was saved are not held now: they are let go,
     // as when the emulation comes back from the menu.
-    if (std::any_of(KEYstate.begin(), KEYstate.end(), [](uint16_t k) { return k != 0; })) {
-        KEYstate.fill(0);
-        refresh_answers();
-    }
+    release_keys();
     if (graphics_shown()) redraw();
 
     const Tape now = current_tape();

@@ -1,7 +1,8 @@
 // What the machine layer keeps beside the machine record while the program
 // runs: the frame loop's clock and exit, the host keys' pause, slot and
-// title, the text being typed in, and the rewind's past states. One object,
-// reset by one call; none of it is saved with a state.
+// title, the text being typed in, what is remembered between runs, and the
+// rewind's past states. One object, reset by one call; none of it is saved
+// with a state.
 #pragma once
 
 #include <array>
@@ -64,6 +65,13 @@ struct TypeInHost {
     bool escape_latched = false;
 };
 
+// What the program remembers between runs, and the file it keeps it in
+// (empty: nowhere, as in the tests and tools).
+struct UserStateHost {
+    std::string file;
+    std::string tape_folder; // absolute; empty when none is remembered
+};
+
 // The rewind keeps a state every REWIND_INTERVAL frames of the machine's
 // time, for the last REWIND_SECONDS (at the MO5's 50 frames a second), in
 // REWIND_MEMORY at most. Keeping a state costs the host time in proportion
@@ -78,13 +86,14 @@ inline constexpr size_t REWIND_LARGE_DIFFERENCE = 16 << 10;
 inline constexpr size_t REWIND_BYTES_PER_FRAME = 4 << 10;
 inline constexpr int REWIND_SECONDS = 30;
 inline constexpr int FRAMES_PER_SECOND = 50;
+inline constexpr int REWIND_FRAMES = REWIND_SECONDS * FRAMES_PER_SECOND;
 inline constexpr size_t REWIND_MEMORY = size_t{64} << 20;
 // Frames of the machine's time gone back in each frame shown: four times
 // real speed.
 inline constexpr int REWIND_SPEED = 4;
 
 struct RewindHost {
-    StateHistory history{sizeof(Machine), REWIND_SECONDS* FRAMES_PER_SECOND, REWIND_MEMORY};
+    StateHistory history{sizeof(Machine), REWIND_FRAMES, REWIND_MEMORY};
     int frames_since_kept = 0;      // frames run since the newest state was kept
     int interval = REWIND_INTERVAL; // frames from the newest state to the next
     int owed = 0;                   // frames still to go back, less than a step
@@ -96,6 +105,7 @@ struct MachineSession {
     FrameLoopHost frame;
     HostKeysHost keys;
     TypeInHost typing;
+    UserStateHost user_state;
     RewindHost rewind;
 };
 inline MachineSession machine_session;

@@ -13,10 +13,13 @@
 #include "cpu/cpu.h"
 #include "debugger/desass.h"
 #include "hardware/mapper.h"
+#include "hardware/sync.h"
 #include "machine/command_line.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/settings.h"
 #include "machine/typein.h"
+#include "machine/user_state.h"
 #include "machine/working_folder.h"
 #include "platform/platform.h"
 #include "ui/loadbox.h"
@@ -119,11 +122,10 @@ class TapeCopyWatch {
 } // namespace
 
 int start_machine(const char* rom_path, const char* tape) {
-    wire_machine();
     if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
-    setup_index();
     setup_desass();
+    wire_machine();
     int64_t rom_size = 0;
     int rom_error = 0;
     if (!load_rom_file(rom_path, rom_size, rom_error)) {
@@ -158,7 +160,9 @@ int start_machine(const char* rom_path, const char* tape) {
             std::fprintf(stderr, "Copy of %s stopped: %s is as it was\n", tape, IN_K7);
             return START_QUIT;
         }
-        if (copied != K7CopyStatus::Copied)
+        if (copied == K7CopyStatus::Copied)
+            remember_tape(tape);
+        else
             std::fprintf(stderr, "Cannot copy %s to IN.K7: the player keeps IN.K7 as it was\n",
                          tape);
     }
@@ -188,7 +192,9 @@ int kestrane_main(int argc, char* argv[]) {
     print_banner(!options.no_wait);
     if (!options.no_wait) platform::wait_for_key();
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
+    use_state_file(state_file_path());
     platform::set_window_settings({options.full_screen, options.scale});
+    platform::set_pad_settings({options.pads, pad_mappings_path()});
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str())) {
         close_cassettes();
@@ -208,7 +214,8 @@ int kestrane_main(int argc, char* argv[]) {
     std::fflush(stdout);
     start_full_speed = options.full_speed;
     run_ahead = options.run_ahead;
-    fast_load = options.fast_load;
+    fast_load = !options.no_fast_load;
+    if (options.sound_off) set_sound_muted(true);
     full_speed();
     // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();

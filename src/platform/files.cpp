@@ -1,6 +1,6 @@
 // Directory search: the ordinary files whose names match a DOS-style pattern,
-// whatever the case of either; and the opening of the files the emulator
-// reads and writes, which must never hang on a FIFO.
+// whatever the case of either; whether a name is taken; and the opening of
+// the files the emulator reads and writes, which must never hang on a FIFO.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -63,6 +63,11 @@ std::vector<std::string> list_files(const std::string& directory, const std::str
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool entry_exists(const char* path) {
+    struct stat st;
+    return lstat(path, &st) == 0;
 }
 
 FILE* open_regular_file(const char* path, FileAccess access, int& error) {

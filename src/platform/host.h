@@ -42,14 +42,12 @@ inline constexpr int DOS_EXTENDED = 0x100; // flag on an extended key's scan cod
 // for the keys whose character arrives as text (or that give nothing).
 int dos_key(int scancode, unsigned modifiers);
 
-// UTF-8 text as code page 437 bytes. Accented capitals CP437 lacks lose
-// their accent; other characters it lacks are dropped.
-std::vector<uint8_t> utf8_to_cp437(const std::string& text);
-
-// The DOS key queue: 0 then the scan code for an extended key.
+// The DOS key queue: 0 then the scan code for an extended key, and typed
+// characters as their code points.
 class KeyQueue {
   public:
     void push(int dos_code);
+    void push_character(char32_t character);
     bool empty() const { return keys_.empty(); }
     int pop();
     void clear() { keys_.clear(); }
@@ -104,7 +102,8 @@ class KeyRouter {
     void begin_poll() { pressed_in_poll_.fill(false); }
     KeyRoute route(const KeyEvent& event);
     // Text typed on the host (UTF-8), with the modifiers held: the queue's,
-    // in code page 437, unless Ctrl or the left Alt made it a key code already.
+    // character by character as code points, unless Ctrl or the left Alt made
+    // it a key code already; control characters are no typed text.
     void text(const std::string& utf8, unsigned modifiers);
     // One DOS code straight for the queue (0x100 + scan code: extended).
     void dos_code(int code);
@@ -392,6 +391,74 @@ void BoxResampler::fill(Source&& source, int16_t* out, int count, int16_t amplit
                                       static_cast<int64_t>(sample_length_));
     }
 }
+
+// ---- Game pads ----
+
+// Where one pad's controls stand, as the host reads them.
+struct PadControls {
+    bool dpad_up = false, dpad_down = false, dpad_left = false, dpad_right = false;
+    bool south = false, east = false; // the A and B buttons
+    // The left stick, from -32768 (left, up) to 32767 (right, down).
+    int16_t stick_x = 0, stick_y = 0;
+};
+// The stick counts only this far from its centre (about a quarter of its
+// travel): a worn stick at rest leans a little.
+inline constexpr int STICK_DEAD_ZONE = 8000;
+// The joystick contacts a pad's controls close: the D-pad or the stick past
+// its dead zone for the directions, the stick read in eight sectors (a
+// diagonal closes two contacts), either button for fire.
+PadState pad_contacts(const PadControls& controls);
+
+// The pads both hosts know, by number, and the joystick each plays. A pad
+// plugged in takes the smallest number free. A change of what a joystick's
+// pad holds is reported once per poll, to the pad callback; a contact closed
+// in a poll stays closed to the end of it, so that a press and its release
+// in one poll are still seen.
+class PadBoard {
+  public:
+    void choose(const std::array<int, 2>& pad_of_joystick) { pad_of_joystick_ = pad_of_joystick; }
+    void set_callback(PadCallback callback) { callback_ = callback; }
+    // Every pad gone, with no request (the host closed its pads); the choice
+    // and the callback stay.
+    void forget_pads() {
+        pads_.clear();
+        reported_ = {};
+    }
+    // A pad plugged in, or found at start: its number, with a PadPlugged
+    // request pushed.
+    int plug(const std::string& name, const PadControls& controls,
+             std::deque<HostRequest>& requests);
+    // The pad let go, with a PadGone request pushed; an unknown number is ignored.
+    void unplug(int number, std::deque<HostRequest>& requests);
+    void set_controls(int number, const PadControls& controls);
+    // Every pad at rest: what the host no longer sees (its window lost the
+    // focus) is not held.
+    void rest_all();
+    // A poll begins: the contacts held over from the last one are let go.
+    void begin_poll();
+    // A poll ends: true, the callback called, when what a joystick's pad
+    // holds changed since the last one.
+    bool end_poll();
+    PadState joystick(int joystick) const;
+    // The number of the plugged pad that plays a joystick, or PAD_NONE.
+    int pad_of(int joystick) const;
+    // The joysticks a pad plays: bit 0 joystick 1, bit 1 joystick 2.
+    int joysticks_of(int number) const;
+    bool plugged(int number) const;
+
+  private:
+    struct Pad {
+        bool plugged = false;
+        std::string name;
+        PadControls controls;
+        PadState caught; // closed during this poll
+    };
+    PadState held(const Pad& pad) const;
+    std::vector<Pad> pads_; // pad number n at n - 1
+    std::array<int, 2> pad_of_joystick_ = {1, 2};
+    std::array<PadState, 2> reported_{};
+    PadCallback callback_ = nullptr;
+};
 
 // ---- Files and console ----
 

@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr uint8_t KEY_KEYPAD_ENTER = 0x9C;
+constexpr char32_t FIRST_TYPED = 0x20;
 
 bool full_screen_key(const KeyEvent& event) {
     return event.pressed && (event.modifiers & (MOD_ALT | MOD_RIGHT_ALT)) &&
@@ -41,7 +42,9 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
         // so that it acts for a frame.
         if (event.code == KEY_HOME) {
             if (pressed_in_poll_[event.code]) return KeyRoute::NextPoll;
-            requests_.push_back(HostRequest{HostAction::Rewind, {}, false});
+            HostRequest released{HostAction::Rewind, {}};
+            released.pressed = false;
+            requests_.push_back(released);
         }
         kept_[event.code] = false;
         return KeyRoute::Taken;
@@ -71,7 +74,9 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
 
 void KeyRouter::text(const std::string& utf8, unsigned modifiers) {
     if (callback_ || (modifiers & (MOD_ALT | MOD_CTRL))) return;
-    for (uint8_t code : utf8_to_cp437(utf8)) queue_.push(code);
+    // Below the space a code point would read as a key (Tab, Enter, Escape).
+    for (char32_t character : platform::code_points(utf8))
+        if (character >= FIRST_TYPED) queue_.push_character(character);
 }
 
 void KeyRouter::dos_code(int code) {

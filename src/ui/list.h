@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/state.h"
+
 namespace ui {
 
-inline constexpr int MAX_LISTS = 5;
 inline constexpr int MAX_LIST_ENTRIES = 5000;
 
 // List result codes.
@@ -38,7 +39,8 @@ void New_List_Option(int list, const std::string& text);
 // with the scroll bar (result 2, nothing drawn, when no window could open).
 void Set_List(int list);
 // The same without opening a window.
-void _Set_List(int list);
+// (was Set_List with a leading underscore: reserved before a capital)
+void Set_List_Without_Window(int list);
 // Redraws the entries and the scroll bar where the list was left.
 void Set_All_List_Option(int list);
 // Runs the list from where it was left. Single choice: 1 when an entry was

@@ -1,6 +1,7 @@
 // The file selector: a window with a single-choice list of the matching files
 // and an Ok/Annule bar, the two run by a scheduler whose idle task is the
-// clock. It owns the clock flag; everything else lives for one call.
+// clock. Its clock flag lives in the toolkit's state; everything else lives
+// for one call.
 #include "ui/loadbox.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "ui/bar.h"
+#include "ui/boxes.h"
 #include "ui/list.h"
 #include "ui/outzone.h"
 #include "ui/toolbox.h"
@@ -18,27 +20,16 @@ namespace ui {
 
 namespace {
 
-uint8_t clock_shown = 0;
-
 // Below this much free memory the selector does not open.
 constexpr int64_t MIN_FREE_MEMORY = 25 * 1024;
-constexpr int NAME_CELLS = 12; // the "Fichier :" field
+constexpr int NAME_CELLS = 12;      // the "Fichier :" field
+constexpr size_t FOLDER_CELLS = 38; // the row under the list, inside the frame
 constexpr int SCAN_ALT_A = 0x1E;
 constexpr int SCAN_ALT_F = 0x21;
 constexpr int OPTION_OK = 1;
 
 bool own_cassette(const std::string& name) {
     return strcasecmp(name.c_str(), "IN.K7") == 0 || strcasecmp(name.c_str(), "OUT.K7") == 0;
-}
-
-// The length of the UTF-8 sequence that starts with this byte; 0 for a byte
-// that cannot start one.
-size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 6) return 2;
-    if ((lead >> 4) == 14) return 3;
-    if ((lead >> 3) == 30) return 4;
-    return 0;
 }
 
 // Up to NAME_CELLS cells of a listed name, padded with spaces.
@@ -48,12 +39,20 @@ std::string field_text(const std::string& shown) {
     return text;
 }
 
+// The folder under the list, in the window's width: its end, which names
+// it best, kept when it is too long.
+std::string folder_text(const std::string& folder) {
+    const std::string shown = cp437_name(folder);
+    return shown.size() > FOLDER_CELLS ? "~" + shown.substr(shown.size() - (FOLDER_CELLS - 1))
+                                       : shown;
+}
+
 } // namespace
 
-void Use_loadbox_Time(uint8_t flag) { clock_shown = flag == 1 ? 1 : 0; }
+void Use_loadbox_Time(uint8_t flag) { toolkit.loadbox_clock = flag == 1 ? 1 : 0; }
 
 int Show_Loadbox_Time() {
-    if (clock_shown != 1) return 0;
+    if (toolkit.loadbox_clock != 1) return 0;
     std::string date;
     GetStringDate(date);
     const platform::DateTime now = platform::local_time();
@@ -64,22 +63,7 @@ int Show_Loadbox_Time() {
     return 0;
 }
 
-std::string listed_name(const std::string& name) {
-    std::string shown;
-    size_t i = 0;
-    while (i < name.size()) {
-        size_t length = sequence_length(static_cast<unsigned char>(name[i]));
-        if (length == 0 || i + length > name.size()) length = 1;
-        const std::string one = name.substr(i, length);
-        const std::string converted = cp437(one);
-        const bool control = length == 1 && static_cast<unsigned char>(name[i]) < 0x20;
-        shown += converted.size() == 1 && !control ? converted : std::string("?");
-        i += length;
-    }
-    return shown;
-}
-
-int Get_File_Name(const std::string& pattern, std::string& destination) {
+int Get_File_Name(const std::string& pattern, std::string& destination, const std::string& folder) {
     int saved_text = 0, saved_background = 0;
     Get_Advanced_Color(saved_text, saved_background);
     Set_Advanced_Color(GREEN, BLUE);
@@ -103,11 +87,11 @@ int Get_File_Name(const std::string& pattern, std::string& destination) {
     // The list shows each name in code page 437, cut to its width; the name
     // handed back is the directory's own, kept here entry by entry.
     std::vector<std::string> names;
-    for (const std::string& name : platform::list_files(".", pattern)) {
+    for (const std::string& name : platform::list_files(folder, pattern)) {
         if (own_cassette(name)) continue;
         if (static_cast<int>(names.size()) == MAX_LIST_ENTRIES) break;
         char entry[256];
-        std::snprintf(entry, sizeof entry, "%12s", listed_name(name).c_str());
+        std::snprintf(entry, sizeof entry, "%12s", cp437_name(name).c_str());
         New_List_Option(list, entry);
         names.push_back(name);
     }
@@ -136,6 +120,7 @@ int Get_File_Name(const std::string& pattern, std::string& destination) {
 
     Print(45, 16, "Fichier :", BLACK, LIGHT_GREY);
     Print(45, 17, std::string(NAME_CELLS, ' '), WHITE, CYAN);
+    if (folder != ".") Print(20, 18, folder_text(folder), BLACK, LIGHT_GREY);
 
     bool chosen = false;
     int answer = 0;
@@ -154,7 +139,7 @@ int Get_File_Name(const std::string& pattern, std::string& destination) {
                 if (!List_Option_Selected(list, entry)) continue;
                 destination = names[static_cast<size_t>(entry - 1)];
                 chosen = true;
-                Print(45, 17, field_text(listed_name(destination)), WHITE, CYAN);
+                Print(45, 17, field_text(cp437_name(destination)), WHITE, CYAN);
                 break;
             }
         }

@@ -7,9 +7,10 @@
 
 #include <functional>
 
+#include "ui/state.h"
+
 namespace ui {
 
-inline constexpr int MAX_SCHEDULERS = 5;
 inline constexpr int MAX_ZONES = 24;
 
 // Zone result codes.

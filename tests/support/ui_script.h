@@ -24,7 +24,7 @@ class Script {
     Script();
     // Keys (DOS codes, or extended(scan)) in this order.
     Script& keys(std::initializer_list<int> codes);
-    // UTF-8 text typed key by key.
+    // UTF-8 text typed character by character, as the host's text input.
     Script& text(const std::string& utf8);
     // The pointer moved to a cell, a button pressed there, then released.
     Script& click(int column, int row, int buttons = 1);

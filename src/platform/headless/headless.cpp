@@ -13,14 +13,27 @@ namespace host = platform::host;
 
 namespace {
 
-enum class EventKind { Key, TextKey, Mouse, Quit, Call, Drop };
+enum class EventKind {
+    Key,
+    TextKey,
+    Text,
+    Mouse,
+    Quit,
+    Call,
+    Drop,
+    PadPlug,
+    PadUnplug,
+    PadControls
+};
 
 struct Event {
     uint64_t at_pump;
     EventKind kind;
-    int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
+    int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons;
+                 // pads: the pad's number
     void (*action)() = nullptr; // a call
-    std::string path;           // drop
+    std::string text; // text: what is typed (UTF-8); drop: the file's path; pad plugged: its name
+    host::PadControls controls{};
 };
 
 struct State {
@@ -36,6 +49,8 @@ struct State {
     platform::Surface shown = platform::Surface::Text;
 
     host::KeyRouter keys;
+    host::PadBoard pads;
+    platform::PadSettings pad_settings;
     bool full_screen = false;
     platform::WindowSettings window_settings;
     std::string clipboard;
@@ -88,6 +103,7 @@ host::KeyRoute apply(const Event& event) {
         return route;
     }
     case EventKind::TextKey: state.keys.dos_code(event.a); break;
+    case EventKind::Text: state.keys.text(event.text, 0); break;
     case EventKind::Mouse:
         platform::host::pointer_cell((event.a - 1) * host::CELL_WIDTH,
                                      (event.b - 1) * host::CELL_HEIGHT, state.mouse_column,
@@ -97,8 +113,13 @@ host::KeyRoute apply(const Event& event) {
     case EventKind::Quit: state.quit = true; break;
     case EventKind::Call: event.action(); break;
     case EventKind::Drop:
-        state.keys.requests().push_back({platform::HostAction::Drop, event.path});
+        state.keys.requests().push_back({platform::HostAction::Drop, event.text});
         break;
+    case EventKind::PadPlug:
+        state.pads.plug(event.text, event.controls, state.keys.requests());
+        break;
+    case EventKind::PadUnplug: state.pads.unplug(event.a, state.keys.requests()); break;
+    case EventKind::PadControls: state.pads.set_controls(event.a, event.controls); break;
     }
     return host::KeyRoute::Taken;
 }
@@ -158,6 +179,17 @@ namespace platform {
 
 void set_window_settings(const WindowSettings& settings) { state.window_settings = settings; }
 
+void set_pad_settings(const PadSettings& settings) {
+    state.pad_settings = settings;
+    state.pads.choose(settings.pad_of_joystick);
+}
+
+PadState pad_state(int joystick) { return state.pads.joystick(joystick); }
+
+int joystick_pad(int joystick) { return state.pads.pad_of(joystick); }
+
+void set_pad_callback(PadCallback callback) { state.pads.set_callback(callback); }
+
 bool init() {
     if (state.init_fails) {
         std::fflush(stdout);
@@ -180,6 +212,7 @@ void shutdown() {
 void pump_events() {
     ++state.pumps;
     state.keys.begin_poll();
+    state.pads.begin_poll();
     std::vector<Event> script;
     script.swap(state.script);
     bool holding = false;
@@ -194,6 +227,7 @@ void pump_events() {
             state.script.push_back(event);
         }
     }
+    state.pads.end_poll();
 }
 
 void wait_for_input(int) {
@@ -343,6 +377,25 @@ void queue_drop(const std::string& path, uint64_t at_pump) {
     state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, nullptr, path});
 }
 
+void plug_pad(const std::string& name, const platform::host::PadControls& controls,
+              uint64_t at_pump) {
+    Event event{at_pump, EventKind::PadPlug, 0, 0, 0, nullptr, name};
+    event.controls = controls;
+    state.script.push_back(event);
+}
+
+void unplug_pad(int number, uint64_t at_pump) {
+    state.script.push_back(Event{at_pump, EventKind::PadUnplug, number, 0, 0, nullptr, {}});
+}
+
+void set_pad_controls(int number, const platform::host::PadControls& controls, uint64_t at_pump) {
+    Event event{at_pump, EventKind::PadControls, number, 0, 0, nullptr, {}};
+    event.controls = controls;
+    state.script.push_back(event);
+}
+
+platform::PadSettings pad_settings() { return state.pad_settings; }
+
 void set_clipboard(const std::string& utf8) { state.clipboard = utf8; }
 
 const std::string& title() { return state.title; }
@@ -356,7 +409,11 @@ void queue_extended_key(int scan_code, uint64_t at_pump) {
 }
 
 void queue_text(const std::string& utf8, uint64_t at_pump) {
-    for (uint8_t code : host::utf8_to_cp437(utf8)) queue_text_key(code, at_pump);
+    const Event event{at_pump, EventKind::Text, 0, 0, 0, nullptr, utf8};
+    if (at_pump == 0)
+        apply(event);
+    else
+        state.script.push_back(event);
 }
 
 void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {
