@@ -251,6 +251,52 @@ std::string record_difference(const Machine& want, const Machine& got) {
            chip_at(first);
 }
 
+// Gives every field of a record a value of its own, in the order the
+// record declares them: a 64-bit sequence cut to each field's width.
+class Filler {
+  public:
+    template <class T> void operator()(T& v) { v = static_cast<T>(next()); }
+    template <class T, size_t N> void operator()(std::array<T, N>& a) {
+        for (T& v : a) v = static_cast<T>(next());
+    }
+
+  private:
+    uint64_t next() { return state_ = state_ * 6364136223846793005u + 1442695040888963407u; }
+    uint64_t state_ = 1;
+};
+// Every field's value in declaration order, element by element for tables.
+class Collector {
+  public:
+    template <class T> void operator()(T& v) { values.push_back(static_cast<uint64_t>(v)); }
+    template <class T, size_t N> void operator()(std::array<T, N>& a) {
+        for (T& v : a) values.push_back(static_cast<uint64_t>(v));
+    }
+    std::vector<uint64_t> values;
+};
+template <class V> void visit_fields(Machine& m, V& visitor) {
+    m.sections([&](const char*, auto& chip) { chip.fields(visitor); });
+}
+
+// The file's own round trip, whatever the values: every field of the record
+// filled with a value of its own is written and read back, field by field.
+TEST(SaveStateFormat, EveryFieldWithADistinctValueReadsBack) {
+    auto filled = std::make_unique<Machine>();
+    Filler fill;
+    visit_fields(*filled, fill);
+    auto read = std::make_unique<Machine>();
+    ASSERT_EQ(decode_record(encode_record(*filled), *read), StateStatus::Done);
+    Collector want, got;
+    visit_fields(*filled, want);
+    visit_fields(*read, got);
+    ASSERT_EQ(want.values.size(), got.values.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < want.values.size(); ++i)
+        if (want.values[i] != got.values[i] && differ++ < 5)
+            ADD_FAILURE() << "field value " << i << ": " << want.values[i] << " came back as "
+                          << got.values[i];
+    EXPECT_EQ(differ, 0u);
+}
+
 // Every field of the record comes back from a state, not only the ones the
 // state's own list names: the loaded record is compared with the saved one
 // byte for byte, so that a field left out of the file (read back as its

@@ -38,6 +38,14 @@ std::vector<uint8_t> encode_state();
 // another (or none) the tape is rewound.
 StateStatus decode_state(const std::vector<uint8_t>& bytes);
 
+// The bytes of a state for any record (no tape), and the file's structure
+// read back into a record, without the checks of what a machine can be in:
+// for the tests and tools that check the format itself. decode_record
+// leaves a field the file lacks as the record had it.
+struct Machine;
+std::vector<uint8_t> encode_record(Machine& record);
+StateStatus decode_record(const std::vector<uint8_t>& bytes, Machine& record);
+
 // Puts a record's bytes (a whole Machine) into the running machine under the
 // host's audio lock, whether the slot clock runs staying as it is now (and,
 // with keep_play_position, where it plays), then rebuilds the page table:
