@@ -20,6 +20,7 @@
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"
+#include "support/machine_programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,28 +29,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 const std::string HINT = "Try 'kestrane --help' for more information.\n";
-
-struct Parsed {
-    std::optional<int> status;
-    Options options;
-    std::string out, err;
-};
-
-// The parser on argv = {"kestrane", args...}, its output kept.
-Parsed parse(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {"kestrane"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    Parsed p;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    p.status = parse_command_line(static_cast<int>(words.size()), argv.data(), p.options);
-    p.out = testing::internal::GetCapturedStdout();
-    p.err = testing::internal::GetCapturedStderr();
-    return p;
-}
 
 std::string real(const std::string& path) { return fs::canonical(path).string(); }
 
@@ -76,6 +55,13 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         std::vector<std::string> args;
         Options expected; // rom, dir and tape relative to the test's folder
     };
+    const auto run_ahead = [](int frames) {
+        Options o;
+        o.run_ahead = frames;
+        return o;
+    };
+    Options no_fast_load;
+    no_fast_load.no_fast_load = true;
     const Case cases[] = {
         {"nothing: the program as it always ran", {}, {}},
         {"--rom", {"--rom", "game.rom"}, {"game.rom", "", "", false, 2, false, false}},
@@ -92,6 +78,9 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         {"--full-speed", {"--full-speed"}, {"", "", "", false, 2, true, false}},
         {"--no-wait", {"--no-wait"}, {"", "", "", false, 2, false, true}},
         {"--type", {"--type", "notes.txt"}, {"", "", "", false, 2, false, false, "notes.txt"}},
+        {"--run-ahead 3, the most", {"--run-ahead", "3"}, run_ahead(3)},
+        {"--run-ahead=0, as without it", {"--run-ahead=0"}, run_ahead(0)},
+        {"--no-fast-load", {"--no-fast-load"}, no_fast_load},
         {"a unique abbreviation", {"--fulls"}, {"", "", "", true, 2, false, false}},
         {"the last of a repeated option",
          {"--scale", "4", "--scale", "5"},
@@ -117,6 +106,8 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         EXPECT_EQ(p.options.full_speed, c.expected.full_speed) << c.name;
         EXPECT_EQ(p.options.no_wait, c.expected.no_wait) << c.name;
         EXPECT_EQ(p.options.type, whole(c.expected.type)) << c.name;
+        EXPECT_EQ(p.options.run_ahead, c.expected.run_ahead) << c.name;
+        EXPECT_EQ(p.options.no_fast_load, c.expected.no_fast_load) << c.name;
     }
 }
 
@@ -137,6 +128,10 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
         {{"--scale", "1"}, "kestrane: invalid scale '1': a whole number from 2 to 10 is needed\n"},
         {{"--scale", "11"},
          "kestrane: invalid scale '11': a whole number from 2 to 10 is needed\n"},
+        {{"--run-ahead", "4"},
+         "kestrane: invalid run-ahead '4': a whole number from 0 to 3 is needed\n"},
+        {{"--run-ahead", "-1"},
+         "kestrane: invalid run-ahead '-1': a whole number from 0 to 3 is needed\n"},
         {{"--scale", "abc"},
          "kestrane: invalid scale 'abc': a whole number from 2 to 10 is needed\n"},
         {{"--scale", "3x"},
@@ -241,32 +236,8 @@ TEST_F(CommandLine, HelpNamesTheUserFolderAndFitsATerminal) {
 // The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
 //     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
 Bytes tape_writer_rom() {
-    const Bytes program = {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA};
-    Bytes rom(16384, 0x12);
-    std::copy(program.begin(), program.end(), rom.begin());
-    rom[0x3FFE] = 0xC0;
-    rom[0x3FFF] = 0x00;
-    return rom;
-}
-
-// The whole program in this process, on the headless host: its status and
-// what it said on standard error (its standard output is dropped).
-struct MainResult {
-    int status;
-    std::string err;
-};
-MainResult run_main(std::vector<std::string> words) {
-    words.insert(words.begin(), "kestrane");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = kestrane_main(static_cast<int>(words.size()), argv.data());
-    testing::internal::GetCapturedStdout();
-    MainResult r{status, testing::internal::GetCapturedStderr()};
-    SYNC_Unset();
-    return r;
+    return machine_programs::rom_running(
+        {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA});
 }
 
 // Nothing may be touched: not OUT.K7's bytes, not IN.K7, not the screen; and

@@ -20,6 +20,7 @@
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/user_state.h"
 #include "machine/working_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -317,6 +318,7 @@ TEST_F(ControlMenu, InsertOpensTheSelectorWhereTheLastTapeCameFrom) {
     started.write("tapes/ONE.K7", OLD_TAPE);
     started.write("tapes/TWO.K7", NEW_TAPE);
     started.write("HERE.K7", {0x11});
+    use_state_file(""); // nothing remembered from an earlier run
     {
         ChangeDir there(started.path());
         note_start_folder();
@@ -343,6 +345,46 @@ TEST_F(ControlMenu, InsertOpensTheSelectorWhereTheLastTapeCameFrom) {
         EXPECT_EQ(dir.read("IN.K7"), c.in_k7) << c.name;
     }
     note_start_folder(); // the fixture's folder, gone with it
+}
+
+// With no tape inserted in this run, the selector opens in the folder the
+// state file remembers from an earlier run (the start folder once it is
+// gone), and the tape chosen there is remembered in the state file; a tape
+// inserted in this run comes first.
+TEST_F(ControlMenu, InsertOpensInTheFolderOfTheLastTapeAndRemembersTheChoice) {
+    TempDir tapes, state;
+    tapes.write("far.k7", NEW_TAPE);
+    dir.write("near.k7", OLD_TAPE);
+    const std::string state_file = state.file("kestrane.state");
+    const std::string near = std::filesystem::canonical(dir.path()).string();
+    note_start_folder(); // the fixture's folder
+    struct Case {
+        const char* name;
+        bool tapes_gone; // the remembered folder removed before the menu
+        bool this_run;   // a tape of the working folder inserted in this run
+        const std::vector<unsigned char>& in_k7;
+        std::string remembered; // in the state file after the choice
+    };
+    const Case cases[] = {
+        {"the remembered folder", false, false, NEW_TAPE, tapes.path()},
+        {"the remembered folder is gone: the start folder", true, false, OLD_TAPE, near},
+        {"the folder of this run's last tape before the remembered one", false, true, OLD_TAPE,
+         near},
+    };
+    for (const Case& c : cases) {
+        use_state_file(state_file);
+        ASSERT_TRUE(remember_tape(tapes.file("far.k7")));
+        cassette_host.inserted_folder = c.this_run ? near : "";
+        if (c.tapes_gone) std::filesystem::rename(tapes.path(), tapes.path() + ".gone");
+        dir.write("IN.K7", {0x77});
+        EXPECT_TRUE(escape_then({'i', ALT_F, ENTER, ALT_A, ENTER, 'a'})) << c.name;
+        if (c.tapes_gone) std::filesystem::rename(tapes.path() + ".gone", tapes.path());
+        EXPECT_EQ(dir.read("IN.K7"), c.in_k7) << c.name;
+        EXPECT_NE(read_text(state_file).find("\ntape-folder = " + c.remembered + "\n"),
+                  std::string::npos)
+            << c.name << ": " << read_text(state_file);
+    }
+    use_state_file(""); // the state file goes with its folder
 }
 
 TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {

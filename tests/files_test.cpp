@@ -25,6 +25,7 @@
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "support/machine_fixture.h"
+#include "support/machine_programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -34,14 +35,7 @@ using Bytes = std::vector<unsigned char>;
 // The nobody user: what a mode-0200 file is to anyone but root.
 constexpr int NOBODY = 65534;
 
-// A ROM image of NOPs whose reset vector points at program, placed at 0xC000.
-Bytes rom_running(const Bytes& program) {
-    Bytes rom(16384, 0x12);
-    std::copy(program.begin(), program.end(), rom.begin());
-    rom[0x3FFE] = 0xC0;
-    rom[0x3FFF] = 0x00;
-    return rom;
-}
+using machine_programs::rom_running;
 
 // The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
 //     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop

@@ -425,3 +425,39 @@ TEST_F(Loadbox, ClockIsShownOnlyWhenSwitchedOn) {
 }
 
 } // namespace
+
+// Another folder than the current one: its files are listed (its IN.K7 too,
+// a tape of the user's: only the working folder's are the player's own),
+// after '../' and its folders, its name shown above the list (its end, when
+// it is long), and the name handed back is the file's with that folder.
+TEST_F(Loadbox, AnotherFolderIsListedAndNamedAboveTheList) {
+    files({"HERE.K7"});
+    TempDir far;
+    const std::string deep = "a folder with a rather long name, deep down/";
+    std::filesystem::create_directories(far.file(deep));
+    for (const std::string& sub : {std::string(), deep}) {
+        start_toolkit();
+        for (const char* name : {"FAR.K7", "IN.K7"}) far.write(sub + name, {0x42});
+        const std::string folder =
+            sub.empty() ? far.path() : far.file(sub.substr(0, sub.size() - 1));
+        const std::string plain = std::filesystem::path(folder).lexically_normal().string();
+        const uint64_t seen = headless::pumps() + 100;
+        snapshot_screen_at(seen);
+        Script().pause(110).keys({ALT_F, ui::KEY_ENTER, ALT_A, ui::KEY_ENTER});
+        std::string chosen;
+        EXPECT_EQ(ui::Get_File_Name("*.K7", chosen, folder), 1) << folder;
+        EXPECT_EQ(chosen, plain + "/FAR.K7") << "the first file of that folder";
+        ASSERT_TRUE(restore_snapshot());
+        std::vector<std::string> rows = {"         ../      "};
+        if (sub.empty()) rows.push_back(deep.substr(0, 18)); // right-aligned in 12, cut to 18
+        rows.insert(rows.end(), {"      FAR.K7      ", "       IN.K7      "});
+        rows.push_back(std::string(18, ' ')); // HERE.K7 is not listed
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(cells_text(22, 9 + static_cast<int>(i), 18), rows[i])
+                << folder << ", row " << 9 + i;
+        std::string shown = cp(plain);
+        if (shown.size() > 38) shown = "..." + shown.substr(shown.size() - 35);
+        shown.resize(38, ' ');
+        EXPECT_EQ(cells(19, 7, 38), shown) << folder;
+    }
+}

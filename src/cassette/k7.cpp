@@ -50,7 +50,7 @@ void fail_output(int error) {
 }
 
 void append_output(uint16_t byte) {
-    if (!K7out || cassette_host.out_failed) return;
+    if (!K7out || cassette_host.out_failed || cassette_host.rehearsing) return;
     cassette_host.out_pending[cassette_host.out_count++] = static_cast<uint8_t>(byte);
     if (cassette_host.out_count == cassette_host.out_pending.size()) flush_cassette_output();
 }
@@ -144,6 +144,17 @@ void reset_cassette() {
     cassette_host = CassetteHost{};
 }
 
+void begin_tape_rehearsal() {
+    cassette_host.rehearsing = true;
+    cassette_host.trap_reads_rehearsed = cassette_host.trap_reads;
+}
+
+void end_tape_rehearsal() {
+    cassette_host.rehearsing = false;
+    cassette_host.trap_reads = cassette_host.trap_reads_rehearsed;
+    if (K7in && std::ftell(K7in) != static_cast<long>(K7pos)) seek_tape_to_position();
+}
+
 void perif() {
     switch (PC) {
     // PC is past the trap's opcode.
@@ -155,6 +166,7 @@ void perif() {
 }
 
 void readbit() {
+    ++cassette_host.trap_reads;
     const bool one = current_bit() != 0;
     const uint16_t v = read8(TAPE_BYTE);
     write8(TAPE_BYTE, ((v << 1) | (one ? 1 : 0)) & 0xFF);

@@ -26,6 +26,13 @@ struct CassetteHost {
     std::array<uint8_t, 4096> out_pending{};
     size_t out_count = 0;
     bool out_failed = false;
+    // Frames run ahead of the machine's own time are run again: what they
+    // write to tape is dropped, and the head goes back where it was.
+    bool rehearsing = false;
+    // Bits the read trap has delivered to the machine's own frames: the
+    // frame loop tells a load by them.
+    uint64_t trap_reads = 0;
+    uint64_t trap_reads_rehearsed = 0; // the count when the rehearsal began
 };
 inline CassetteHost cassette_host;
 
@@ -77,6 +84,14 @@ bool cassette_output_failed();
 // Closes the cassettes and puts every cassette variable, in the record and
 // in cassette_host, back to its start state.
 void reset_cassette();
+
+// Frames run ahead of the machine's own time, to be thrown away: from the
+// beginning to the end of the rehearsal nothing the MO5 writes reaches
+// OUT.K7 and the bits read are not counted; at the end the open IN.K7 is
+// put back at K7pos (the record's, put back by then), so that the tape is
+// where the machine left it.
+void begin_tape_rehearsal();
+void end_tape_rehearsal();
 
 // The trap dispatcher: runs the cassette operation of the ROM site whose trap
 // just executed, told apart by PC.

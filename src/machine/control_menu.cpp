@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "machine/user_state.h"
 #include "machine/working_folder.h"
 #include "platform/platform.h"
 #include "ui/bar.h"
@@ -58,11 +59,15 @@ std::string shown(const std::string& name) {
     return text.size() > SHOWN_NAME ? text.substr(0, SHOWN_NAME - 1) + "~" : text;
 }
 
-// Where the file selector opens: the folder of the tape last inserted, else
-// the one the program was started from (never the user folder the installed
-// program works in, unless the user goes there).
+// Where the file selector opens: the folder of the tape last inserted in this
+// run, else the one the state file remembers from an earlier run (while it
+// is still a folder that can be entered), else the one the program was
+// started from (never the user folder the installed program works in,
+// unless the user goes there).
 std::string selector_folder() {
-    return !last_tape_folder().empty() ? last_tape_folder() : start_folder();
+    if (!last_tape_folder().empty()) return last_tape_folder();
+    const std::string remembered = tape_folder();
+    return remembered != "." ? remembered : start_folder();
 }
 
 void quit_screen() {
@@ -150,6 +155,7 @@ K7CopyStatus InsereK7() {
     std::string chosen;
     const bool picked = ui::choose_file("*.K7", chosen, selector_folder());
     const K7CopyStatus status = insert_k7(picked ? chosen.c_str() : nullptr);
+    if (picked && status == K7CopyStatus::Copied) remember_tape(chosen);
     const std::string title = ui::cp437("Insertion d'une K7");
     if (status == K7CopyStatus::SourceUnreadable)
         ui::show_message(title,

@@ -13,10 +13,13 @@
 #include "cpu/cpu.h"
 #include "debugger/desass.h"
 #include "hardware/mapper.h"
+#include "hardware/sync.h"
 #include "machine/command_line.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/settings.h"
 #include "machine/typein.h"
+#include "machine/user_state.h"
 #include "machine/working_folder.h"
 #include "platform/platform.h"
 #include "ui/loadbox.h"
@@ -157,7 +160,9 @@ int start_machine(const char* rom_path, const char* tape) {
             std::fprintf(stderr, "Copy of %s stopped: %s is as it was\n", tape, IN_K7);
             return START_QUIT;
         }
-        if (copied != K7CopyStatus::Copied)
+        if (copied == K7CopyStatus::Copied)
+            remember_tape(tape);
+        else
             std::fprintf(stderr, "Cannot copy %s to IN.K7: the player keeps IN.K7 as it was\n",
                          tape);
     }
@@ -204,7 +209,9 @@ int kestrane_main(int argc, char* argv[]) {
     print_banner(!options.no_wait);
     if (!options.no_wait) platform::wait_for_key();
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
+    use_state_file(state_file_path());
     platform::set_window_settings({options.full_screen, options.scale});
+    platform::set_pad_settings({options.pads, pad_mappings_path()});
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str())) {
         close_cassettes();
@@ -223,6 +230,9 @@ int kestrane_main(int argc, char* argv[]) {
     }
     std::fflush(stdout);
     start_full_speed = options.full_speed;
+    run_ahead = options.run_ahead;
+    fast_load = !options.no_fast_load;
+    if (options.sound_off) set_sound_muted(true);
     full_speed();
     // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
     close_cassettes();

@@ -13,15 +13,28 @@ namespace host = platform::host;
 
 namespace {
 
-enum class EventKind { Key, TextKey, Text, Mouse, Quit, Call, Drop };
+enum class EventKind {
+    Key,
+    TextKey,
+    Text,
+    Mouse,
+    Quit,
+    Call,
+    Drop,
+    PadPlug,
+    PadUnplug,
+    PadControls
+};
 
 struct Event {
     uint64_t at_pump;
     EventKind kind;
-    int a, b, c;    // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
+    int a, b, c;    // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons;
+                    // pads: the pad's number
     int clicks = 1; // mouse: the clicks in a row its press makes
     void (*action)() = nullptr; // a call
-    std::string text;           // text: what is typed (UTF-8); drop: the file's path
+    std::string text; // text: what is typed (UTF-8); drop: the file's path; pad plugged: its name
+    host::PadControls controls{};
 };
 
 struct State {
@@ -37,6 +50,8 @@ struct State {
     platform::Surface shown = platform::Surface::Text;
 
     host::KeyRouter keys;
+    host::PadBoard pads;
+    platform::PadSettings pad_settings;
     bool full_screen = false;
     platform::WindowSettings window_settings;
     std::string clipboard;
@@ -112,6 +127,11 @@ host::KeyRoute apply(const Event& event) {
     case EventKind::Drop:
         state.keys.requests().push_back({platform::HostAction::Drop, event.text});
         break;
+    case EventKind::PadPlug:
+        state.pads.plug(event.text, event.controls, state.keys.requests());
+        break;
+    case EventKind::PadUnplug: state.pads.unplug(event.a, state.keys.requests()); break;
+    case EventKind::PadControls: state.pads.set_controls(event.a, event.controls); break;
     }
     return host::KeyRoute::Taken;
 }
@@ -171,6 +191,17 @@ namespace platform {
 
 void set_window_settings(const WindowSettings& settings) { state.window_settings = settings; }
 
+void set_pad_settings(const PadSettings& settings) {
+    state.pad_settings = settings;
+    state.pads.choose(settings.pad_of_joystick);
+}
+
+PadState pad_state(int joystick) { return state.pads.joystick(joystick); }
+
+int joystick_pad(int joystick) { return state.pads.pad_of(joystick); }
+
+void set_pad_callback(PadCallback callback) { state.pads.set_callback(callback); }
+
 bool init() {
     if (state.init_fails) {
         std::fflush(stdout);
@@ -193,6 +224,7 @@ void shutdown() {
 void pump_events() {
     ++state.pumps;
     state.keys.begin_poll();
+    state.pads.begin_poll();
     std::vector<Event> script;
     script.swap(state.script);
     bool holding = false;
@@ -207,6 +239,7 @@ void pump_events() {
             state.script.push_back(event);
         }
     }
+    state.pads.end_poll();
 }
 
 void wait_for_input(int) {
@@ -356,6 +389,25 @@ void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump, unsigned modi
 void queue_drop(const std::string& path, uint64_t at_pump) {
     state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, 1, nullptr, path});
 }
+
+void plug_pad(const std::string& name, const platform::host::PadControls& controls,
+              uint64_t at_pump) {
+    Event event{at_pump, EventKind::PadPlug, 0, 0, 0, 1, nullptr, name};
+    event.controls = controls;
+    state.script.push_back(event);
+}
+
+void unplug_pad(int number, uint64_t at_pump) {
+    state.script.push_back(Event{at_pump, EventKind::PadUnplug, number, 0, 0, 1, nullptr, {}});
+}
+
+void set_pad_controls(int number, const platform::host::PadControls& controls, uint64_t at_pump) {
+    Event event{at_pump, EventKind::PadControls, number, 0, 0, 1, nullptr, {}};
+    event.controls = controls;
+    state.script.push_back(event);
+}
+
+platform::PadSettings pad_settings() { return state.pad_settings; }
 
 void set_clipboard(const std::string& utf8) { state.clipboard = utf8; }
 

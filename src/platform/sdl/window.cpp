@@ -1,7 +1,7 @@
 // The SDL host's window: the MO5 picture and the 80 x 25 text screen shown in
 // turn, each scaled by the largest whole number the window allows (Alt+Enter
 // for full screen), the keys by position and as DOS codes, the mouse in text
-// cells, and the window's close.
+// cells, the pads' events handed to sdl/pads.cpp, and the window's close.
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/pads.h"
 
 namespace platform {
 
@@ -312,7 +313,11 @@ host::KeyRoute handle(const SDL_Event& event) {
         view.buttons.release(button_bit(event.button.button));
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) view.buttons.release_all();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            view.buttons.release_all();
+            sdl::pads_focus(false);
+        }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) sdl::pads_focus(true);
         if (event.window.event == SDL_WINDOWEVENT_ENTER ||
             event.window.event == SDL_WINDOWEVENT_LEAVE) {
             view.pointer_moved = false;
@@ -320,7 +325,7 @@ host::KeyRoute handle(const SDL_Event& event) {
         }
         view.force_present = true;
         break;
-    default: break;
+    default: sdl::pad_event(event, view.keys.requests()); break;
     }
     return host::KeyRoute::Taken;
 }
@@ -329,6 +334,7 @@ host::KeyRoute handle(const SDL_Event& event) {
 // the next poll: see KeyRouter.
 void poll_events() {
     view.keys.begin_poll();
+    sdl::begin_pad_poll();
     SDL_Event event;
     for (;;) {
         if (view.held_back) {
@@ -342,6 +348,7 @@ void poll_events() {
             break;
         }
     }
+    sdl::end_pad_poll();
     view.last_poll = host::monotonic_ns();
 }
 
@@ -441,12 +448,14 @@ bool init() {
     view.force_present = true;
     host::reset_console();
     sdl::open_audio();
+    sdl::open_pads(view.keys.requests());
     pump_events();
     return true;
 }
 
 void shutdown() {
     if (!view.open) return;
+    sdl::close_pads();
     sdl::close_audio();
     destroy_textures();
     if (view.renderer) SDL_DestroyRenderer(view.renderer);
