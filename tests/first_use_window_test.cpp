@@ -93,7 +93,7 @@ TEST(FirstUseWindow, NoticeOverThePictureInFullScreen) {
     ProgramWindow window(KESTRANE_BINARY, DEMO_ROM);
     ASSERT_TRUE(window.run("overlay_session.sh", 60));
     EXPECT_EQ(window.text("status"), "0\n");
-    EXPECT_EQ(window.text("err"), "Kestrane: state saved to kestrane.sav\n");
+    EXPECT_EQ(window.text("err"), "Kestrane: slot 0: state saved to kestrane.sav\n");
     const std::vector<uint32_t> paused = screenshot(window.dir(), "paused.png");
     const std::vector<uint32_t> saved = screenshot(window.dir(), "saved.png");
     ASSERT_EQ(paused.size(), 1400u * 900u) << "the whole screen";
@@ -105,7 +105,7 @@ TEST(FirstUseWindow, NoticeOverThePictureInFullScreen) {
     const host::Placement picture = host::place_scaled(1400, 900, 320, 200);
     ASSERT_EQ(picture.scale, 4);
     const host::OverlayPicture overlay =
-        host::render_overlay("state saved to kestrane.sav\npaused - Pause goes on", font,
+        host::render_overlay("slot 0: state saved to kestrane.sav\npaused - Pause goes on", font,
                              host::overlay_columns(picture));
     const host::Placement box = host::place_overlay(picture, overlay.width, overlay.height);
     EXPECT_EQ(box.scale, 2) << "the font twice its size, as the picture is four times its own";
@@ -145,7 +145,7 @@ TEST(FirstUseWindow, EveryWayOfEndingEndsAtOnceWithTheFilesWritten) {
         window.dir().write("way", std::vector<unsigned char>(name.begin(), name.end()));
         ASSERT_TRUE(window.run("exit_session.sh", 60));
         EXPECT_EQ(window.text("status"), "0\n");
-        EXPECT_EQ(window.text("err"), "Kestrane: state saved to kestrane.sav\n");
+        EXPECT_EQ(window.text("err"), "Kestrane: slot 0: state saved to kestrane.sav\n");
         EXPECT_EQ(window.dir().read("OUT.K7"), machine_programs::tape_of_keys_sent());
         EXPECT_GT(window.dir().read("kestrane.sav").size(), 100000u);
         // From the request to the process's end; the bound is the one asked of

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 
+#include "machine/user_state.h"
+#include "machine/working_folder.h"
 #include "platform/platform.h"
 #include "ui/bar.h"
 #include "ui/cp437.h"
@@ -57,6 +59,17 @@ std::string shown(const std::string& name) {
     return text.size() > SHOWN_NAME ? text.substr(0, SHOWN_NAME - 1) + "~" : text;
 }
 
+// Where the file selector opens: the folder of the tape last inserted in this
+// run, else the one the state file remembers from an earlier run (while it
+// is still a folder that can be entered), else the one the program was
+// started from (never the user folder the installed program works in,
+// unless the user goes there).
+std::string selector_folder() {
+    if (!last_tape_folder().empty()) return last_tape_folder();
+    const std::string remembered = tape_folder();
+    return remembered != "." ? remembered : start_folder();
+}
+
 void quit_screen() {
     Termine();
     ui::New_Screen(' ', ui::LIGHT_GREY, ui::BLACK);
@@ -94,21 +107,24 @@ void Prepare() {
 
 void open_cover_window() {
     ui::Set_Window(1, 1, 79, 23, ui::WHITE, ui::CYAN, ui::FRAME_SINGLE, ui::SHADOW_BLACK, "");
+    // The pointer belongs to the menu and its dialogs: hidden while the
+    // emulation runs, in the debugger too, until the next dialog shows it.
+    ui::Cache_Souris();
 }
 
 MenuExit Start_Interface() {
     for (;;) {
         ui::Aide(ui::cp437("Emulateur THOMSON MO5 │"), ui::BLACK);
         const int r = ui::Active_Bar(bout);
+        // The dialog an option opens has the option's help under it, whichever
+        // option the pointer or the arrows showed last.
+        if (r >= INSERT && r <= QUIT) ui::Aide(ui::cp437(OPTIONS[r - 1].help), ui::BLACK);
         if (!platform::quit_requested()) {
             switch (r) {
             case INSERT: InsereK7(); break;
             case SAVE: save_output_as(); break;
             case REWIND: rewind_k7(); break;
-            case RESUME:
-                // The pointer belongs to the text screen: hidden until the next dialog.
-                ui::Cache_Souris();
-                return MenuExit::Resume;
+            case RESUME: return MenuExit::Resume;
             case QUIT: break;
             default:
                 // A bar that cannot run (never prepared) would spin: go back.
@@ -137,8 +153,9 @@ void Termine() {
 
 K7CopyStatus InsereK7() {
     std::string chosen;
-    const bool picked = ui::choose_file("*.K7", chosen);
+    const bool picked = ui::choose_file("*.K7", chosen, selector_folder());
     const K7CopyStatus status = insert_k7(picked ? chosen.c_str() : nullptr);
+    if (picked && status == K7CopyStatus::Copied) remember_tape(chosen);
     const std::string title = ui::cp437("Insertion d'une K7");
     if (status == K7CopyStatus::SourceUnreadable)
         ui::show_message(title,
@@ -159,8 +176,9 @@ SaveName save_name(const std::string& typed_cp437, std::string& name) {
 
 void save_output_as() {
     const std::string title = ui::cp437("Sauvegarde de OUT.K7");
-    const std::string typed = ui::ask_text(title, ui::cp437("Nom : "), NAME_LENGTH);
-    if (platform::quit_requested()) return;
+    std::string typed;
+    // Escape gives the save up, as Annule would: nothing to say.
+    if (!ui::ask_text(title, ui::cp437("Nom : "), NAME_LENGTH, typed)) return;
 
     std::string name;
     switch (save_name(typed, name)) {

@@ -14,11 +14,14 @@
 #include "cpu/cpu.h"
 #include "debugger/desass.h"
 #include "hardware/mapper.h"
+#include "hardware/sync.h"
 #include "machine/command_line.h"
 #include "machine/control_menu.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
+#include "machine/settings.h"
 #include "machine/typein.h"
+#include "machine/user_state.h"
 #include "machine/working_folder.h"
 #include "platform/platform.h"
 #include "ui/loadbox.h"
@@ -181,9 +184,27 @@ int start_machine(const char* rom_path, const char* tape) {
             std::fprintf(stderr, "Copy of %s stopped: %s is as it was\n", tape, IN_K7);
             return START_QUIT;
         }
-        if (copied != K7CopyStatus::Copied)
+        if (copied == K7CopyStatus::Copied)
+            remember_tape(tape);
+        else
             std::fprintf(stderr, "Cannot copy %s to IN.K7: the player keeps IN.K7 as it was\n",
                          tape);
+    }
+    // The last session's tape is kept before the start empties OUT.K7; when
+    // it cannot be, OUT.K7 is left alone and the program stops.
+    std::string kept;
+    if (const int keep_error = keep_last_output(kept)) {
+        std::printf("Cannot create OUT.K7\n");
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "kestrane: cannot keep the last session's %s under a new name (%s): it is "
+                     "left as it was\n",
+                     absolute_path(OUT_K7).c_str(), std::strerror(keep_error));
+        return EXIT_NO_OUT_K7;
+    }
+    if (!kept.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "The last session's %s is kept as %s\n", OUT_K7, kept.c_str());
     }
     int out_error = 0;
     if (!open_cassettes(out_error)) {
@@ -199,6 +220,7 @@ int start_machine(const char* rom_path, const char* tape) {
 }
 
 int kestrane_main(int argc, char* argv[]) {
+    note_start_folder();
     Options options;
     if (std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
     if (!options.dir.empty()) {
@@ -210,6 +232,7 @@ int kestrane_main(int argc, char* argv[]) {
     }
     const std::string banner = print_banner(!options.no_wait);
     platform::set_window_settings({options.full_screen, options.scale});
+    platform::set_pad_settings({options.pads, pad_mappings_path()});
     if (!options.no_wait && platform::stdin_is_terminal()) {
         // The window opens at once and shows the banner: the key is pressed
         // there or on the terminal. Closed meanwhile, it ends the program
@@ -225,6 +248,7 @@ int kestrane_main(int argc, char* argv[]) {
         platform::wait_for_key();
     }
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
+    use_state_file(state_file_path());
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str())) {
         close_cassettes();
@@ -243,6 +267,9 @@ int kestrane_main(int argc, char* argv[]) {
     }
     std::fflush(stdout);
     start_full_speed = options.full_speed;
+    run_ahead = options.run_ahead;
+    fast_load = !options.no_fast_load;
+    if (options.sound_off) set_sound_muted(true);
     if (options.keyboard_by_character) set_keyboard_mode(KeyboardMode::Character);
     full_speed();
     // Quit or a quit request: the files are closed, OUT.K7 flushed with them.

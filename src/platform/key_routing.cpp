@@ -23,6 +23,9 @@ bool host_action(const KeyEvent& event, HostAction& action) {
     case KEY_F10: action = HostAction::LoadState; return true;
     case KEY_F11: action = HostAction::Sound; return true;
     case KEY_F12: action = HostAction::Screenshot; return true;
+    case KEY_PAGE_UP: action = HostAction::NextSlot; return true;
+    case KEY_PAGE_DOWN: action = HostAction::PreviousSlot; return true;
+    case KEY_HOME: action = HostAction::Rewind; return true;
     case KEY_PAUSE: action = HostAction::Pause; return true;
     case KEY_INSERT: action = HostAction::Paste; return (event.modifiers & MOD_SHIFT) != 0;
     case KEY_F4:
@@ -38,6 +41,15 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
     if (event.pressed && !event.repeat) ++presses_;
     if (event.code == 0) return KeyRoute::Taken;
     if (!event.pressed && kept_[event.code]) {
+        // A key held for its action says when it is let go, wherever the
+        // keys go by then; a tap is held over a poll as the MO5's keys are,
+        // so that it acts for a frame.
+        if (event.code == KEY_HOME) {
+            if (pressed_in_poll_[event.code]) return KeyRoute::NextPoll;
+            HostRequest released{HostAction::Rewind, {}};
+            released.pressed = false;
+            requests_.push_back(released);
+        }
         kept_[event.code] = false;
         return KeyRoute::Taken;
     }
@@ -49,6 +61,7 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
     if (listening() && host_action(event, action)) {
         kept_[event.code] = true;
         if (!event.repeat) requests_.push_back(HostRequest{action, {}});
+        if (action == HostAction::Rewind) pressed_in_poll_[event.code] = true;
         return KeyRoute::Taken;
     }
     if (listening()) {

@@ -74,9 +74,11 @@ int option_at(const Bar& bar, int x, int y) {
     return 0;
 }
 
-// The colour an option is highlighted on: the bar's own, black in a menu line.
+// The colour an option is highlighted on in white: the bar's own, but black
+// in a menu line, and in a bar whose labels are white already (the control
+// menu's), where white on its own colour would not show the focus at all.
 int highlight_background(const Bar& bar) {
-    return bar.layout == BAR_MENU_LINE ? BLACK : bar.background;
+    return bar.layout == BAR_MENU_LINE || bar.foreground == WHITE ? BLACK : bar.background;
 }
 
 } // namespace
@@ -259,8 +261,10 @@ class BarRun : public Element {
         int x = pointer.column, y = pointer.row;
         to_bar_place(bar_, x, y);
         if (bar_.leave == 1 && pointer.buttons != 0 &&
-            (x < min_x_ || x > max_x_ || y < min_y_ || y > max_y_))
+            (x < min_x_ || x > max_x_ || y < min_y_ || y > max_y_)) {
+            pass_press_on(pointer);
             return finished(leave(BAR_LEFT, false));
+        }
         if (x != last_x_ || y != last_y_) {
             last_x_ = x;
             last_y_ = y;

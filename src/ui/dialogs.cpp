@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/platform.h"
 #include "ui/bar.h"
 #include "ui/boxes.h"
 #include "ui/list.h"
@@ -41,20 +42,22 @@ bool confirm(const std::string& title, const std::string& question) {
     return Confirme(title, question, FRAME_TITLE_BAR, SHADOW_BLACK, BLACK, LIGHT_GREY) == 1;
 }
 
-bool choose_file(const std::string& pattern, std::string& name) {
-    return Get_File_Name(pattern, name) == 1;
+bool choose_file(const std::string& pattern, std::string& name, const std::string& folder) {
+    return Get_File_Name(pattern, name, folder) == 1;
 }
 
-std::string ask_text(const std::string& title, const std::string& prompt, int max_length) {
+bool ask_text(const std::string& title, const std::string& prompt, int max_length,
+              std::string& typed) {
     // The field ends inside the window, one cell before its right edge.
     const int room = TEXT_RIGHT - 1 - FIELD_X - static_cast<int>(prompt.size());
     Set_Window(TEXT_LEFT, TEXT_TOP, TEXT_RIGHT, TEXT_BOTTOM, BLACK, LIGHT_GREY, FRAME_TITLE_BAR,
                SHADOW_BLACK, title);
-    std::string typed;
-    Input(typed, FIELD_X, FIELD_Y, std::clamp(max_length, 0, std::max(room, 0)), prompt, 0, BLACK,
-          LIGHT_GREY);
+    typed.clear();
+    const InputEnd end =
+        edit_line(typed, FIELD_X, FIELD_Y, std::clamp(max_length, 0, std::max(room, 0)), prompt, 0,
+                  BLACK, LIGHT_GREY);
     Remove_Window();
-    return typed;
+    return end == InputEnd::Enter && !platform::quit_requested();
 }
 
 } // namespace ui

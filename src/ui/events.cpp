@@ -2,6 +2,8 @@
 // readings' pending buttons live in the toolkit's state.
 #include "ui/events.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "ui/cp437.h"
 #include "ui/state.h"
@@ -92,8 +94,11 @@ PointerState read_pointer() {
     PointerState state;
     state.buttons = read_mouse(state.column, state.row) | pending_buttons();
     pending_buttons() = 0;
+    if (state.buttons != 0) state.clicks = std::max(1, platform::mouse_clicks());
     return state;
 }
+
+void pass_press_on(const PointerState& pointer) { pending_buttons() |= pointer.buttons; }
 
 void wait_buttons_released() {
     while (Etat_Boutons_Immediat() != 0 && !platform::quit_requested())

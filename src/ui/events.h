@@ -52,8 +52,13 @@ void wait_buttons_released();
 // quick click that an earlier reading of the place (Xtext_Souris) saw.
 struct PointerState {
     int column = 1, row = 1, buttons = 0;
+    int clicks = 0; // with buttons down: the quick clicks in a row (2: a double click)
 };
 PointerState read_pointer();
+// Hands a press on to the next reading of the buttons: the press that ends an
+// element's run (outside it) or gives a zone the focus is then the next
+// element's first event, even when the button was let go before it looked.
+void pass_press_on(const PointerState& pointer);
 
 // ---- The modal loop ----
 

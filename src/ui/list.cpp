@@ -181,6 +181,7 @@ int choose(List& list, Shown& shown) {
 
 void show(List& list) {
     unmark_all(list);
+    list.clicked = 0;
     list.first = 1;
     list.current = 1;
     list.last = std::min(count_of(list), std::max(1, entry_rows(list)));
@@ -235,6 +236,7 @@ void New_List_Option(int list_number, const std::string& text) {
     list->entries.push_back(entry);
     list->first = 0;
     list->last = 0;
+    list->clicked = 0;
     module().result = LIST_OK;
 }
 
@@ -301,12 +303,22 @@ class ListRun : public Element {
     }
 
     Answer key(const Event& event) {
+        list_.clicked = 0;
         if (event.key == KEY_ESCAPE) return finished(escape());
         if (event.key == KEY_TAB && list_.leave == 1) return finished(left());
         if (event.key == KEY_ENTER) {
-            if (list_.single == 1) return finished(choose(list_, shown_));
+            if (list_.single == 1) {
+                list_.choice = ListChoice::Enter;
+                return finished(choose(list_, shown_));
+            }
             toggle(list_, list_.current);
             if (list_.current < count()) ++list_.current;
+            return moved();
+        }
+        if (event.key > ' ') {
+            const int found = entry_starting_with(event.key);
+            if (found == 0) return going_on();
+            list_.current = found;
             return moved();
         }
         if (event.key != KEY_EXTENDED) return going_on();
@@ -325,12 +337,15 @@ class ListRun : public Element {
     }
 
     Answer pointer(const PointerState& pointer) {
-        const auto [column, row, buttons] = pointer;
+        const int column = pointer.column, row = pointer.row, buttons = pointer.buttons;
         if (buttons == 0) return going_on(POLL_MS);
         if ((buttons & (BUTTON_LEFT | BUTTON_RIGHT)) == (BUTTON_LEFT | BUTTON_RIGHT))
             return finished(escape());
-        if (column < list_.x || column > list_.right || row < list_.y || row > list_.bottom)
-            return list_.leave == 1 ? finished(left()) : going_on(POLL_MS);
+        if (column < list_.x || column > list_.right || row < list_.y || row > list_.bottom) {
+            if (list_.leave != 1) return going_on(POLL_MS);
+            pass_press_on(pointer);
+            return finished(left());
+        }
         const bool inner_column = column > list_.x && column < list_.right;
         const bool framed = list_.style != FRAME_TITLE_BAR;
         const bool toggles = list_.single != 1 && (buttons & BUTTON_RIGHT) != 0;
@@ -356,6 +371,12 @@ class ListRun : public Element {
             if (entry <= count()) {
                 list_.current = entry;
                 if (list_.single == 1) {
+                    // The desktop counts the clicks; the entry must be the
+                    // one the first click chose, not a neighbour within its
+                    // reach.
+                    const bool twice = pointer.clicks >= 2 && entry == list_.clicked;
+                    list_.choice = twice ? ListChoice::DoubleClick : ListChoice::Click;
+                    list_.clicked = twice ? 0 : entry;
                     const int chosen = choose(list_, shown_);
                     wait_buttons_released();
                     return finished(chosen);
@@ -372,6 +393,28 @@ class ListRun : public Element {
             refresh(list_, shown_, false);
         }
         return going_on(step != 0 ? SCROLL_REPEAT_MS : POLL_MS);
+    }
+
+    // The entry a typed character moves to: the first whose text starts
+    // with it, or the next one after the current when the current does too
+    // (round to the top past the last); 0 for none.
+    int entry_starting_with(int key) const {
+        const auto starts = [this, key](int entry) {
+            const std::string& text = list_.entries[static_cast<size_t>(entry - 1)].text;
+            const size_t first = text.find_first_not_of(' ');
+            return first != std::string::npos &&
+                   upper_key(static_cast<uint8_t>(text[first])) == upper_key(key);
+        };
+        if (starts(list_.current)) {
+            for (int step = 1; step < count(); ++step) {
+                const int entry = (list_.current - 1 + step) % count() + 1;
+                if (starts(entry)) return entry;
+            }
+            return 0;
+        }
+        for (int entry = 1; entry <= count(); ++entry)
+            if (starts(entry)) return entry;
+        return 0;
     }
 
     List& list_;
@@ -395,10 +438,26 @@ int Active_List(int list_number) {
                                  "Quitter"),
          BLACK);
     validate(list);
+    list.choice = ListChoice::None;
     ListRun run(list);
     run.start();
     module().result = LIST_OK;
     return run_modal(run);
+}
+
+ListChoice Get_List_Choice(int list_number) {
+    const List* list = find(list_number);
+    return list ? list->choice : ListChoice::None;
+}
+
+void Set_List_Position(int list_number, int entry) {
+    List* list = find(list_number);
+    if (!list || list->entries.empty()) return;
+    list->current = std::clamp(entry, 1, count_of(*list));
+    list->first = 1;
+    list->last = std::min(count_of(*list), std::max(1, entry_rows(*list)));
+    slide(*list);
+    module().result = LIST_OK;
 }
 
 void Get_List_Option(int list_number, int entry, std::string& destination) {
@@ -423,6 +482,7 @@ void Delete_Last_List_Option(int list_number) {
     List* list = find(list_number);
     if (!list) return;
     if (!list->entries.empty()) list->entries.pop_back();
+    list->clicked = 0;
     module().result = LIST_OK;
 }
 

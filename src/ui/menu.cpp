@@ -216,7 +216,7 @@ class MenuRun : public Element {
 
   private:
     Answer pointer(const PointerState& pointer) {
-        const auto [column, row, buttons] = pointer;
+        const int column = pointer.column, row = pointer.row, buttons = pointer.buttons;
         if (buttons != 0) {
             held_ = true;
             if (inside(menu_, column, row)) {
@@ -225,6 +225,7 @@ class MenuRun : public Element {
             } else if (column == menu_.x && row == menu_.y - 1) {
                 return finished(leave(menu_, current_, MENU_OK, 0));
             } else if (menu_.leave == 1) {
+                pass_press_on(pointer);
                 return finished(leave(menu_, current_, MENU_LEFT, 0));
             }
         } else if (held_) {

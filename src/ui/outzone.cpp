@@ -105,13 +105,21 @@ class SchedulerRun : public Element {
             return going_on(IDLE_WAIT_MS);
         }
         const int chosen = zone_for(event);
-        if (chosen != 0) return run_zones(chosen);
+        if (chosen != 0) {
+            // The press that gave the focus is the element's own: a click
+            // too quick for it to see the button down still counts there.
+            if (!event.is_key) pass_press_on(event.pointer);
+            return run_zones(chosen);
+        }
         // The key, or a press on no zone, is dropped.
         Montre_Souris();
         return going_on(event.is_key ? 0 : IDLE_WAIT_MS);
     }
 
     int closed() override { return 0; }
+
+    // Runs from a zone given the focus without waiting.
+    int start_at(int zone) { return run_zones(zone).value; }
 
   private:
     int count() const { return static_cast<int>(record_.zones.size()); }
@@ -146,9 +154,13 @@ class SchedulerRun : public Element {
             run_element(focused, value, result);
             if (platform::quit_requested()) return finished(0);
             if (value == 0 && result == LEFT_BY_TAB) {
+                // A press that left the element goes on to the zone it fell
+                // on; on the element's own zone (outside the element itself)
+                // it is spent, or the two would hand it back and forth.
                 Event press;
                 press.pointer = read_pointer();
                 const int pressed = zone_for(press);
+                if (pressed != 0 && pressed != chosen) pass_press_on(press.pointer);
                 chosen = pressed != 0 ? pressed : chosen % count() + 1;
                 continue;
             }
@@ -170,6 +182,15 @@ int Scheduler(int scheduler, ZoneOutcome& outcome) {
     Montre_Souris();
     SchedulerRun run(*record, outcome);
     return run_modal(run);
+}
+
+int Scheduler_From(int scheduler, int zone, ZoneOutcome& outcome) {
+    const SchedulerRecord* record = find(scheduler);
+    if (!record || zone < 1 || zone > static_cast<int>(record->zones.size()))
+        return Scheduler(scheduler, outcome);
+    Montre_Souris();
+    SchedulerRun run(*record, outcome);
+    return run.start_at(zone);
 }
 
 void Delete_Last_Scheduled_Task(int scheduler) {

@@ -259,11 +259,14 @@ class SelectRun : public Element {
     }
 
     Answer pointer(const PointerState& pointer) {
-        const auto [column, row, buttons] = pointer;
+        const int column = pointer.column, row = pointer.row, buttons = pointer.buttons;
         if (buttons == 0) return going_on(POLL_MS);
         const bool outside =
             column < box_.x || column > box_.right || row < box_.y || row > box_.bottom;
-        if (outside && embedded()) return finish(SELECT_LEFT, 0);
+        if (outside && embedded()) {
+            pass_press_on(pointer);
+            return finish(SELECT_LEFT, 0);
+        }
         const int option = row - box_.y - 1;
         if (column > box_.x && column < box_.right && row >= box_.y + 2 &&
             row <= last_option_row(box_) && valid_option(box_, option)) {

@@ -99,6 +99,10 @@ struct ListEntry {
     bool selected = false;
 };
 
+// How a list's last run chose its entry: not at all (Escape, Tab, a press
+// outside), Enter, a click, or the second click of a double click.
+enum class ListChoice { None, Enter, Click, DoubleClick };
+
 struct List {
     int x = 0, y = 0, right = 0, bottom = 0;
     std::string title;
@@ -108,6 +112,8 @@ struct List {
     int single = 0, no_marker = 0, leave = 0, counter = 0;
     int current = 1, first = 0, last = 0;
     std::vector<ListEntry> entries;
+    ListChoice choice = ListChoice::None;
+    int clicked = 0; // the entry the last click chose, for a double click
 };
 
 struct ListTable {

@@ -17,7 +17,10 @@ namespace {
 inline constexpr uint16_t SEGMENT_COLOUR = 0xB800;
 inline constexpr uint16_t CURSOR_DOS_UNDERLINE =
     0x0607; // CURSOR_UNDERLINE as a colour BIOS says it
-inline constexpr uint16_t CURSOR_BLOCK = 0x0008;
+// A block over the whole cell: the design's 0x0008 filled the 8 scan lines
+// of a CGA cell, which would be the top half of the host's 16 (hardly seen
+// over the field's filler).
+inline constexpr uint16_t CURSOR_BLOCK = 0x000F;
 inline constexpr int HELP_ROW = 25;
 inline constexpr size_t FILL_LIMIT = 255;
 ToolboxSettings& settings() { return toolkit.toolbox; }
@@ -245,11 +248,11 @@ class LineEditor : public Element {
     int closed() override { return 0; } // as Escape
 
     // What the destination gets: the text after Enter, the empty string after
-    // Escape; false when a press ended the editing and it is left alone.
-    bool result(std::string& text) const {
-        if (left_by_mouse_) return false;
+    // Escape; nothing when a press ended the editing.
+    InputEnd result(std::string& text) const {
+        if (left_by_mouse_) return InputEnd::Mouse;
         text = entered_ ? text_ : std::string();
-        return true;
+        return entered_ ? InputEnd::Enter : InputEnd::Escape;
     }
 
   private:
@@ -299,6 +302,12 @@ void Set_Input_Char(uint8_t character) { settings().INPUT_CHAR = character; }
 
 int Input(std::string& destination, int x, int y, int max_length, const std::string& prompt,
           int mouse_exit, int foreground, int background) {
+    edit_line(destination, x, y, max_length, prompt, mouse_exit, foreground, background);
+    return 1;
+}
+
+InputEnd edit_line(std::string& destination, int x, int y, int max_length,
+                   const std::string& prompt, int mouse_exit, int foreground, int background) {
     x = clamp_place(x);
     y = clamp_place(y);
     const uint16_t saved_shape = Get_Cursor();
@@ -318,8 +327,7 @@ int Input(std::string& destination, int x, int y, int max_length, const std::str
     editor.draw();
     run_modal(editor);
     Set_Cursor(saved_shape);
-    editor.result(destination);
-    return 1;
+    return editor.result(destination);
 }
 
 void Aide(const std::string& text, int colour) {

@@ -142,6 +142,11 @@ void Set_Input_Char(uint8_t character);
 // Returns 1.
 int Input(std::string& destination, int x, int y, int max_length, const std::string& prompt,
           int mouse_exit, int foreground, int background);
+// How a line edit ended: Enter, Escape (or the window closed), a button.
+enum class InputEnd { Enter, Escape, Mouse };
+// Input's editor, saying how the editing ended.
+InputEnd edit_line(std::string& destination, int x, int y, int max_length,
+                   const std::string& prompt, int mouse_exit, int foreground, int background);
 // The help line on row 25, background light grey: each µ switches between
 // the colour and red.
 void Aide(const std::string& text, int colour);

@@ -64,6 +64,18 @@ Script& Script::tap(int column, int row, int buttons) {
     return *this;
 }
 
+Script& Script::instant_click(int column, int row, int clicks) {
+    at_ += GAP;
+    headless::queue_mouse(column, row, 1, at_, clicks);
+    headless::queue_mouse(column, row, 0, at_);
+    return *this;
+}
+
+Script& Script::double_click(int column, int row) {
+    instant_click(column, row, 1);
+    return instant_click(column, row, 2);
+}
+
 Script& Script::pause(uint64_t pumps) {
     at_ += pumps;
     return *this;
