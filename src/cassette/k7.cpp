@@ -131,6 +131,14 @@ void perif() {
     }
 }
 
+bool trap_data_byte(uint16_t pc, uint16_t& address) {
+    switch (pc) {
+    case TRAP_MOTOR + 1: address = S; return true;
+    case TRAP_READ_BIT + 1: address = TAPE_BYTE; return true;
+    default: return false;
+    }
+}
+
 void readbit() {
     const bool one = current_bit() != 0;
     const uint16_t v = read8(TAPE_BYTE);

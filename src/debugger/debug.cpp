@@ -2,9 +2,13 @@
 // b, d and q. It keeps no state of its own between two calls.
 #include "debugger/debug.h"
 
+#include <cstdio>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "debugger/breakpoints.h"
 #include "debugger/desass.h"
 #include "hardware/graph.h"
 #include "platform/platform.h"
@@ -15,8 +19,21 @@ constexpr int COLOR_HELP = 11;      // light cyan
 constexpr int COLOR_REGISTERS = 14; // yellow
 constexpr int COLOR_TEXT = 15;      // white
 
+constexpr int COLOR_STOP = 12; // light red
+
 constexpr const char* HELP_LINES[] = {"s : Step", "u : go until PC > actual PC",
                                       "d : display image", "q : Quit debugger"};
+// The keys added to the monitor's own, in the rows its first screen leaves
+// free: help on rows 9 to 13, the stop and the lists on rows 22 to 25.
+constexpr const char* MORE_HELP_LINES[] = {"g : go until a breakpoint or F3",
+                                           "k : breakpoint on/off   c : clear all",
+                                           "w : watchpoint (read, write or both)"};
+constexpr int MORE_HELP_ROW = 9;
+constexpr int STOP_ROW = 22;
+constexpr int BREAKPOINTS_ROW = 23;
+constexpr int WATCHPOINTS_ROW = 24;
+// Where the added keys ask for their values, as readword does.
+constexpr int PROMPT_ROW = 20;
 
 // One key. An extended key comes as 0 then its scan code, which is taken
 // with it: PgDn (81) and Delete (83) must not read as Q and S.
@@ -35,18 +52,81 @@ int hex_digit(int key) {
 
 int lower_case(int key) { return (key >= 'A' && key <= 'Z') ? key - 'A' + 'a' : key; }
 
+void print_lines(int row, const char* const* lines, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        platform::console_goto(1, row + static_cast<int>(i));
+        platform::console_print("%s", lines[i]);
+    }
+}
+
+// The breakpoints and watchpoints, each list on its row, cut at its end.
+void print_lists() {
+    std::string text = "Breakpoints:";
+    for (uint16_t a : breakpoints()) {
+        char address[8];
+        std::snprintf(address, sizeof address, " %04X", a);
+        text += address;
+    }
+    platform::console_goto(1, BREAKPOINTS_ROW);
+    platform::console_print("%.79s", text.c_str());
+    text = "Watchpoints:";
+    for (const Watchpoint& w : watchpoints()) text += " " + watchpoint_text(w);
+    platform::console_goto(1, WATCHPOINTS_ROW);
+    platform::console_print("%.79s", text.c_str());
+}
+
 void draw_screen() {
     platform::console_clear();
     platform::console_color(COLOR_HELP);
-    int row = 15;
-    for (const char* line : HELP_LINES) {
-        platform::console_goto(1, row++);
-        platform::console_print("%s", line);
-    }
+    print_lines(15, HELP_LINES, std::size(HELP_LINES));
+    print_lines(MORE_HELP_ROW, MORE_HELP_LINES, std::size(MORE_HELP_LINES));
     platform::console_color(COLOR_REGISTERS);
     aff_r();
     platform::console_color(COLOR_TEXT);
     aff_p();
+    platform::console_color(COLOR_STOP);
+    platform::console_goto(1, STOP_ROW);
+    platform::console_print("%s", stop_text(last_stop()).c_str());
+    platform::console_color(COLOR_TEXT);
+    print_lists();
+}
+
+// A question on a row from the prompt row on; the answer is read after it.
+void ask(int row, const char* question) {
+    platform::console_color(COLOR_TEXT);
+    platform::console_goto(1, row);
+    platform::console_print("%s", question);
+}
+
+// A line below the prompt, until a key.
+void tell(const char* text) {
+    ask(PROMPT_ROW + 1, text);
+    wait_key();
+}
+
+void toggle_breakpoint() {
+    ask(PROMPT_ROW, "Breakpoint at :");
+    uint16_t address;
+    if (!read_hex(address)) return;
+    if (!remove_breakpoint(address) && !add_breakpoint(address))
+        tell("16 breakpoints are set: none added");
+}
+
+void new_watchpoint() {
+    uint16_t first, last;
+    ask(PROMPT_ROW, "Watch from :");
+    if (!read_hex(first)) return;
+    ask(PROMPT_ROW + 1, "to (Enter: the same) :");
+    if (!read_hex(last)) last = first;
+    ask(PROMPT_ROW + 2, "r read, w write, b both :");
+    uint8_t kind = 0;
+    switch (lower_case(wait_key())) {
+    case 'r': kind = WATCH_READ; break;
+    case 'w': kind = WATCH_WRITE; break;
+    case 'b': kind = WATCH_BOTH; break;
+    default: return;
+    }
+    if (!add_watchpoint(first, last, kind)) tell("16 watchpoints are set: none added");
 }
 
 void show_image() {
@@ -138,7 +218,7 @@ bool readword(uint16_t& value) {
 void run_until(uint16_t target) {
     const uint16_t last = static_cast<uint16_t>(target + 8);
     for (long steps = 1;; ++steps) {
-        instruction_step();
+        debug_step();
         if (target < PC && PC <= last) return;
         if (steps == RUN_STEP_LIMIT) return;
         if (steps % RUN_POLL_INTERVAL == 0 && platform::key_waiting()) {
@@ -153,7 +233,11 @@ void debugger() {
     while (!quit) {
         draw_screen();
         switch (lower_case(wait_key())) {
-        case 's': instruction_step(); break;
+        case 'g': start_go(GO_CONSOLE); return;
+        case 'k': toggle_breakpoint(); break;
+        case 'w': new_watchpoint(); break;
+        case 'c': clear_breakpoints(); break;
+        case 's': debug_step(); break;
         case 'u': run_until(PC); break;
         case 'b': {
             uint16_t target;

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <string>
 
-// What the debugger keeps: the address of the next byte to disassemble,
-// which advances past each instruction.
-struct DebuggerHost {
-    uint16_t P_PC = 0;
-};
-inline DebuggerHost debugger_host;
+#include "debugger/debugger_host.h"
+
+// The address of the next byte to disassemble, which advances past each
+// instruction.
 inline uint16_t& P_PC = debugger_host.P_PC;
 
 // Four characters of mnemonic, the operand form letter, NUL. Entries without

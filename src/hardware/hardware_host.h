@@ -29,6 +29,11 @@ struct PiaWiring {
     PiaHooks system, game;
 };
 
+// Told of every write the bus takes for the video memory and from 0xA000 up,
+// with the byte the processor put on it: the debugger's watchpoints, while
+// they look, since a cell there need not show what was written.
+using BusObserver = void (*)(uint16_t address, uint16_t value);
+
 struct HardwareHost {
     // Where each 4 KB page's cells are; rebuilt by map_pages from the record.
     std::array<uint16_t*, 16> MAPPER{};
@@ -36,12 +41,13 @@ struct HardwareHost {
     int speaker = 0;                // the host's slot clock's alone
     std::atomic<bool> muted{false}; // read by the slot clock's thread
     PiaWiring wiring;
+    BusObserver observer = nullptr;
 };
 
 inline HardwareHost hardware_host;
 
 // Everything in it as at program start (no page mapped, text screen, sound
-// on, nothing wired): the chips' resets then rebuild what is derived.
+// on, nothing wired, nobody observing): the chips' resets then rebuild what is derived.
 inline void reset_hardware_host() {
     HardwareHost& h = hardware_host;
     h.MAPPER.fill(nullptr);
@@ -49,4 +55,5 @@ inline void reset_hardware_host() {
     h.speaker = 0;
     h.muted = false;
     h.wiring = PiaWiring{};
+    h.observer = nullptr;
 }

@@ -5,10 +5,12 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "debugger/breakpoints.h"
 #include "debugger/debug.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
+#include "hardware/pia.h"
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/host_keys.h"
@@ -23,36 +25,88 @@ namespace {
 
 uint16_t& last_tick = machine_session.frame.last_tick;
 bool& leaving = machine_session.frame.leaving;
+FrameLoop& loop = MO5.frame;
+
+// The processor to cycle limit, its handlers chained, or through the
+// debugger's checks while a go has something to stop at. False when the
+// debugger stopped it first: the same call later goes on from there.
+bool run_to(uint16_t limit) {
+    if (!debug_checking()) {
+        run_to_cycle(limit);
+        return true;
+    }
+    return debug_run_to_cycle(limit);
+}
 
 // The display bit is set from cycle 4100 to cycle 17 200 of each frame.
-void normal_frame() {
-    set_ga3(0x00);
-    run_to_cycle(FRAME_DISPLAY_START);
-    set_ga3(0x80);
-    run_to_cycle(FRAME_DISPLAY_END);
-    set_ga3(0x00);
-    run_to_cycle(FRAME_CYCLES);
-    cl -= FRAME_CYCLES; // the last instruction's overshoot belongs to the next frame
-    if (rtsound) SWAP_SOUND(cl);
+struct Phase {
+    uint16_t ga3, end;
+};
+constexpr Phase PHASES[] = {
+    {0x00, FRAME_DISPLAY_START}, {0x80, FRAME_DISPLAY_END}, {0x00, FRAME_CYCLES}};
+
+// The frame's cycles, from the phase it stands in; false when the debugger
+// stopped the processor first.
+bool normal_frame() {
+    while (loop.stage < FRAME_END) {
+        const Phase& phase = PHASES[loop.stage];
+        set_ga3(phase.ga3);
+        if (run_to(phase.end) && ++loop.stage == FRAME_END) {
+            cl -= FRAME_CYCLES; // the last instruction's overshoot belongs to the next frame
+            if (rtsound) SWAP_SOUND(cl);
+        }
+        if (stop_pending()) return false;
+    }
+    return true;
 }
 
 // Protected cassette: a half-bit of tape signal after every 416 cycles.
-void protected_frame() {
-    for (int slice = 0; slice < K7_SLICES; ++slice) {
-        run_to_cycle(K7_SLICE_CYCLES);
-        cl -= K7_SLICE_CYCLES;
-        readbitstrict();
+bool protected_frame() {
+    while (loop.slice < K7_SLICES) {
+        const bool whole = run_to(K7_SLICE_CYCLES);
+        if (whole) {
+            cl -= K7_SLICE_CYCLES;
+            readbitstrict();
+            ++loop.slice;
+        }
+        if (stop_pending()) return false;
     }
+    loop.slice = 0;
+    loop.stage = FRAME_END;
+    return true;
 }
 
-void frame_interrupt() {
-    if (!(CRB & 0x01)) return;
+// The request, when the system PIA enables it, with its flag raised; false
+// when the debugger stopped on what the request stacked.
+// The frame is over: the next starts with its first phase.
+void frame_done() {
+    loop.stage = FRAME_START;
+    ++machine_session.frame.frames;
+}
+
+bool interrupt_request() {
+    if (!(CRB & 0x01)) {
+        frame_done();
+        return true;
+    }
     pia_frame_flag(true);
-    if (!(CC & CC_I)) IRQ();
-    // The ROM's interrupt routine looks for the flag: it stays up for the
-    // first 300 cycles of the next frame.
-    if (cl < IRQ_FLAG_CYCLES) run_to_cycle(IRQ_FLAG_CYCLES);
+    loop.stage = FRAME_IRQ_FLAG;
+    if (!(CC & CC_I)) {
+        if (debug_checking())
+            debug_irq();
+        else
+            IRQ();
+    }
+    return !stop_pending();
+}
+
+// The ROM's interrupt routine looks for the flag: it stays up for the first
+// 300 cycles of the next frame.
+bool interrupt_flag() {
+    if (cl < IRQ_FLAG_CYCLES && !run_to(IRQ_FLAG_CYCLES)) return false;
     pia_frame_flag(false);
+    frame_done();
+    return true;
 }
 
 // While paused no frame runs: the window's events are still taken (Pause
@@ -77,6 +131,13 @@ void resume_emulation() {
 }
 
 } // namespace
+
+void show_stop() {
+    take_stop();
+    suspend_emulation();
+    debugger();
+    resume_emulation();
+}
 
 void enter_emulation() {
     setup_fkey();
@@ -106,9 +167,9 @@ void clavier() {
     } else if (KEYstate[KEY_F2]) {
         exact = -1;
     } else if (KEYstate[KEY_F3]) {
-        suspend_emulation();
-        debugger();
-        resume_emulation();
+        // During a go, F3 is a stop like the others.
+        if (going()) stop_by_key();
+        show_stop();
     }
     if (KEYstate[KEY_F5]) set_normal_k7();
     if (KEYstate[KEY_F6] && strictK7 != 1) {
@@ -122,6 +183,7 @@ void clavier() {
 }
 
 bool run_frame() {
+    if (stop_pending()) show_stop();
     if (emulation_paused()) {
         platform::wait_for_input(PAUSE_WAIT_MS);
         take_host_requests();
@@ -133,28 +195,31 @@ bool run_frame() {
         last_tick = platform::tick();
         return true;
     }
-    if (strictK7 == 1)
-        protected_frame();
-    else
-        normal_frame();
-    // A killed run keeps every byte the MO5 saved before this point.
-    flush_cassette_output();
-    platform::pump_events();
-    take_host_requests();
-    type_frame();
-    clavier();
-    if (leaving) return false;
-    if (platform::quit_requested()) {
-        suspend_emulation();
-        return false;
+    // A stop between two instructions is shown by the next call, and the
+    // frame goes on from where it stopped.
+    if (loop.stage < FRAME_END && !(strictK7 == 1 ? protected_frame() : normal_frame()))
+        return true;
+    if (loop.stage == FRAME_END) {
+        // A killed run keeps every byte the MO5 saved before this point.
+        flush_cassette_output();
+        platform::pump_events();
+        take_host_requests();
+        type_frame();
+        clavier();
+        if (leaving) return false;
+        if (platform::quit_requested()) {
+            suspend_emulation();
+            return false;
+        }
+        // Ticks missed by a slow frame are not made up: the next frame starts
+        // now. A key the user holds at full speed would repeat hundreds of
+        // times: the frames run at exact speed until it is let go.
+        if (exact || user_holds_mo5_key()) platform::wait_for_tick_change(last_tick);
+        last_tick = platform::tick();
+        refresh_title(false);
+        if (!interrupt_request()) return true;
     }
-    // Ticks missed by a slow frame are not made up: the next frame starts now.
-    // A key the user holds at full speed would repeat hundreds of times: the
-    // frames run at exact speed until it is let go.
-    if (exact || user_holds_mo5_key()) platform::wait_for_tick_change(last_tick);
-    last_tick = platform::tick();
-    refresh_title(false);
-    frame_interrupt();
+    if (loop.stage == FRAME_IRQ_FLAG) interrupt_flag();
     return true;
 }
 

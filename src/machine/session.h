@@ -19,6 +19,7 @@ struct TypedKey {
 };
 
 struct FrameLoopHost {
+    uint64_t frames = 0;           // frames run to their end since the loop began
     uint16_t last_tick = 0;        // the frame clock's tick the last frame ended on
     bool leaving = false;          // the control menu's Quit was chosen
     bool start_full_speed = false; // the speed enter_emulation starts at

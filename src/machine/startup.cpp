@@ -11,6 +11,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "debugger/debugger_host.h"
 #include "debugger/desass.h"
 #include "hardware/mapper.h"
 #include "machine/command_line.h"
@@ -121,6 +122,7 @@ class TapeCopyWatch {
 int start_machine(const char* rom_path, const char* tape) {
     if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
+    reset_debugger();
     setup_desass();
     wire_machine();
     int64_t rom_size = 0;
