@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "cpu/cpu.h"
 #include "debugger/breakpoints.h"
 #include "debugger/desass.h"
+#include "debugger/entry.h"
+#include "debugger/memory_editor.h"
+#include "debugger/registers.h"
 #include "hardware/graph.h"
 #include "platform/platform.h"
 
@@ -25,9 +27,9 @@ constexpr const char* HELP_LINES[] = {"s : Step", "u : go until PC > actual PC",
                                       "d : display image", "q : Quit debugger"};
 // The keys added to the monitor's own, in the rows its first screen leaves
 // free: help on rows 9 to 13, the stop and the lists on rows 22 to 25.
-constexpr const char* MORE_HELP_LINES[] = {"g : go until a breakpoint or F3",
-                                           "k : breakpoint on/off   c : clear all",
-                                           "w : watchpoint (read, write or both)"};
+constexpr const char* MORE_HELP_LINES[] = {
+    "g : go until a breakpoint or F3", "k : breakpoint on/off   c : clear all",
+    "w : watchpoint (read, write or both)", "m : memory   r : set a register"};
 constexpr int MORE_HELP_ROW = 9;
 constexpr int STOP_ROW = 22;
 constexpr int BREAKPOINTS_ROW = 23;
@@ -35,22 +37,8 @@ constexpr int WATCHPOINTS_ROW = 24;
 // Where the added keys ask for their values, as readword does.
 constexpr int PROMPT_ROW = 20;
 
-// One key. An extended key comes as 0 then its scan code, which is taken
-// with it: PgDn (81) and Delete (83) must not read as Q and S.
-int wait_key() {
-    const int key = platform::read_key();
-    if (key == 0) platform::read_key();
-    return key;
-}
-
-int hex_digit(int key) {
-    if (key >= '0' && key <= '9') return key - '0';
-    if (key >= 'a' && key <= 'f') return key - 'a' + 10;
-    if (key >= 'A' && key <= 'F') return key - 'A' + 10;
-    return -1;
-}
-
-int lower_case(int key) { return (key >= 'A' && key <= 'Z') ? key - 'A' + 'a' : key; }
+// One key; an extended key counts as none of the letters.
+int wait_key() { return console_key(); }
 
 void print_lines(int row, const char* const* lines, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -98,9 +86,9 @@ void ask(int row, const char* question) {
     platform::console_print("%s", question);
 }
 
-// A line below the prompt, until a key.
+// A line below the prompt and its answers, until a key.
 void tell(const char* text) {
-    ask(PROMPT_ROW + 1, text);
+    ask(PROMPT_ROW + 2, text);
     wait_key();
 }
 
@@ -127,6 +115,17 @@ void new_watchpoint() {
     default: return;
     }
     if (!add_watchpoint(first, last, kind)) tell("16 watchpoints are set: none added");
+}
+
+void edit_register() {
+    ask(PROMPT_ROW, "Register (PC A B D X Y U S DP CC) :");
+    std::string name;
+    uint16_t value;
+    if (!read_word(name, 2) || name.empty()) return;
+    ask(PROMPT_ROW + 1, "Value :");
+    if (!read_hex(value)) return;
+    std::string error;
+    if (!set_register(name, value, error)) tell(error.c_str());
 }
 
 void show_image() {
@@ -177,33 +176,6 @@ void aff_p() {
     }
 }
 
-bool read_hex(uint16_t& value) {
-    std::vector<int> digits;
-    for (;;) {
-        const int key = platform::read_key();
-        if (key == 0) {
-            platform::read_key(); // an extended key: not part of a number
-            continue;
-        }
-        if (key == 27) return false;
-        if (key == 13) break;
-        if (key == 8 && !digits.empty()) {
-            digits.pop_back();
-            platform::console_print("\b \b");
-            continue;
-        }
-        if (hex_digit(key) >= 0 && digits.size() < 4) {
-            digits.push_back(hex_digit(key));
-            platform::console_print("%c", key);
-        }
-    }
-    if (digits.empty()) return false;
-    uint16_t number = 0;
-    for (int d : digits) number = static_cast<uint16_t>(number * 16 + d);
-    value = number;
-    return true;
-}
-
 bool readword(uint16_t& value) {
     platform::console_color(COLOR_TEXT);
     platform::console_goto(1, 20);
@@ -237,6 +209,8 @@ void debugger() {
         case 'k': toggle_breakpoint(); break;
         case 'w': new_watchpoint(); break;
         case 'c': clear_breakpoints(); break;
+        case 'm': memory_editor(); break;
+        case 'r': edit_register(); break;
         case 's': debug_step(); break;
         case 'u': run_until(PC); break;
         case 'b': {

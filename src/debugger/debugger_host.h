@@ -80,7 +80,8 @@ struct DebuggerHost {
     BusWrites bus_writes;
     TraceHost trace;
     SymbolTable symbols;
-    uint16_t memory_at = 0; // the memory view's cursor
+    uint16_t memory_at = 0;  // the memory screen's cursor
+    uint16_t memory_top = 0; // and its first row
 };
 inline DebuggerHost debugger_host;
 
