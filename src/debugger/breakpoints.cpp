@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "cpu/cpu.h"
+#include "debugger/trace.h"
 #include "hardware/hardware_host.h"
 
 namespace {
@@ -103,6 +104,19 @@ bool at_breakpoint() {
     return true;
 }
 
+// One instruction with the trace and the watchpoints, as they are on; true
+// when a watchpoint stopped it.
+bool checked_step(bool watching, bool traced) {
+    if (traced) trace_before();
+    bool hit = false;
+    if (watching)
+        hit = watched_step(instruction_accesses(), PC, false, instruction_step);
+    else
+        instruction_step();
+    if (traced) trace_after();
+    return hit;
+}
+
 } // namespace
 
 bool add_breakpoint(uint16_t address) {
@@ -149,23 +163,18 @@ void end_go(GoSource source) { host.going &= ~source; }
 bool going() { return host.going != 0; }
 
 bool debug_checking() {
-    return host.going && !(host.breakpoints.empty() && host.watchpoints.empty());
+    return tracing() || (host.going && !(host.breakpoints.empty() && host.watchpoints.empty()));
 }
 
 bool debug_run_to_cycle(uint16_t limit) {
     const bool watching = going() && !host.watchpoints.empty();
+    const bool traced = tracing();
     uint32_t idle_steps = 0;
     do {
         if (at_breakpoint()) return false;
         host.pass_break = false;
         const uint16_t start = cl;
-        if (watching) {
-            const uint16_t pc = PC;
-            if (watched_step(instruction_accesses(), pc, false, instruction_step))
-                return cl >= limit;
-        } else {
-            instruction_step();
-        }
+        if (checked_step(watching, traced)) return cl >= limit;
         // As run_to_cycle: memory of opcodes that cost nothing ends the run.
         if (cl == start && ++idle_steps > IDLE_STEPS_PER_RUN) cl = limit;
     } while (cl < limit);
@@ -173,13 +182,16 @@ bool debug_run_to_cycle(uint16_t limit) {
 }
 
 void debug_irq() {
+    const bool traced = tracing();
+    if (traced) trace_interrupt_before();
     if (going() && !host.watchpoints.empty())
         watched_step(interrupt_accesses(), PC, true, IRQ);
     else
         IRQ();
+    if (traced) trace_after();
 }
 
-void debug_step() { instruction_step(); }
+void debug_step() { checked_step(false, tracing()); }
 
 bool stop_pending() { return host.stop_pending; }
 

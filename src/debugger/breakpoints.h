@@ -36,8 +36,8 @@ void start_go(GoSource source);
 void end_go(GoSource source);
 bool going();
 
-// True when the frame loop must run the processor through the checks: a go
-// with a breakpoint or a watchpoint set.
+// True when the frame loop must run the processor through the checks: the
+// trace is on, or a go has a breakpoint or a watchpoint to stop at.
 bool debug_checking();
 
 // run_to_cycle with the checks: instructions until cl reaches limit, at
@@ -46,9 +46,10 @@ bool debug_checking();
 // touched by the run's last instruction stops a whole run). Called again
 // after a stop, the run goes on where it stopped.
 bool debug_run_to_cycle(uint16_t limit);
-// The interrupt request, with the watchpoints looking at what it stacks.
+// The interrupt request, with the watchpoints looking at what it stacks,
+// and its line in the trace.
 void debug_irq();
-// One instruction step, as the console's keys make them: no stop.
+// One instruction step, as the console's keys make them: traced, no stop.
 void debug_step();
 
 // True from a stop until the frame loop takes it (take_stop) to show it.

@@ -12,6 +12,7 @@
 #include "debugger/entry.h"
 #include "debugger/memory_editor.h"
 #include "debugger/registers.h"
+#include "debugger/trace.h"
 #include "hardware/graph.h"
 #include "platform/platform.h"
 
@@ -29,11 +30,13 @@ constexpr const char* HELP_LINES[] = {"s : Step", "u : go until PC > actual PC",
 // free: help on rows 9 to 13, the stop and the lists on rows 22 to 25.
 constexpr const char* MORE_HELP_LINES[] = {
     "g : go until a breakpoint or F3", "k : breakpoint on/off   c : clear all",
-    "w : watchpoint (read, write or both)", "m : memory   r : set a register"};
+    "w : watchpoint (read, write or both)", "m : memory   r : set a register",
+    "t : trace to a file, on or off"};
 constexpr int MORE_HELP_ROW = 9;
 constexpr int STOP_ROW = 22;
 constexpr int BREAKPOINTS_ROW = 23;
 constexpr int WATCHPOINTS_ROW = 24;
+constexpr int TRACE_ROW = 25;
 // Where the added keys ask for their values, as readword does.
 constexpr int PROMPT_ROW = 20;
 
@@ -61,6 +64,15 @@ void print_lists() {
     for (const Watchpoint& w : watchpoints()) text += " " + watchpoint_text(w);
     platform::console_goto(1, WATCHPOINTS_ROW);
     platform::console_print("%.79s", text.c_str());
+    platform::console_goto(1, TRACE_ROW);
+    if (tracing())
+        platform::console_print("Trace: %llu lines in %.50s",
+                                static_cast<unsigned long long>(trace_lines()),
+                                trace_path().c_str());
+    else if (!trace_error().empty())
+        platform::console_print("Trace: off, %.70s", trace_error().c_str());
+    else
+        platform::console_print("Trace: off");
 }
 
 void draw_screen() {
@@ -86,9 +98,11 @@ void ask(int row, const char* question) {
     platform::console_print("%s", question);
 }
 
-// A line below the prompt and its answers, until a key.
+// A line below the prompt and its answers (two rows at most), until a key.
 void tell(const char* text) {
-    ask(PROMPT_ROW + 2, text);
+    platform::console_color(COLOR_TEXT);
+    platform::console_goto(1, PROMPT_ROW + 2);
+    platform::console_print("%.159s", text);
     wait_key();
 }
 
@@ -126,6 +140,20 @@ void edit_register() {
     if (!read_hex(value)) return;
     std::string error;
     if (!set_register(name, value, error)) tell(error.c_str());
+}
+
+// A file name is a word: no blanks, as the console's formatted input reads it.
+constexpr size_t TRACE_NAME_LIMIT = 200;
+
+void toggle_trace() {
+    if (tracing()) {
+        stop_trace();
+        return;
+    }
+    ask(PROMPT_ROW, "Trace to the file :");
+    std::string path, error;
+    if (!read_word(path, TRACE_NAME_LIMIT) || path.empty()) return;
+    if (!start_trace(path, error)) tell(error.c_str());
 }
 
 void show_image() {
@@ -211,6 +239,7 @@ void debugger() {
         case 'c': clear_breakpoints(); break;
         case 'm': memory_editor(); break;
         case 'r': edit_register(); break;
+        case 't': toggle_trace(); break;
         case 's': debug_step(); break;
         case 'u': run_until(PC); break;
         case 'b': {

@@ -59,9 +59,12 @@ struct TraceHost {
     FILE* file = nullptr;
     std::string path;
     uint64_t lines = 0;
-    uint64_t cycles = 0; // cycles run since the trace began
-    bool failed = false; // a write failed: the trace stopped there
-    std::string error;
+    uint64_t cycles = 0;   // cycles run since the trace began
+    std::string error;     // why the last trace stopped by itself
+    std::vector<char> out; // lines waiting for the file
+    std::array<char, 192> line{};
+    size_t line_length = 0;
+    uint16_t start_cl = 0; // cl before the instruction being traced
 };
 
 struct DebuggerHost {

@@ -111,6 +111,19 @@ Taken take_type(Options& options, const char* value) {
     return Taken::Ok;
 }
 
+// Written from the start: a folder, a FIFO or a device is refused here, and
+// the file is created only once the whole command line is good.
+Taken take_trace(Options& options, const char* value) {
+    int error = 0;
+    const platform::PathKind kind = platform::path_kind(value, true, error);
+    if (kind != platform::PathKind::Missing && kind != platform::PathKind::Regular) {
+        say_error(std::string("cannot write the trace '") + value + "': not a regular file");
+        return Taken::Bad;
+    }
+    options.trace = absolute_path(value);
+    return Taken::Ok;
+}
+
 Taken take_help(Options&, const char*) {
     std::fputs(usage_text().c_str(), stdout);
     return Taken::Done;
@@ -134,6 +147,7 @@ const OptionEntry OPTIONS[] = {
      take_full_speed},
     {"no-wait", 0, nullptr, "start without waiting for a key after the banner", take_no_wait},
     {"type", 0, "FILE", "type FILE's text on the MO5 keyboard once it has booted", take_type},
+    {"trace", 0, "FILE", "write every instruction run, with the registers, to FILE", take_trace},
     {"help", 'h', nullptr, "show this help and exit", take_help},
     {"version", 'V', nullptr, "show the version and exit", take_version},
 };

@@ -20,7 +20,8 @@ struct Options {
     int scale = SCALE_MIN;
     bool full_speed = false;
     bool no_wait = false;
-    std::string type{}; // --type FILE, made absolute: typed once the machine has booted
+    std::string type{};  // --type FILE, made absolute: typed once the machine has booted
+    std::string trace{}; // --trace FILE, made absolute: every instruction's line from the start
 };
 
 // Reads the arguments into options. Every file and folder named is checked

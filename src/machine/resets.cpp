@@ -28,4 +28,3 @@ void cold_reset() {
     map8(0x2200, 0);
     warm_reset();
 }
-

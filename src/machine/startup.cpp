@@ -11,8 +11,8 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
-#include "debugger/debugger_host.h"
 #include "debugger/desass.h"
+#include "debugger/trace.h"
 #include "hardware/mapper.h"
 #include "machine/command_line.h"
 #include "machine/control_menu.h"
@@ -122,7 +122,6 @@ class TapeCopyWatch {
 int start_machine(const char* rom_path, const char* tape) {
     if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
-    reset_debugger();
     setup_desass();
     wire_machine();
     int64_t rom_size = 0;
@@ -179,6 +178,14 @@ int start_machine(const char* rom_path, const char* tape) {
 int kestrane_main(int argc, char* argv[]) {
     Options options;
     if (std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
+    if (!options.trace.empty()) {
+        std::string error;
+        if (!start_trace(options.trace, error)) {
+            std::fprintf(stderr, "kestrane: %s\nTry 'kestrane --help' for more information.\n",
+                         error.c_str());
+            return EXIT_USAGE;
+        }
+    }
     if (!options.dir.empty()) {
         if (const int error = platform::change_folder(options.dir.c_str())) {
             std::fprintf(stderr, "kestrane: cannot work in the folder '%s': %s\n",
@@ -193,6 +200,7 @@ int kestrane_main(int argc, char* argv[]) {
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str())) {
         close_cassettes();
+        stop_trace();
         platform::shutdown();
         return status == START_QUIT ? 0 : status;
     }
@@ -209,8 +217,10 @@ int kestrane_main(int argc, char* argv[]) {
     std::fflush(stdout);
     start_full_speed = options.full_speed;
     full_speed();
-    // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
+    // Quit or a quit request: the files are closed, OUT.K7 and the trace
+    // flushed with them.
     close_cassettes();
+    stop_trace();
     platform::shutdown();
     return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;
 }
