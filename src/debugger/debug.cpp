@@ -12,6 +12,7 @@
 #include "debugger/entry.h"
 #include "debugger/memory_editor.h"
 #include "debugger/registers.h"
+#include "debugger/symbols.h"
 #include "debugger/trace.h"
 #include "hardware/graph.h"
 #include "platform/platform.h"
@@ -31,7 +32,7 @@ constexpr const char* HELP_LINES[] = {"s : Step", "u : go until PC > actual PC",
 constexpr const char* MORE_HELP_LINES[] = {
     "g : go until a breakpoint or F3", "k : breakpoint on/off   c : clear all",
     "w : watchpoint (read, write or both)", "m : memory   r : set a register",
-    "t : trace to a file, on or off"};
+    "t : trace on or off   l : list from"};
 constexpr int MORE_HELP_ROW = 9;
 constexpr int STOP_ROW = 22;
 constexpr int BREAKPOINTS_ROW = 23;
@@ -109,7 +110,7 @@ void tell(const char* text) {
 void toggle_breakpoint() {
     ask(PROMPT_ROW, "Breakpoint at :");
     uint16_t address;
-    if (!read_hex(address)) return;
+    if (!read_address(address)) return;
     if (!remove_breakpoint(address) && !add_breakpoint(address))
         tell("16 breakpoints are set: none added");
 }
@@ -117,9 +118,9 @@ void toggle_breakpoint() {
 void new_watchpoint() {
     uint16_t first, last;
     ask(PROMPT_ROW, "Watch from :");
-    if (!read_hex(first)) return;
+    if (!read_address(first)) return;
     ask(PROMPT_ROW + 1, "to (Enter: the same) :");
-    if (!read_hex(last)) last = first;
+    if (!read_address(last)) last = first;
     ask(PROMPT_ROW + 2, "r read, w write, b both :");
     uint8_t kind = 0;
     switch (lower_case(wait_key())) {
@@ -137,7 +138,7 @@ void edit_register() {
     uint16_t value;
     if (!read_word(name, 2) || name.empty()) return;
     ask(PROMPT_ROW + 1, "Value :");
-    if (!read_hex(value)) return;
+    if (!read_address(value)) return;
     std::string error;
     if (!set_register(name, value, error)) tell(error.c_str());
 }
@@ -196,19 +197,55 @@ void aff_r() {
                   read8(static_cast<uint16_t>(S + 3)), read8(static_cast<uint16_t>(S + 4)));
 }
 
-void aff_p() {
-    P_PC = PC;
-    for (int row = 1; row <= 16; ++row) {
-        platform::console_goto(40, row);
+namespace {
+
+// Instructions from P_PC at a column, a row each from first to last: an
+// address that has a symbol takes a row of its own for it first.
+void list_rows(int column, int first, int last) {
+    bool named = false;
+    for (int row = first; row <= last; ++row) {
+        platform::console_goto(column, row);
+        const char* name = symbol_at(P_PC);
+        if (name && !named) {
+            platform::console_print("%s:", name);
+            named = true;
+            continue;
+        }
+        named = false;
         desass();
     }
+}
+
+// l: the listing from an address, a screen at a time.
+void list_from() {
+    ask(PROMPT_ROW, "List from :");
+    uint16_t address;
+    if (!read_address(address)) return;
+    P_PC = address;
+    for (;;) {
+        platform::console_clear();
+        platform::console_color(COLOR_TEXT);
+        list_rows(1, 1, 23);
+        platform::console_color(COLOR_HELP);
+        platform::console_goto(1, 25);
+        platform::console_print("Page Down or Space: the next page   another key: back");
+        const int key = wait_key();
+        if (key != KEY_PAGE_DOWN && key != ' ') return;
+    }
+}
+
+} // namespace
+
+void aff_p() {
+    P_PC = PC;
+    list_rows(40, 1, 16);
 }
 
 bool readword(uint16_t& value) {
     platform::console_color(COLOR_TEXT);
     platform::console_goto(1, 20);
     platform::console_print("Enter HEX Value :");
-    if (!read_hex(value)) return false;
+    if (!read_address(value)) return false;
     platform::console_goto(1, 21);
     platform::console_print("Val is : %4X < OK >", value);
     wait_key();
@@ -240,6 +277,7 @@ void debugger() {
         case 'm': memory_editor(); break;
         case 'r': edit_register(); break;
         case 't': toggle_trace(); break;
+        case 'l': list_from(); break;
         case 's': debug_step(); break;
         case 'u': run_until(PC); break;
         case 'b': {

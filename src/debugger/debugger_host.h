@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "debugger/access.h"
@@ -53,6 +54,7 @@ struct Symbol {
 struct SymbolTable {
     std::vector<Symbol> symbols;   // in the order the file gave them
     std::vector<int32_t> by_value; // 65 536 entries once loaded: the first symbol of each value, -1
+    std::unordered_map<std::string, int32_t> by_name; // the name in capitals
 };
 
 struct TraceHost {

@@ -1,9 +1,11 @@
 // The disassembler: the instruction at P_PC as one line of text, the operand
-// printed by the form letter of its mnemonic entry. The hexadecimal is
-// written by hand: the trace disassembles millions of instructions a second.
+// printed by the form letter of its mnemonic entry, a branch's or a jump's
+// target by its symbol when it has one. The hexadecimal is written by hand:
+// the trace disassembles millions of instructions a second.
 #include "debugger/desass.h"
 
 #include "cpu/cpu.h"
+#include "debugger/symbols.h"
 
 namespace {
 
@@ -46,6 +48,16 @@ constexpr IndexForm FORMS[16] = {
 // are the postbytes the processor leaves undefined.
 constexpr uint16_t DIRECT_FORMS = 0x3B7F;
 constexpr uint16_t INDIRECT_FORMS = 0xBB7A;
+
+// A branch's or a jump's target: its symbol, if it has one.
+void target(DesassText& out, uint16_t address) {
+    if (const char* name = symbol_at(address))
+        out.put(name);
+    else
+        out.hex4(address);
+}
+
+constexpr uint8_t JMP_EXTENDED = 0x7E, JSR_EXTENDED = 0xBD;
 
 } // namespace
 
@@ -134,15 +146,20 @@ void desass_text(DesassText& out) {
         out.hex4(next_word());
         break;
     case 'd': out.hex2(next_byte()); break;
-    case 'e': out.hex4(next_word()); break;
+    case 'e':
+        if (opcode == JMP_EXTENDED || opcode == JSR_EXTENDED)
+            target(out, next_word());
+        else
+            out.hex4(next_word());
+        break;
     case 'o': {
         const auto offset = static_cast<int8_t>(next_byte());
-        out.hex4(static_cast<uint16_t>(P_PC + offset));
+        target(out, static_cast<uint16_t>(P_PC + offset));
         break;
     }
     case 'O': {
         const uint16_t offset = next_word();
-        out.hex4(static_cast<uint16_t>(P_PC + offset));
+        target(out, static_cast<uint16_t>(P_PC + offset));
         break;
     }
     case 'x': des_indexe(next_byte(), out); break;

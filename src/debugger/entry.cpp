@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "debugger/symbols.h"
 #include "platform/platform.h"
 
 int console_key() {
@@ -57,4 +58,13 @@ bool read_word(std::string& word, size_t max) {
             platform::console_print("%c", key);
         }
     }
+}
+
+bool read_address(uint16_t& value) {
+    if (symbol_count() == 0) return read_hex(value);
+    std::string word;
+    uint16_t address;
+    if (!read_word(word, SYMBOL_NAME_LIMIT + 1) || !parse_address(word, address)) return false;
+    value = address;
+    return true;
 }

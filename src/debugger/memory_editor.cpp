@@ -88,7 +88,7 @@ void go_to() {
     platform::console_goto(1, PROMPT_ROW);
     platform::console_print("Go to :");
     uint16_t address;
-    if (!read_hex(address)) return;
+    if (!read_address(address)) return;
     host.memory_at = address;
     host.memory_top = address & 0xFFF0;
 }

@@ -124,6 +124,10 @@ Taken take_trace(Options& options, const char* value) {
     return Taken::Ok;
 }
 
+Taken take_symbols(Options& options, const char* value) {
+    return readable_file("symbol file", value, options.symbols);
+}
+
 Taken take_help(Options&, const char*) {
     std::fputs(usage_text().c_str(), stdout);
     return Taken::Done;
@@ -148,6 +152,8 @@ const OptionEntry OPTIONS[] = {
     {"no-wait", 0, nullptr, "start without waiting for a key after the banner", take_no_wait},
     {"type", 0, "FILE", "type FILE's text on the MO5 keyboard once it has booted", take_type},
     {"trace", 0, "FILE", "write every instruction run, with the registers, to FILE", take_trace},
+    {"symbols", 0, "FILE", "names for the debugger's addresses: EQU lines, a listing",
+     take_symbols},
     {"help", 'h', nullptr, "show this help and exit", take_help},
     {"version", 'V', nullptr, "show the version and exit", take_version},
 };

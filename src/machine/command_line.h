@@ -20,8 +20,9 @@ struct Options {
     int scale = SCALE_MIN;
     bool full_speed = false;
     bool no_wait = false;
-    std::string type{};  // --type FILE, made absolute: typed once the machine has booted
-    std::string trace{}; // --trace FILE, made absolute: every instruction's line from the start
+    std::string type{};    // --type FILE, made absolute: typed once the machine has booted
+    std::string trace{};   // --trace FILE, made absolute: every instruction's line from the start
+    std::string symbols{}; // --symbols FILE, made absolute: names for the debugger's addresses
 };
 
 // Reads the arguments into options. Every file and folder named is checked

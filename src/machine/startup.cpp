@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "debugger/desass.h"
+#include "debugger/symbols.h"
 #include "debugger/trace.h"
 #include "hardware/mapper.h"
 #include "machine/command_line.h"
@@ -117,6 +120,32 @@ class TapeCopyWatch {
     bool told_ = false;
 };
 
+void say_usage_error(const std::string& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kestrane: %s\nTry 'kestrane --help' for more information.\n",
+                 text.c_str());
+}
+
+// The symbols of --symbols: the lines that could not be read are said, the
+// first few of them; a file that cannot be read at all stops the start.
+constexpr size_t SYMBOL_WARNINGS_SHOWN = 10;
+bool read_symbol_file(const std::string& path) {
+    std::vector<std::string> warnings;
+    std::string error;
+    if (!load_symbols(path, warnings, error)) {
+        say_usage_error(error);
+        return false;
+    }
+    std::fflush(stdout);
+    for (size_t i = 0; i < warnings.size() && i < SYMBOL_WARNINGS_SHOWN; ++i)
+        std::fprintf(stderr, "kestrane: %s: skipped\n", warnings[i].c_str());
+    if (warnings.size() > SYMBOL_WARNINGS_SHOWN)
+        std::fprintf(stderr, "kestrane: %zu more lines of %s skipped\n",
+                     warnings.size() - SYMBOL_WARNINGS_SHOWN, path.c_str());
+    if (symbol_count() == 0) std::fprintf(stderr, "kestrane: %s holds no symbol\n", path.c_str());
+    return true;
+}
+
 } // namespace
 
 int start_machine(const char* rom_path, const char* tape) {
@@ -178,11 +207,11 @@ int start_machine(const char* rom_path, const char* tape) {
 int kestrane_main(int argc, char* argv[]) {
     Options options;
     if (std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
+    if (!options.symbols.empty() && !read_symbol_file(options.symbols)) return EXIT_USAGE;
     if (!options.trace.empty()) {
         std::string error;
         if (!start_trace(options.trace, error)) {
-            std::fprintf(stderr, "kestrane: %s\nTry 'kestrane --help' for more information.\n",
-                         error.c_str());
+            say_usage_error(error);
             return EXIT_USAGE;
         }
     }
