@@ -44,7 +44,7 @@ bool register_value(const std::string& name, uint16_t& value) {
     return true;
 }
 
-bool set_register(const std::string& name, long value, std::string& error) {
+bool register_takes(const std::string& name, long value, std::string& error) {
     const Register* r = find(name);
     if (!r) {
         error = "no register " + name;
@@ -58,6 +58,12 @@ bool set_register(const std::string& name, long value, std::string& error) {
         error = std::string(r->name) + (r->limit == 0xFF ? " takes 0 to 255" : " takes 0 to 65535");
         return false;
     }
+    return true;
+}
+
+bool set_register(const std::string& name, long value, std::string& error) {
+    if (!register_takes(name, value, error)) return false;
+    const Register* r = find(name);
     if (r->cell) {
         *r->cell = static_cast<uint16_t>(value);
     } else {

@@ -16,3 +16,5 @@ bool register_value(const std::string& name, uint16_t& value);
 // frame loop counts it). False, nothing changed, with error saying why, for
 // an unknown name, cl, or a value out of the register's range.
 bool set_register(const std::string& name, long value, std::string& error);
+// Whether set_register would take the value, nothing set.
+bool register_takes(const std::string& name, long value, std::string& error);

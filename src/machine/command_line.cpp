@@ -128,6 +128,16 @@ Taken take_symbols(Options& options, const char* value) {
     return readable_file("symbol file", value, options.symbols);
 }
 
+// The socket is made once the whole command line is good.
+Taken take_control(Options& options, const char* value) {
+    if (!*value) {
+        say_error("the control socket needs a path");
+        return Taken::Bad;
+    }
+    options.control = absolute_path(value);
+    return Taken::Ok;
+}
+
 Taken take_help(Options&, const char*) {
     std::fputs(usage_text().c_str(), stdout);
     return Taken::Done;
@@ -154,6 +164,8 @@ const OptionEntry OPTIONS[] = {
     {"trace", 0, "FILE", "write every instruction run, with the registers, to FILE", take_trace},
     {"symbols", 0, "FILE", "names for the debugger's addresses: EQU lines, a listing",
      take_symbols},
+    {"control", 0, "PATH", "serve the control socket at PATH: JSON requests (README)",
+     take_control},
     {"help", 'h', nullptr, "show this help and exit", take_help},
     {"version", 'V', nullptr, "show the version and exit", take_version},
 };

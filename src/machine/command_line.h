@@ -23,6 +23,7 @@ struct Options {
     std::string type{};    // --type FILE, made absolute: typed once the machine has booted
     std::string trace{};   // --trace FILE, made absolute: every instruction's line from the start
     std::string symbols{}; // --symbols FILE, made absolute: names for the debugger's addresses
+    std::string control{}; // --control PATH, made absolute: the control socket
 };
 
 // Reads the arguments into options. Every file and folder named is checked

@@ -12,6 +12,7 @@
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
+#include "machine/control.h"
 #include "machine/control_menu.h"
 #include "machine/host_keys.h"
 #include "machine/machine.h"
@@ -82,6 +83,7 @@ bool protected_frame() {
 void frame_done() {
     loop.stage = FRAME_START;
     ++machine_session.frame.frames;
+    control_frame_ended();
 }
 
 bool interrupt_request() {
@@ -183,7 +185,23 @@ void clavier() {
 }
 
 bool run_frame() {
-    if (stop_pending()) show_stop();
+    // The control socket's requests come between two frames (or two waits
+    // of a pause): a run of one frame is one whole frame.
+    serve_control();
+    if (control_quit_requested()) {
+        suspend_emulation();
+        return false;
+    }
+    if (stop_pending()) {
+        // A tool's run is told of the stop, and the machine waits there for
+        // its next request; otherwise the console shows it.
+        if (control_run_under_way()) {
+            take_stop();
+            control_stopped();
+        } else {
+            show_stop();
+        }
+    }
     if (emulation_paused()) {
         platform::wait_for_input(PAUSE_WAIT_MS);
         take_host_requests();

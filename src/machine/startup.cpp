@@ -18,6 +18,7 @@
 #include "debugger/trace.h"
 #include "hardware/mapper.h"
 #include "machine/command_line.h"
+#include "machine/control.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
@@ -207,19 +208,29 @@ int start_machine(const char* rom_path, const char* tape) {
 int kestrane_main(int argc, char* argv[]) {
     Options options;
     if (std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
+    // Whatever was opened closed again, the trace and OUT.K7 flushed with it.
+    const auto end = [](int status) {
+        close_cassettes();
+        stop_trace();
+        close_control();
+        platform::shutdown();
+        return status;
+    };
+    std::string error;
     if (!options.symbols.empty() && !read_symbol_file(options.symbols)) return EXIT_USAGE;
-    if (!options.trace.empty()) {
-        std::string error;
-        if (!start_trace(options.trace, error)) {
-            say_usage_error(error);
-            return EXIT_USAGE;
-        }
+    if (!options.control.empty() && !open_control(options.control, error)) {
+        say_usage_error("cannot listen at " + options.control + ": " + error);
+        return end(EXIT_USAGE);
+    }
+    if (!options.trace.empty() && !start_trace(options.trace, error)) {
+        say_usage_error(error);
+        return end(EXIT_USAGE);
     }
     if (!options.dir.empty()) {
-        if (const int error = platform::change_folder(options.dir.c_str())) {
+        if (const int chdir_error = platform::change_folder(options.dir.c_str())) {
             std::fprintf(stderr, "kestrane: cannot work in the folder '%s': %s\n",
-                         options.dir.c_str(), std::strerror(error));
-            return EXIT_USAGE;
+                         options.dir.c_str(), std::strerror(chdir_error));
+            return end(EXIT_USAGE);
         }
     }
     print_banner(!options.no_wait);
@@ -227,15 +238,10 @@ int kestrane_main(int argc, char* argv[]) {
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
     platform::set_window_settings({options.full_screen, options.scale});
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
-                                   options.tape.empty() ? nullptr : options.tape.c_str())) {
-        close_cassettes();
-        stop_trace();
-        platform::shutdown();
-        return status == START_QUIT ? 0 : status;
-    }
+                                   options.tape.empty() ? nullptr : options.tape.c_str()))
+        return end(status == START_QUIT ? 0 : status);
     if (!options.type.empty()) {
         int skipped = 0;
-        std::string error;
         std::fflush(stdout);
         if (!type_file(options.type.c_str(), skipped, error))
             std::fprintf(stderr, "Cannot type %s: %s\n", options.type.c_str(), error.c_str());
@@ -246,10 +252,7 @@ int kestrane_main(int argc, char* argv[]) {
     std::fflush(stdout);
     start_full_speed = options.full_speed;
     full_speed();
-    // Quit or a quit request: the files are closed, OUT.K7 and the trace
-    // flushed with them.
-    close_cassettes();
-    stop_trace();
-    platform::shutdown();
+    // Quit or a quit request: OUT.K7's last flush may fail too.
+    end(0);
     return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;
 }
