@@ -5,27 +5,14 @@
 // frames of the same mix afterwards (a run does not count them).
 #include <benchmark/benchmark.h>
 
-#include "cpu/cpu.h"
-#include "hardware/mapper.h"
-#include "machine/machine.h"
+#include "cpu_mix.h"
 
 namespace {
-
-bool prepare() {
-    if (POINT.empty() && !setup_mem()) return false;
-    reset_mem();
-    reset_cpu_state();
-    setup_6809();
-    if (!load_rom_file(CPU_PROGRAMS_ROM)) return false;
-    S = 0x8000;
-    PC = read16(0xC000 + 2 * 7); // BENCH
-    return true;
-}
 
 constexpr int COUNTED_FRAMES = 500;
 
 void BM_InstructionMix(benchmark::State& state) {
-    if (!prepare()) {
+    if (!prepare_cpu_mix()) {
         state.SkipWithError("cannot load " CPU_PROGRAMS_ROM);
         return;
     }

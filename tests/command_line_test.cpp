@@ -15,6 +15,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "debugger/trace.h"
 #include "hardware/sync.h"
 #include "machine/command_line.h"
 #include "machine/machine.h"
@@ -530,4 +531,44 @@ TEST(CommandLineProgram, OptionsReachTheMachineAndTheHost) {
         EXPECT_EQ(dir.exists("OUT.K7"), !c.files_in_dir) << c.name;
         reset_cassette();
     }
+}
+
+// --trace: a folder or a FIFO is refused with the other bad values; a file
+// that cannot be created stops the program before it touches OUT.K7; a good
+// one holds every instruction from the first, flushed when the program ends.
+TEST(CommandLineProgram, TraceIsWrittenFromTheFirstInstruction) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    dir.write("mo5.rom", tape_writer_rom());
+    fs::create_directory(dir.file("work"));
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0666), 0);
+    for (const char* bad : {"work", "pipe"}) {
+        const Parsed p = parse({"--trace", bad});
+        EXPECT_EQ(p.status, std::optional<int>(EXIT_USAGE)) << bad;
+        EXPECT_EQ(p.err, std::string("kestrane: cannot write the trace '") + bad +
+                             "': not a regular file\n" + HINT);
+    }
+    const Parsed good = parse({"--trace", "t.txt"});
+    EXPECT_FALSE(good.status.has_value());
+    EXPECT_EQ(good.options.trace, dir.file("t.txt"));
+
+    const Bytes saved = {1, 2, 3};
+    dir.write("OUT.K7", saved);
+    reset_machine();
+    const auto [refused, why] = run_main({"--no-wait", "--trace", "nowhere/t.txt"});
+    EXPECT_EQ(refused, EXIT_USAGE);
+    EXPECT_EQ(why, "kestrane: cannot write " + dir.file("nowhere/t.txt") +
+                       ": No such file or directory\n" + HINT);
+    EXPECT_EQ(dir.read("OUT.K7"), saved);
+
+    reset_machine();
+    headless::queue_quit(3);
+    const auto [status, err] = run_main({"--no-wait", "--trace", "t.txt"});
+    EXPECT_EQ(status, 0) << err;
+    const std::string trace = read_text(dir.file("t.txt"));
+    EXPECT_EQ(trace.substr(0, 17), "; Kestrane trace:");
+    EXPECT_NE(trace.find("\nC000  10 CE 80 00     LDS  #8000 "), std::string::npos)
+        << "the first instruction: " << trace.substr(0, 300);
+    EXPECT_FALSE(tracing()) << "closed at the end";
+    reset_cassette();
 }

@@ -1,11 +1,13 @@
 // The monitor console on the headless text screen, driven by scripted keys.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "debugger/debug.h"
 #include "debugger/desass.h"
+#include "debugger/registers.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/machine_fixture.h"
@@ -265,5 +267,135 @@ TEST_F(Debugger, ReadsHexWithEcho) {
         EXPECT_EQ(read_hex(value), c.ok) << c.name;
         EXPECT_EQ(value, c.value) << c.name;
         EXPECT_EQ(headless::row_text(20).substr(9, 4), c.echo) << c.name;
+    }
+}
+
+namespace {
+
+// The keys of a script: text, with \x01 standing for an extended key whose
+// scan code follows.
+void script(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x01')
+            headless::queue_extended_key(static_cast<unsigned char>(text[++i]));
+        else
+            headless::queue_text_key(static_cast<unsigned char>(text[i]));
+    }
+}
+const std::string UP = "\x01\x48", DOWN = "\x01\x50", RIGHT = "\x01\x4D", PGDN = "\x01\x51";
+
+} // namespace
+
+TEST_F(Debugger, MemoryEditorWritesThroughTheBus) {
+    // The system PIA: 04 in CRA puts port A's output register at A7C0, and
+    // 00 there selects the colour bank, as a program's stores would; then RAM
+    // in hexadecimal and as characters, and a ROM byte that takes no write.
+    poke(0x2000, {0x11, 0x22});
+    COULEUR[0] = 0x5A;
+    script("mgA7C2\r04gA7C0\r00q");
+    script("q");
+    debugger();
+    EXPECT_EQ(ORA, 0x00);
+    EXPECT_EQ(MO5.mem.video_bank, VIDEO_COULEUR);
+    EXPECT_EQ(read8(0x0000), 0x5A) << "reads see the colour bank now";
+
+    headless::reset();
+    poke(0xC000, {0x7E});
+    script("m\r2000\r4" + RIGHT + "\t" + "Ok\t" + "g" + "C000\r" + "FF");
+    script("\x1b"
+           "q");
+    debugger();
+    EXPECT_EQ(read8(0x2000), 0x11) << "a digit alone writes nothing";
+    EXPECT_EQ(read8(0x2001), 'O');
+    EXPECT_EQ(read8(0x2002), 'k');
+    EXPECT_EQ(read8(0xC000), 0x7E) << "the ROM takes no write";
+}
+
+TEST_F(Debugger, MemoryEditorShowsSixteenRowsAroundItsCursor) {
+    for (int i = 0; i < 16; ++i)
+        poke(static_cast<uint16_t>(0x3000 + i), {static_cast<uint8_t>(0x41 + i)});
+    poke(0x3010, {0x00, 0x7F, 0xE9});
+    struct Case {
+        std::string keys;
+        uint16_t cursor;
+        int row;           // a row of the screen
+        const char* shown; // its text
+    };
+    const Case cases[] = {
+        {"g3000\r" + RIGHT, 0x3001, 4,
+         "3000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP"},
+        {"g3000\r" + DOWN, 0x3010, 5,
+         "3010  00 7F E9 00 00 00 00 00  00 00 00 00 00 00 00 00  ................"},
+        {"g3000\r" + PGDN + PGDN + DOWN, 0x3210, 19, "3210"},
+        {"g3000\r" + UP, 0x2FF0, 4, "2FF0"},
+        {"gFFFF\r" + RIGHT, 0x0000, 5, "0000"},
+    };
+    for (const Case& c : cases) {
+        headless::reset();
+        debugger_host.memory_at = debugger_host.memory_top = 0;
+        script("m" + c.keys);
+        static std::string seen_row, seen_title;
+        static int row;
+        row = c.row;
+        // Once the keys are used up, the editor's screen as it waits.
+        headless::queue_call(
+            [] {
+                seen_row = text_at(row);
+                seen_title = text_at(1);
+            },
+            1);
+        headless::queue_text_key(0x1b, 1);
+        headless::queue_text_key('q', 1);
+        debugger();
+        EXPECT_EQ(debugger_host.memory_at, c.cursor) << c.keys;
+        EXPECT_EQ(seen_row.substr(0, std::string(c.shown).size()), c.shown) << c.keys;
+        char title[32];
+        std::snprintf(title, sizeof title, "Memory at %04X", c.cursor);
+        EXPECT_EQ(seen_title.substr(0, 14), title) << c.keys;
+    }
+}
+
+TEST_F(Debugger, RegistersAreSetByName) {
+    struct Case {
+        const char* keys;
+        const char* name;
+        uint16_t value;
+    };
+    const Case cases[] = {
+        {"rpc\rC000\r", "PC", 0xC000}, {"rdp\r20\r", "DP", 0x20}, {"rCc\rFF\r", "CC", 0xFF},
+        {"ra\r1FF\r ", "A", 0x00},     {"rx\r\x1b", "X", 0x0000}, {"r\x1b", "PC", 0x0000},
+    };
+    for (const Case& c : cases) {
+        reset_machine();
+        script(std::string(c.keys) + "q");
+        debugger();
+        uint16_t value = 0xFFFF;
+        ASSERT_TRUE(register_value(c.name, value)) << c.keys;
+        EXPECT_EQ(value, c.value) << c.keys;
+    }
+    reset_machine();
+    script("rd\r1234\rq");
+    debugger();
+    EXPECT_EQ(text_at(4, 1, 39), "A  : 12   B  : 34") << "D is A:B";
+
+    struct Refusal {
+        const char* name;
+        long value;
+        const char* error;
+    };
+    const Refusal refusals[] = {
+        {"A", 0x100, "A takes 0 to 255"},
+        {"X", -1, "X takes 0 to 65535"},
+        {"cl", 5, "cl, the frame's cycle count, is only read"},
+        {"Q", 1, "no register Q"},
+        {"PCX", 1, "no register PCX"},
+    };
+    for (const Refusal& r : refusals) {
+        reset_machine();
+        std::string error;
+        EXPECT_FALSE(set_register(r.name, r.value, error)) << r.name;
+        EXPECT_EQ(error, r.error);
+        EXPECT_EQ(PC, 0);
+        EXPECT_EQ(A, 0);
     }
 }

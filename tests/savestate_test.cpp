@@ -146,7 +146,7 @@ TEST_F(SaveState, BadFilesAreRefusedAndTheMachineRunsOnUntouched) {
     wide_cell[first_cell + 1] = 0x12;
     seal(wide_cell);
     Bytes bad_bank = good; // instore is neither buffer
-    bad_bank[good.size() - 4 - (8 + 16) - (8 + 2) - (8 + 20) - 4] = 7;
+    bad_bank[good.size() - 4 - (8 + 16) - (8 + 6) - (8 + 20) - 4] = 7;
     seal(bad_bank);
     Bytes version = good;
     version[8] = 99;
@@ -443,6 +443,15 @@ TEST_F(SaveState, StatesNoMachineCanBeInAreRefused) {
          }},
         {"protected mode with the trap in place", [](Machine& m) { m.k7.strictK7 = 1; }},
         {"a speed that is neither exact nor full", [](Machine& m) { m.frame.exact = 5; }},
+        {"a frame past its last stage", [](Machine& m) { m.frame.stage = FRAME_IRQ_FLAG + 1; }},
+        {"a normal frame with protected slices run", [](Machine& m) { m.frame.slice = 3; }},
+        {"a protected frame in a display phase",
+         [](Machine& m) {
+             m.k7.strictK7 = 1;
+             m.mem.ROM[TRAP_READ_BIT - 0xC000] = PROTECTED_READ_BIT[0];
+             m.mem.ROM[TRAP_READ_BIT + 1 - 0xC000] = PROTECTED_READ_BIT[1];
+             m.frame.stage = FRAME_DISPLAY;
+         }},
     };
     for (const Case& c : cases) {
         const Machine kept = MO5;

@@ -37,7 +37,7 @@ std::string described(const Options& o) {
            " scale=" + std::to_string(o.scale) + " full-speed=" + std::to_string(o.full_speed) +
            " pads=" + pads + " sound=" + (o.sound_off ? "off" : "on") +
            " run-ahead=" + std::to_string(o.run_ahead) +
-           " no-fast-load=" + std::to_string(o.no_fast_load) +
+           " no-fast-load=" + std::to_string(o.no_fast_load) + " symbols=" + o.symbols +
            " keyboard=" + (o.keyboard_by_character ? "character" : "position");
 }
 
@@ -123,6 +123,12 @@ TEST_F(SettingsFile, EachLineIsTakenOrNamedAndSkipped) {
         {"a ROM by its whole path", "rom = {FILES}/roms/other.rom\n",
          with({"rom={FILES}/roms/other.rom"}), ""},
         {"a folder to work in", "dir = work\n", with({"dir={FILES}/work"}), ""},
+        {"symbols relative to the file's folder", "symbols = roms/other.rom\n",
+         with({"symbols={FILES}/roms/other.rom"}), ""},
+        {"a missing symbol file", "symbols = none.sym\n", DEFAULTS,
+         "kestrane: {FILE}:1: cannot read the symbol file '{FILES}/none.sym': No such file or "
+         "directory" +
+             skip},
         {"a # inside a value is no comment", "rom = roms/#1.rom\n", DEFAULTS,
          "kestrane: {FILE}:1: cannot read the ROM image '{FILES}/roms/#1.rom': No such file or "
          "directory" +
@@ -162,6 +168,10 @@ TEST_F(SettingsFile, EachLineIsTakenOrNamedAndSkipped) {
         {"an option of the command line alone", "no-wait = yes\nhelp = yes\n", DEFAULTS,
          "kestrane: {FILE}:1: unknown key 'no-wait'" + skip +
              "kestrane: {FILE}:2: unknown key 'help'" + skip},
+        {"the trace and the control socket belong to one run", "trace = t.txt\ncontrol = s\n",
+         DEFAULTS,
+         "kestrane: {FILE}:1: unknown key 'trace'" + skip +
+             "kestrane: {FILE}:2: unknown key 'control'" + skip},
         {"no =", "scale 4\n", DEFAULTS, "kestrane: {FILE}:1: not a 'key = value' line" + skip},
         {"no key", " = 4\n", DEFAULTS, "kestrane: {FILE}:1: no key before '='" + skip},
         {"no value", "scale =  \n", DEFAULTS, "kestrane: {FILE}:1: no value for 'scale'" + skip},

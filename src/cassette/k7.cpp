@@ -165,6 +165,14 @@ void perif() {
     }
 }
 
+bool trap_data_byte(uint16_t pc, uint16_t& address) {
+    switch (pc) {
+    case TRAP_MOTOR + 1: address = S; return true;
+    case TRAP_READ_BIT + 1: address = TAPE_BYTE; return true;
+    default: return false;
+    }
+}
+
 void readbit() {
     ++cassette_host.trap_reads;
     const bool one = current_bit() != 0;

@@ -96,6 +96,10 @@ void end_tape_rehearsal();
 // The trap dispatcher: runs the cassette operation of the ROM site whose trap
 // just executed, told apart by PC.
 void perif();
+// The RAM byte the trap at pc (past the trap's opcode) reads and rewrites:
+// the motor's stacked byte at S, or the tape byte at 0x2045. False for the
+// traps that touch no memory and for addresses that are no trap site.
+bool trap_data_byte(uint16_t pc, uint16_t& address);
 // Normal mode: shifts the next tape bit into the byte at 0x2045 and returns it
 // in A as 0x00 or 0xFF.
 void readbit();

@@ -2,10 +2,18 @@
 // b, d and q. It keeps no state of its own between two calls.
 #include "debugger/debug.h"
 
-#include <vector>
+#include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "cpu/cpu.h"
+#include "debugger/breakpoints.h"
 #include "debugger/desass.h"
+#include "debugger/entry.h"
+#include "debugger/memory_editor.h"
+#include "debugger/registers.h"
+#include "debugger/symbols.h"
+#include "debugger/trace.h"
 #include "hardware/graph.h"
 #include "platform/platform.h"
 
@@ -15,38 +23,138 @@ constexpr int COLOR_HELP = 11;      // light cyan
 constexpr int COLOR_REGISTERS = 14; // yellow
 constexpr int COLOR_TEXT = 15;      // white
 
+constexpr int COLOR_STOP = 12; // light red
+
 constexpr const char* HELP_LINES[] = {"s : Step", "u : go until PC > actual PC",
                                       "d : display image", "q : Quit debugger"};
+// The keys added to the monitor's own, in the rows its first screen leaves
+// free: help on rows 9 to 13, the stop and the lists on rows 22 to 25.
+constexpr const char* MORE_HELP_LINES[] = {
+    "g : go until a breakpoint or F3", "k : breakpoint on/off   c : clear all",
+    "w : watchpoint (read, write or both)", "m : memory   r : set a register",
+    "t : trace on or off   l : list from"};
+constexpr int MORE_HELP_ROW = 9;
+constexpr int STOP_ROW = 22;
+constexpr int BREAKPOINTS_ROW = 23;
+constexpr int WATCHPOINTS_ROW = 24;
+constexpr int TRACE_ROW = 25;
+// Where the added keys ask for their values, as readword does.
+constexpr int PROMPT_ROW = 20;
 
-// One key. An extended key comes as 0 then its scan code, which is taken
-// with it: PgDn (81) and Delete (83) must not read as Q and S.
-int wait_key() {
-    const int key = platform::read_key();
-    if (key == 0) platform::read_key();
-    return key;
+// One key; an extended key counts as none of the letters.
+int wait_key() { return console_key(); }
+
+void print_lines(int row, const char* const* lines, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        platform::console_goto(1, row + static_cast<int>(i));
+        platform::console_print("%s", lines[i]);
+    }
 }
 
-int hex_digit(int key) {
-    if (key >= '0' && key <= '9') return key - '0';
-    if (key >= 'a' && key <= 'f') return key - 'a' + 10;
-    if (key >= 'A' && key <= 'F') return key - 'A' + 10;
-    return -1;
+// The breakpoints and watchpoints, each list on its row, cut at its end.
+void print_lists() {
+    std::string text = "Breakpoints:";
+    for (uint16_t a : breakpoints()) {
+        char address[8];
+        std::snprintf(address, sizeof address, " %04X", a);
+        text += address;
+    }
+    platform::console_goto(1, BREAKPOINTS_ROW);
+    platform::console_print("%.79s", text.c_str());
+    text = "Watchpoints:";
+    for (const Watchpoint& w : watchpoints()) text += " " + watchpoint_text(w);
+    platform::console_goto(1, WATCHPOINTS_ROW);
+    platform::console_print("%.79s", text.c_str());
+    platform::console_goto(1, TRACE_ROW);
+    if (tracing())
+        platform::console_print("Trace: %llu lines in %.50s",
+                                static_cast<unsigned long long>(trace_lines()),
+                                trace_path().c_str());
+    else if (!trace_error().empty())
+        platform::console_print("Trace: off, %.70s", trace_error().c_str());
+    else
+        platform::console_print("Trace: off");
 }
-
-int lower_case(int key) { return (key >= 'A' && key <= 'Z') ? key - 'A' + 'a' : key; }
 
 void draw_screen() {
     platform::console_clear();
     platform::console_color(COLOR_HELP);
-    int row = 15;
-    for (const char* line : HELP_LINES) {
-        platform::console_goto(1, row++);
-        platform::console_print("%s", line);
-    }
+    print_lines(15, HELP_LINES, std::size(HELP_LINES));
+    print_lines(MORE_HELP_ROW, MORE_HELP_LINES, std::size(MORE_HELP_LINES));
     platform::console_color(COLOR_REGISTERS);
     aff_r();
     platform::console_color(COLOR_TEXT);
     aff_p();
+    platform::console_color(COLOR_STOP);
+    platform::console_goto(1, STOP_ROW);
+    platform::console_print("%s", stop_text(last_stop()).c_str());
+    platform::console_color(COLOR_TEXT);
+    print_lists();
+}
+
+// A question on a row from the prompt row on; the answer is read after it.
+void ask(int row, const char* question) {
+    platform::console_color(COLOR_TEXT);
+    platform::console_goto(1, row);
+    platform::console_print("%s", question);
+}
+
+// A line below the prompt and its answers (two rows at most), until a key.
+void tell(const char* text) {
+    platform::console_color(COLOR_TEXT);
+    platform::console_goto(1, PROMPT_ROW + 2);
+    platform::console_print("%.159s", text);
+    wait_key();
+}
+
+void toggle_breakpoint() {
+    ask(PROMPT_ROW, "Breakpoint at :");
+    uint16_t address;
+    if (!read_address(address)) return;
+    if (!remove_breakpoint(address) && !add_breakpoint(address))
+        tell("16 breakpoints are set: none added");
+}
+
+void new_watchpoint() {
+    uint16_t first, last;
+    ask(PROMPT_ROW, "Watch from :");
+    if (!read_address(first)) return;
+    ask(PROMPT_ROW + 1, "to (Enter: the same) :");
+    if (!read_address(last)) last = first;
+    ask(PROMPT_ROW + 2, "r read, w write, b both :");
+    uint8_t kind = 0;
+    switch (lower_case(wait_key())) {
+    case 'r': kind = WATCH_READ; break;
+    case 'w': kind = WATCH_WRITE; break;
+    case 'b': kind = WATCH_BOTH; break;
+    default: return;
+    }
+    if (!add_watchpoint(first, last, kind)) tell("16 watchpoints are set: none added");
+}
+
+void edit_register() {
+    ask(PROMPT_ROW, "Register (PC A B D X Y U S DP CC) :");
+    std::string name;
+    uint16_t value;
+    if (!read_word(name, 2) || name.empty()) return;
+    ask(PROMPT_ROW + 1, "Value :");
+    if (!read_address(value)) return;
+    std::string error;
+    if (!set_register(name, value, error)) tell(error.c_str());
+}
+
+// A file name is a word: no blanks, as the console's formatted input reads it.
+constexpr size_t TRACE_NAME_LIMIT = 200;
+
+void toggle_trace() {
+    if (tracing()) {
+        stop_trace();
+        return;
+    }
+    ask(PROMPT_ROW, "Trace to the file :");
+    std::string path, error;
+    if (!read_word(path, TRACE_NAME_LIMIT) || path.empty()) return;
+    if (!start_trace(path, error)) tell(error.c_str());
 }
 
 void show_image() {
@@ -89,46 +197,55 @@ void aff_r() {
                   read8(static_cast<uint16_t>(S + 3)), read8(static_cast<uint16_t>(S + 4)));
 }
 
-void aff_p() {
-    P_PC = PC;
-    for (int row = 1; row <= 16; ++row) {
-        platform::console_goto(40, row);
+namespace {
+
+// Instructions from P_PC at a column, a row each from first to last: an
+// address that has a symbol takes a row of its own for it first.
+void list_rows(int column, int first, int last) {
+    bool named = false;
+    for (int row = first; row <= last; ++row) {
+        platform::console_goto(column, row);
+        const char* name = symbol_at(P_PC);
+        if (name && !named) {
+            platform::console_print("%s:", name);
+            named = true;
+            continue;
+        }
+        named = false;
         desass();
     }
 }
 
-bool read_hex(uint16_t& value) {
-    std::vector<int> digits;
+// l: the listing from an address, a screen at a time.
+void list_from() {
+    ask(PROMPT_ROW, "List from :");
+    uint16_t address;
+    if (!read_address(address)) return;
+    P_PC = address;
     for (;;) {
-        const int key = platform::read_key();
-        if (key == 0) {
-            platform::read_key(); // an extended key: not part of a number
-            continue;
-        }
-        if (key == 27) return false;
-        if (key == 13) break;
-        if (key == 8 && !digits.empty()) {
-            digits.pop_back();
-            platform::console_print("\b \b");
-            continue;
-        }
-        if (hex_digit(key) >= 0 && digits.size() < 4) {
-            digits.push_back(hex_digit(key));
-            platform::console_print("%c", key);
-        }
+        platform::console_clear();
+        platform::console_color(COLOR_TEXT);
+        list_rows(1, 1, 23);
+        platform::console_color(COLOR_HELP);
+        platform::console_goto(1, 25);
+        platform::console_print("Page Down or Space: the next page   another key: back");
+        const int key = wait_key();
+        if (key != KEY_PAGE_DOWN && key != ' ') return;
     }
-    if (digits.empty()) return false;
-    uint16_t number = 0;
-    for (int d : digits) number = static_cast<uint16_t>(number * 16 + d);
-    value = number;
-    return true;
+}
+
+} // namespace
+
+void aff_p() {
+    P_PC = PC;
+    list_rows(40, 1, 16);
 }
 
 bool readword(uint16_t& value) {
     platform::console_color(COLOR_TEXT);
     platform::console_goto(1, 20);
     platform::console_print("Enter HEX Value :");
-    if (!read_hex(value)) return false;
+    if (!read_address(value)) return false;
     platform::console_goto(1, 21);
     platform::console_print("Val is : %4X < OK >", value);
     wait_key();
@@ -138,7 +255,7 @@ bool readword(uint16_t& value) {
 void run_until(uint16_t target) {
     const uint16_t last = static_cast<uint16_t>(target + 8);
     for (long steps = 1;; ++steps) {
-        instruction_step();
+        debug_step();
         if (target < PC && PC <= last) return;
         if (steps == RUN_STEP_LIMIT) return;
         if (steps % RUN_POLL_INTERVAL == 0 && platform::key_waiting()) {
@@ -153,7 +270,15 @@ void debugger() {
     while (!quit) {
         draw_screen();
         switch (lower_case(wait_key())) {
-        case 's': instruction_step(); break;
+        case 'g': start_go(GO_CONSOLE); return;
+        case 'k': toggle_breakpoint(); break;
+        case 'w': new_watchpoint(); break;
+        case 'c': clear_breakpoints(); break;
+        case 'm': memory_editor(); break;
+        case 'r': edit_register(); break;
+        case 't': toggle_trace(); break;
+        case 'l': list_from(); break;
+        case 's': debug_step(); break;
         case 'u': run_until(PC); break;
         case 'b': {
             uint16_t target;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "debugger/entry.h"
+
 // Runs the monitor on the text screen until q; the machine continues from
 // where the last step left it.
 void debugger();
@@ -11,10 +13,6 @@ void debugger();
 void aff_r();
 // Sixteen instructions from PC at column 40, rows 1 to 16.
 void aff_p();
-// Reads one hexadecimal number (up to four digits) at the cursor, echoed as
-// typed, ended by Enter; Backspace takes the last digit back. False, with
-// value unchanged, for an empty entry or Escape.
-bool read_hex(uint16_t& value);
 // Prompts on rows 20 and 21 for a hexadecimal value; false, with nothing
 // shown after the prompt, when the entry is not a hexadecimal number.
 bool readword(uint16_t& value);

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <string>
 
-// What the debugger keeps: the address of the next byte to disassemble,
-// which advances past each instruction.
-struct DebuggerHost {
-    uint16_t P_PC = 0;
-};
-inline DebuggerHost debugger_host;
+#include "debugger/debugger_host.h"
+
+// The address of the next byte to disassemble, which advances past each
+// instruction.
 inline uint16_t& P_PC = debugger_host.P_PC;
 
 // Four characters of mnemonic, the operand form letter, NUL. Entries without
@@ -24,15 +22,31 @@ extern const std::array<Mnemonic, 256> MNEMO11; // the byte after 0x11
 // The tables are built at compile time; puts P_PC back to 0.
 void setup_desass();
 
+// A line of disassembly as it is written: no allocation, so that the trace
+// can disassemble every instruction it writes.
+struct DesassText {
+    std::array<char, 64> chars{};
+    size_t length = 0;
+    void put(char c) { chars[length++] = c; }
+    void put(const char* text) {
+        while (*text) put(*text++);
+    }
+    void hex2(unsigned v);
+    void hex4(unsigned v);
+    std::string str() const { return std::string(chars.data(), length); }
+};
+
 // The operand renderers append their text to out; des_indexe reads any
 // offset bytes at P_PC.
-void regx(uint8_t postbyte, std::string& out);
-void r_tfr(uint8_t postbyte, std::string& out);
-void r_pile(uint8_t postbyte, std::string& out);
-void des_indexe(uint8_t postbyte, std::string& out);
+void regx(uint8_t postbyte, DesassText& out);
+void r_tfr(uint8_t postbyte, DesassText& out);
+void r_pile(uint8_t postbyte, DesassText& out);
+void des_indexe(uint8_t postbyte, DesassText& out);
 
-// The text of the instruction at P_PC ("F000 86    LDA  #1F"), P_PC advanced
-// past it (modulo 65536).
+// The text of the instruction at P_PC ("F000 86    LDA  #1F") appended to
+// out, P_PC advanced past it (modulo 65536).
+void desass_text(DesassText& out);
+// The same as a string.
 std::string desass_line();
 // Prints that text on the console at the cursor, without a line end.
 void desass();

@@ -37,6 +37,7 @@ inline void draw_group(uint16_t n, uint16_t form, uint16_t colour) {
 } // namespace
 
 void fdraw(uint16_t n, uint16_t v) {
+    if (hardware_host.observer) hardware_host.observer(n, v);
     // The drawing follows ORA bit 0; the page table follows the last port A
     // write. The two agree while DDRA bit 0 is an output, as it is from start.
     uint16_t form, colour;

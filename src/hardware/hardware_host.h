@@ -38,6 +38,10 @@ struct KeyWiring {
     void (*receiver)(uint8_t code, bool pressed, char32_t character) = nullptr;
     void (*let_go)() = nullptr;
 };
+// Told of every write the bus takes for the video memory and from 0xA000 up,
+// with the byte the processor put on it: the debugger's watchpoints, while
+// they look, since a cell there need not show what was written.
+using BusObserver = void (*)(uint16_t address, uint16_t value);
 
 struct HardwareHost {
     // Where each 4 KB page's cells are; rebuilt by map_pages from the record.
@@ -47,6 +51,7 @@ struct HardwareHost {
     std::atomic<bool> muted{false}; // read by the slot clock's thread
     PiaWiring wiring;
     KeyWiring keys;
+    BusObserver observer = nullptr;
     // The joystick cells last computed show a contact a pad held.
     bool pad_contacts_shown = false;
 };
@@ -54,7 +59,7 @@ struct HardwareHost {
 inline HardwareHost hardware_host;
 
 // Everything in it as at program start (no page mapped, text screen, sound
-// on, nothing wired): the chips' resets then rebuild what is derived.
+// on, nothing wired, nobody observing): the chips' resets then rebuild what is derived.
 inline void reset_hardware_host() {
     HardwareHost& h = hardware_host;
     h.MAPPER.fill(nullptr);
@@ -63,5 +68,6 @@ inline void reset_hardware_host() {
     h.muted = false;
     h.wiring = PiaWiring{};
     h.keys = KeyWiring{};
+    h.observer = nullptr;
     h.pad_contacts_shown = false;
 }

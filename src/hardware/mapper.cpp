@@ -52,6 +52,7 @@ void map8(uint16_t address, uint16_t value) {
 }
 
 void hardware(uint16_t address, uint16_t v) {
+    if (hardware_host.observer) hardware_host.observer(address, v);
     if (address >= PORT_A && address <= CONTROL_B)
         pia_write(system_pia(), address - PORT_A, v);
     else if (address >= PORT_A2 && address <= CONTROL_B2)

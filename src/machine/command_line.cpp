@@ -149,6 +149,33 @@ Taken take_type(Options& options, const char* value, std::string& error) {
     return Taken::Ok;
 }
 
+// Written from the start: a folder, a FIFO or a device is refused here, and
+// the file is created only once the whole command line is good.
+Taken take_trace(Options& options, const char* value, std::string& error) {
+    int failure = 0;
+    const platform::PathKind kind = platform::path_kind(value, true, failure);
+    if (kind != platform::PathKind::Missing && kind != platform::PathKind::Regular) {
+        error = std::string("cannot write the trace '") + value + "': not a regular file";
+        return Taken::Bad;
+    }
+    options.trace = absolute_path(value);
+    return Taken::Ok;
+}
+
+Taken take_symbols(Options& options, const char* value, std::string& error) {
+    return readable_file("symbol file", value, options.symbols, error);
+}
+
+// The socket is made once the whole command line is good.
+Taken take_control(Options& options, const char* value, std::string& error) {
+    if (!*value) {
+        error = "the control socket needs a path";
+        return Taken::Bad;
+    }
+    options.control = absolute_path(value);
+    return Taken::Ok;
+}
+
 // The settings file is read before the rest of the command line: these two
 // are looked for first (find_settings_file); here they are only checked.
 Taken take_config(Options& options, const char* value, std::string& error) {
@@ -222,6 +249,12 @@ const OptionEntry OPTIONS[] = {
      Where::CommandLine},
     {"keyboard", 0, "MODE", "MO5 keys by PC key 'position' (default) or by 'character'",
      take_keyboard},
+    {"trace", 0, "FILE", "write every instruction run, with the registers, to FILE", take_trace,
+     Where::CommandLine},
+    {"symbols", 0, "FILE", "names for the debugger's addresses: EQU lines, a listing", take_symbols,
+     Where::Both, nullptr, true},
+    {"control", 0, "PATH", "serve the control socket at PATH: JSON requests (README)", take_control,
+     Where::CommandLine},
     {"pad1", 0, "N", "pad N plays joystick 1 (default 1; none: the keypad alone)", take_pad1},
     {"pad2", 0, "N", "pad N plays joystick 2 (default 2; none: the keypad alone)", take_pad2},
     {"config", 0, "FILE", "read the settings from FILE instead of the user's", take_config,

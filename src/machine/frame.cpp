@@ -9,11 +9,14 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "debugger/breakpoints.h"
 #include "debugger/debug.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
+#include "hardware/pia.h"
 #include "hardware/sync.h"
+#include "machine/control.h"
 #include "machine/control_menu.h"
 #include "machine/host_keys.h"
 #include "machine/machine.h"
@@ -29,43 +32,70 @@ namespace {
 
 uint16_t& last_tick = machine_session.frame.last_tick;
 bool& leaving = machine_session.frame.leaving;
+FrameLoop& loop = MO5.frame;
 
-// The display bit is set from cycle 4100 to cycle 17 200 of each frame. A
-// frame run ahead keeps the sound being played: it does not swap.
-void normal_frame(bool swap_sound) {
-    set_ga3(0x00);
-    run_to_cycle(FRAME_DISPLAY_START);
-    set_ga3(0x80);
-    run_to_cycle(FRAME_DISPLAY_END);
-    set_ga3(0x00);
-    run_to_cycle(FRAME_CYCLES);
-    cl -= FRAME_CYCLES; // the last instruction's overshoot belongs to the next frame
-    if (rtsound && swap_sound) SWAP_SOUND(cl);
+// The processor to cycle limit, its handlers chained, or through the
+// debugger's checks while a go has something to stop at. False when the
+// debugger stopped it first: the same call later goes on from there.
+bool run_to(uint16_t limit) {
+    if (!debug_checking()) {
+        run_to_cycle(limit);
+        return true;
+    }
+    return debug_run_to_cycle(limit);
 }
 
-// Protected cassette: a half-bit of tape signal after every 416 cycles.
-// Returns how many slices ended with the processor's last operand on port A.
-int protected_frame() {
-    int polled = 0;
-    for (int slice = 0; slice < K7_SLICES; ++slice) {
-        run_to_cycle(K7_SLICE_CYCLES);
-        cl -= K7_SLICE_CYCLES;
-        if (M == PORT_A) ++polled;
-        readbitstrict();
+// The display bit is set from cycle 4100 to cycle 17 200 of each frame.
+struct Phase {
+    uint16_t ga3, end;
+};
+constexpr Phase PHASES[] = {
+    {0x00, FRAME_DISPLAY_START}, {0x80, FRAME_DISPLAY_END}, {0x00, FRAME_CYCLES}};
+
+// The frame's cycles, from the phase it stands in; false when the debugger
+// stopped the processor first. A frame run ahead keeps the sound being
+// played: it does not swap.
+bool normal_frame(bool swap_sound) {
+    while (loop.stage < FRAME_END) {
+        const Phase& phase = PHASES[loop.stage];
+        set_ga3(phase.ga3);
+        if (run_to(phase.end) && ++loop.stage == FRAME_END) {
+            cl -= FRAME_CYCLES; // the last instruction's overshoot belongs to the next frame
+            if (rtsound && swap_sound) SWAP_SOUND(cl);
+        }
+        if (stop_pending()) return false;
     }
-    return polled;
+    return true;
+}
+
+// Protected cassette: a half-bit of tape signal after every 416 cycles;
+// polled counts the slices that ended with the processor's last operand on
+// port A. False when the debugger stopped the processor first.
+bool protected_frame(int& polled) {
+    while (loop.slice < K7_SLICES) {
+        if (run_to(K7_SLICE_CYCLES)) {
+            cl -= K7_SLICE_CYCLES;
+            if (M == PORT_A) ++polled;
+            readbitstrict();
+            ++loop.slice;
+        }
+        if (stop_pending()) return false;
+    }
+    loop.slice = 0;
+    loop.stage = FRAME_END;
+    return true;
 }
 
 // After each frame of the machine's own: whether it read the tape.
 void note_tape_reading(bool read) {
-    FrameLoopHost& loop = machine_session.frame;
-    if (!loop.fast_load) {
-        loop.loading = false;
+    FrameLoopHost& host = machine_session.frame;
+    if (!host.fast_load) {
+        host.loading = false;
     } else if (read) {
-        loop.loading = true;
-        loop.frames_not_reading = 0;
-    } else if (loop.loading && ++loop.frames_not_reading >= FAST_LOAD_LINGER) {
-        loop.loading = false;
+        host.loading = true;
+        host.frames_not_reading = 0;
+    } else if (host.loading && ++host.frames_not_reading >= FAST_LOAD_LINGER) {
+        host.loading = false;
     }
 }
 
@@ -74,14 +104,45 @@ void note_tape_reading(bool read) {
 // that would repeat hundreds of times).
 bool frames_waited() { return (exact && !machine_session.frame.loading) || user_holds_mo5_key(); }
 
-void frame_interrupt() {
-    if (!(CRB & 0x01)) return;
+// A go that checks every instruction for a breakpoint or a watchpoint: while
+// it runs, no state is kept for the rewind and Home does not go back, so that
+// the stop it waits for lands in the machine's one line of time.
+bool checked_go() { return going() && debug_checking(); }
+
+// The frame is over: the next starts with its first phase, and the rewind
+// keeps the state it starts from.
+void frame_done() {
+    loop.stage = FRAME_START;
+    ++machine_session.frame.frames;
+    control_frame_ended();
+    if (!checked_go()) keep_frame();
+}
+
+// The request, when the system PIA enables it, with its flag raised; false
+// when the debugger stopped on what the request stacked.
+bool interrupt_request() {
+    if (!(CRB & 0x01)) {
+        frame_done();
+        return true;
+    }
     pia_frame_flag(true);
-    if (!(CC & CC_I)) IRQ();
-    // The ROM's interrupt routine looks for the flag: it stays up for the
-    // first 300 cycles of the next frame.
-    if (cl < IRQ_FLAG_CYCLES) run_to_cycle(IRQ_FLAG_CYCLES);
+    loop.stage = FRAME_IRQ_FLAG;
+    if (!(CC & CC_I)) {
+        if (debug_checking())
+            debug_irq();
+        else
+            IRQ();
+    }
+    return !stop_pending();
+}
+
+// The ROM's interrupt routine looks for the flag: it stays up for the first
+// 300 cycles of the next frame.
+bool interrupt_flag() {
+    if (cl < IRQ_FLAG_CYCLES && !run_to(IRQ_FLAG_CYCLES)) return false;
     pia_frame_flag(false);
+    frame_done();
+    return true;
 }
 
 // Frames of the machine shown ahead of its own time: from the state after
@@ -99,10 +160,19 @@ void show_frames_ahead(int frames) {
     platform::unlock_audio();
     redraw();
     begin_tape_rehearsal();
+    // Straight through, as no go checks them: the interrupt, then the
+    // frame's cycles, none of them counted as the machine's own.
+    int polled = 0;
     for (int i = 0; i < frames; ++i) {
-        frame_interrupt();
+        if (CRB & 0x01) {
+            pia_frame_flag(true);
+            if (!(CC & CC_I)) IRQ();
+            if (cl < IRQ_FLAG_CYCLES) run_to_cycle(IRQ_FLAG_CYCLES);
+            pia_frame_flag(false);
+        }
+        loop.stage = FRAME_START;
         if (strictK7 == 1)
-            protected_frame();
+            protected_frame(polled);
         else
             normal_frame(false);
     }
@@ -150,6 +220,12 @@ bool rewind_frame() {
 
 } // namespace
 
+void show_stop() {
+    take_stop();
+    suspend_emulation();
+    debugger();
+    resume_emulation();
+}
 bool loading_at_full_speed() { return machine_session.frame.loading; }
 
 void enter_emulation() {
@@ -180,9 +256,9 @@ void clavier() {
     } else if (KEYstate[KEY_F2]) {
         exact = -1;
     } else if (KEYstate[KEY_F3]) {
-        suspend_emulation();
-        debugger();
-        resume_emulation();
+        // During a go, F3 is a stop like the others.
+        if (going()) stop_by_key();
+        show_stop();
     }
     if (KEYstate[KEY_F5]) set_normal_k7();
     if (KEYstate[KEY_F6] && strictK7 != 1) {
@@ -196,6 +272,23 @@ void clavier() {
 }
 
 bool run_frame() {
+    // The control socket's requests come between two frames (or two waits
+    // of a pause): a run of one frame is one whole frame.
+    serve_control();
+    if (control_quit_requested()) {
+        suspend_emulation();
+        return false;
+    }
+    if (stop_pending()) {
+        // A tool's run is told of the stop, and the machine waits there for
+        // its next request; otherwise the console shows it.
+        if (control_run_under_way()) {
+            take_stop();
+            control_stopped();
+        } else {
+            show_stop();
+        }
+    }
     if (emulation_paused()) {
         platform::wait_for_input(PAUSE_WAIT_MS);
         take_host_requests();
@@ -207,36 +300,44 @@ bool run_frame() {
         last_tick = platform::tick();
         return true;
     }
-    if (rewinding()) return rewind_frame();
-    bool polled = false;
-    if (strictK7 == 1)
-        polled = protected_frame() >= K7_POLLED_SLICES;
-    else
-        normal_frame(true);
-    // The bits read since the last frame's body, its interrupt included.
-    note_tape_reading(polled || cassette_host.trap_reads != machine_session.frame.bits_read);
-    machine_session.frame.bits_read = cassette_host.trap_reads;
-    // A killed run keeps every byte the MO5 saved before this point.
-    flush_cassette_output();
-    // Frames at full speed are not shown one by one: nothing to run ahead.
-    if (machine_session.frame.run_ahead > 0 && frames_waited()) {
-        show_frames_ahead(machine_session.frame.run_ahead);
+    if (rewinding() && loop.stage == FRAME_START && !checked_go()) return rewind_frame();
+    // A stop between two instructions is shown by the next call, and the
+    // frame goes on from where it stopped.
+    FrameLoopHost& host = machine_session.frame;
+    if (loop.stage < FRAME_END &&
+        !(strictK7 == 1 ? protected_frame(host.polled_slices) : normal_frame(true)))
+        return true;
+    if (loop.stage == FRAME_END) {
+        // The bits read since the last frame's body, its interrupt included.
+        note_tape_reading(host.polled_slices >= K7_POLLED_SLICES ||
+                          cassette_host.trap_reads != host.bits_read);
+        host.polled_slices = 0;
+        host.bits_read = cassette_host.trap_reads;
+        // A killed run keeps every byte the MO5 saved before this point.
+        flush_cassette_output();
+        // Frames at full speed are not shown one by one: nothing to run
+        // ahead. Nor while the debugger checks every instruction (a checked
+        // go, a trace): the frames ahead would meet its breakpoints and fill
+        // its trace with a time that is then undone.
+        if (host.run_ahead > 0 && frames_waited() && !debug_checking())
+            show_frames_ahead(host.run_ahead);
+        platform::pump_events();
+        take_host_requests();
+        type_frame();
+        clavier();
+        if (leaving) return false;
+        if (platform::quit_requested()) {
+            suspend_emulation();
+            return false;
+        }
+        // Ticks missed by a slow frame are not made up: the next frame starts
+        // now.
+        if (frames_waited()) platform::wait_for_tick_change(last_tick);
+        last_tick = platform::tick();
+        refresh_title(false);
+        if (!interrupt_request()) return true;
     }
-    platform::pump_events();
-    take_host_requests();
-    type_frame();
-    clavier();
-    if (leaving) return false;
-    if (platform::quit_requested()) {
-        suspend_emulation();
-        return false;
-    }
-    // Ticks missed by a slow frame are not made up: the next frame starts now.
-    if (frames_waited()) platform::wait_for_tick_change(last_tick);
-    last_tick = platform::tick();
-    refresh_title(false);
-    frame_interrupt();
-    keep_frame();
+    if (loop.stage == FRAME_IRQ_FLAG) interrupt_flag();
     return true;
 }
 

@@ -241,7 +241,7 @@ std::string screenshot_name(const platform::DateTime& t, int attempt) {
     return result + ".png";
 }
 
-bool take_screenshot(std::string& name, std::string& error) {
+int write_screenshot(const char* path) {
     // The colours the host shows: 6-bit intensities scaled as v x 255 / 63.
     std::array<uint32_t, 16> colours{};
     for (size_t i = 0; i < colours.size(); ++i) {
@@ -250,11 +250,14 @@ bool take_screenshot(std::string& name, std::string& error) {
                      static_cast<uint32_t>(c.green * 255 / 63) << 8 |
                      static_cast<uint32_t>(c.blue * 255 / 63);
     }
+    return platform::write_png(path, platform::framebuffer(), colours.data());
+}
+
+bool take_screenshot(std::string& name, std::string& error) {
     const platform::DateTime time = platform::local_time();
     for (int attempt = 0; attempt < SCREENSHOT_ATTEMPTS; ++attempt) {
         name = screenshot_name(time, attempt);
-        const int result =
-            platform::write_png(name.c_str(), platform::framebuffer(), colours.data());
+        const int result = write_screenshot(name.c_str());
         if (result == 0) return true;
         if (result != EEXIST) {
             error = name + ": " + std::strerror(result);

@@ -38,9 +38,11 @@ void refresh_title(bool now);
 // A screenshot's file name: kestrane-YYYYMMDD-HHMMSS.png, with -N before the
 // extension from the second attempt (attempt 1) on.
 std::string screenshot_name(const platform::DateTime& time, int attempt);
-// Writes the MO5 picture through its palette into a new PNG in the working
-// directory, never over an existing file. The name written, or false with
-// the reason in error.
+// Writes the MO5 picture through its palette into a new PNG file, never
+// over an existing one: 0, or the errno (EEXIST when the name is taken).
+int write_screenshot(const char* path);
+// The same in the working directory under screenshot_name's name. The name
+// written, or false with the reason in error.
 bool take_screenshot(std::string& name, std::string& error);
 
 // A file dropped on the window: a .k7 (in any case) goes into the player as

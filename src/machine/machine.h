@@ -134,10 +134,15 @@ void enter_emulation();
 // asked to quit): the
 // clock, the keys and the screen are then handed back to the host.
 bool run_frame();
+// The debugger's console on the text screen, with the reason of the stop
+// that brought it, if any, and back to the picture.
+void show_stop();
 // The function keys, once: held keys act in every frame they are held;
 // Escape runs the control menu on the text screen and comes back to the
 // picture unless Quit was chosen.
 void clavier();
+// Frames run to their end since the emulation was entered.
+inline uint64_t frames_run() { return machine_session.frame.frames; }
 // Runs the emulation until the menu's Quit or a quit request, then returns.
 void full_speed();
 // The text screen replaces the emulation: the clock, the keys and the

@@ -4,6 +4,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "debugger/access.h"
 #include "hardware/hardware_host.h"
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
@@ -24,11 +25,13 @@ void wire_machine() {
     wiring.system.port_b_written = [](uint16_t orb) { store_sound_sample(orb, cl); };
     wiring.system.port_b_answer = keyboard_answer;
     wire_pias(wiring);
-    // The cassette's operations at the ROM's tape routines.
+    // The cassette's operations at the ROM's tape routines, and what they
+    // touch for the debugger's watchpoints.
     set_trap_handler(perif);
     // The host's keys reach the keyboard in the mode chosen.
     hardware_host.keys.receiver = play_pc_key;
     hardware_host.keys.let_go = forget_pc_keys;
+    set_trap_access(trap_data_byte);
 }
 
 void new_machine() {

@@ -18,6 +18,7 @@
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
+#include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/platform.h"
 #include "record/record.h"
@@ -226,7 +227,13 @@ bool plausible(const Machine& s) {
     if (k.strictK7 == 1 &&
         (read_bit[0] != PROTECTED_READ_BIT[0] || read_bit[1] != PROTECTED_READ_BIT[1]))
         return false;
-    return s.frame.exact == 0 || s.frame.exact == -1;
+    // A protected frame is all slices and no display phases; a normal one
+    // has no slices.
+    const FrameLoop& f = s.frame;
+    if (f.stage > FRAME_IRQ_FLAG || f.slice >= K7_SLICES) return false;
+    if (k.strictK7 == 1 ? (f.stage == FRAME_DISPLAY || f.stage == FRAME_BORDER) : f.slice != 0)
+        return false;
+    return f.exact == 0 || f.exact == -1;
 }
 
 } // namespace

@@ -25,6 +25,7 @@ struct TypedKey {
 };
 
 struct FrameLoopHost {
+    uint64_t frames = 0;           // frames run to their end since the loop began
     uint16_t last_tick = 0;        // the frame clock's tick the last frame ended on
     bool leaving = false;          // the control menu's Quit was chosen
     bool start_full_speed = false; // the speed enter_emulation starts at
@@ -34,6 +35,7 @@ struct FrameLoopHost {
     bool loading = false;          // the tape is being read: the frames are not waited for
     int frames_not_reading = 0;    // since the tape was last read, while loading
     uint64_t bits_read = 0;        // the read trap's count at the last frame's end
+    int polled_slices = 0;         // protected tape: this frame's slices ended on port A
 };
 
 // The modes the notices over the picture tell of when they change.

@@ -9,13 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "debugger/desass.h"
+#include "debugger/symbols.h"
+#include "debugger/trace.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
 #include "machine/command_line.h"
+#include "machine/control.h"
 #include "machine/control_menu.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
@@ -143,6 +147,32 @@ void show_banner(const std::string& banner) {
     platform::set_title("Kestrane - hit any key to start");
 }
 
+void say_usage_error(const std::string& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kestrane: %s\nTry 'kestrane --help' for more information.\n",
+                 text.c_str());
+}
+
+// The symbols of --symbols: the lines that could not be read are said, the
+// first few of them; a file that cannot be read at all stops the start.
+constexpr size_t SYMBOL_WARNINGS_SHOWN = 10;
+bool read_symbol_file(const std::string& path) {
+    std::vector<std::string> warnings;
+    std::string error;
+    if (!load_symbols(path, warnings, error)) {
+        say_usage_error(error);
+        return false;
+    }
+    std::fflush(stdout);
+    for (size_t i = 0; i < warnings.size() && i < SYMBOL_WARNINGS_SHOWN; ++i)
+        std::fprintf(stderr, "kestrane: %s: skipped\n", warnings[i].c_str());
+    if (warnings.size() > SYMBOL_WARNINGS_SHOWN)
+        std::fprintf(stderr, "kestrane: %zu more lines of %s skipped\n",
+                     warnings.size() - SYMBOL_WARNINGS_SHOWN, path.c_str());
+    if (symbol_count() == 0) std::fprintf(stderr, "kestrane: %s holds no symbol\n", path.c_str());
+    return true;
+}
+
 } // namespace
 
 int start_machine(const char* rom_path, const char* tape) {
@@ -223,11 +253,29 @@ int kestrane_main(int argc, char* argv[]) {
     note_start_folder();
     Options options;
     if (std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
+    // Whatever was opened closed again, the trace and OUT.K7 flushed with it.
+    const auto end = [](int status) {
+        close_cassettes();
+        stop_trace();
+        close_control();
+        platform::shutdown_at_exit();
+        return status;
+    };
+    std::string error;
+    if (!options.symbols.empty() && !read_symbol_file(options.symbols)) return EXIT_USAGE;
+    if (!options.control.empty() && !open_control(options.control, error)) {
+        say_usage_error("cannot listen at " + options.control + ": " + error);
+        return end(EXIT_USAGE);
+    }
+    if (!options.trace.empty() && !start_trace(options.trace, error)) {
+        say_usage_error(error);
+        return end(EXIT_USAGE);
+    }
     if (!options.dir.empty()) {
-        if (const int error = platform::change_folder(options.dir.c_str())) {
+        if (const int chdir_error = platform::change_folder(options.dir.c_str())) {
             std::fprintf(stderr, "kestrane: cannot work in the folder '%s': %s\n",
-                         options.dir.c_str(), std::strerror(error));
-            return EXIT_USAGE;
+                         options.dir.c_str(), std::strerror(chdir_error));
+            return end(EXIT_USAGE);
         }
     }
     const std::string banner = print_banner(!options.no_wait);
@@ -240,24 +288,17 @@ int kestrane_main(int argc, char* argv[]) {
         if (!platform::init()) return EXIT_NO_HOST;
         show_banner(banner);
         platform::wait_for_key();
-        if (platform::quit_requested()) {
-            platform::shutdown_at_exit();
-            return 0;
-        }
+        if (platform::quit_requested()) return end(0);
     } else if (!options.no_wait) {
         platform::wait_for_key();
     }
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
     use_state_file(state_file_path());
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
-                                   options.tape.empty() ? nullptr : options.tape.c_str())) {
-        close_cassettes();
-        platform::shutdown_at_exit();
-        return status == START_QUIT ? 0 : status;
-    }
+                                   options.tape.empty() ? nullptr : options.tape.c_str()))
+        return end(status == START_QUIT ? 0 : status);
     if (!options.type.empty()) {
         int skipped = 0;
-        std::string error;
         std::fflush(stdout);
         if (!type_file(options.type.c_str(), skipped, error))
             std::fprintf(stderr, "Cannot type %s: %s\n", options.type.c_str(), error.c_str());
@@ -272,8 +313,7 @@ int kestrane_main(int argc, char* argv[]) {
     if (options.sound_off) set_sound_muted(true);
     if (options.keyboard_by_character) set_keyboard_mode(KeyboardMode::Character);
     full_speed();
-    // Quit or a quit request: the files are closed, OUT.K7 flushed with them.
-    close_cassettes();
-    platform::shutdown_at_exit();
+    // Quit or a quit request: OUT.K7's last flush may fail too.
+    end(0);
     return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;
 }

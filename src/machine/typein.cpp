@@ -10,6 +10,7 @@
 
 #include "hardware/keyb.h"
 #include "machine/machine.h"
+#include "machine/utf8.h"
 #include "platform/platform.h"
 
 namespace {
@@ -147,6 +148,8 @@ bool type_file(const char* path, int& skipped, std::string& error) {
 }
 
 bool typing() { return !state.keys.empty() || state.phase != Phase::Idle; }
+
+size_t typing_left() { return state.keys.size(); }
 
 void type_frame() {
     if (state.frames_left > 0 && --state.frames_left > 0) return;

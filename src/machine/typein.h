@@ -46,6 +46,8 @@ inline constexpr long TYPE_FILE_LIMIT = 1 << 20;
 bool type_file(const char* path, int& skipped, std::string& error);
 // True while characters are left to type.
 bool typing();
+// The keys left to type.
+size_t typing_left();
 // One frame of typing: presses and releases keys as the pace says. Called
 // by the frame loop once per frame, before the keys are looked at.
 void type_frame();

@@ -125,10 +125,27 @@ struct TapeDeck {
     }
 };
 
+// Where the frame in progress stands: the debugger may stop the processor
+// between two instructions of any run of the frame, and the frame then goes
+// on from the same point.
+enum FrameStage : uint16_t {
+    FRAME_START = 0,    // normal: the display bit off to cycle 4100; protected: the slices
+    FRAME_DISPLAY = 1,  // normal: the display bit on to cycle 17 200
+    FRAME_BORDER = 2,   // normal: the display bit off to cycle 20 000
+    FRAME_END = 3,      // the cycles are run: the host's part, then the interrupt request
+    FRAME_IRQ_FLAG = 4, // the interrupt's flag up for the next frame's first 300 cycles
+};
+
 // The frame loop's own state.
 struct FrameLoop {
     int16_t exact = -1; // 0 = full speed, -1 = one frame per tick
-    template <class F> void fields(F&& f) { f(exact); }
+    uint16_t stage = FRAME_START;
+    uint16_t slice = 0; // protected cassette: the slices of the frame run so far
+    template <class F> void fields(F&& f) {
+        f(exact);
+        f(stage);
+        f(slice);
+    }
 };
 
 struct Machine {

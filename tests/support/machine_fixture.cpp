@@ -1,6 +1,7 @@
 #include "support/machine_fixture.h"
 
 #include "cassette/k7.h"
+#include "debugger/debugger_host.h"
 #include "debugger/desass.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
@@ -11,6 +12,7 @@
 #include "ui/toolbox.h"
 
 void reset_machine() {
+    reset_debugger();
     new_machine();
     setup_desass();
     headless::reset();

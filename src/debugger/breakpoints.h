@@ -1,0 +1,67 @@
+// Breakpoints, watchpoints and the checked run: while a go is under way and
+// something is set, the frame loop runs the processor one instruction at a
+// time through debug_run_to_cycle, which stops before an instruction at a
+// breakpoint and after one that read or wrote a watched byte. Without them
+// the frame loop keeps run_to_cycle, whose handlers chain unchecked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "debugger/debugger_host.h"
+
+// Adds a breakpoint; false when BREAKPOINT_LIMIT are set already (one at
+// the same address is not set twice, and counts as added).
+bool add_breakpoint(uint16_t address);
+// False when none was set there.
+bool remove_breakpoint(uint16_t address);
+// Adds a watchpoint on first..last (swapped when given the other way round)
+// for reads, writes or both; false when WATCHPOINT_LIMIT are set already or
+// kind is none of them.
+bool add_watchpoint(uint16_t first, uint16_t last, uint8_t kind);
+// Every breakpoint and watchpoint gone.
+void clear_breakpoints();
+const std::vector<uint16_t>& breakpoints();
+const std::vector<Watchpoint>& watchpoints();
+
+// Who asked for a go: the console's g, or a tool through the control socket.
+enum GoSource : uint8_t { GO_CONSOLE = 1, GO_TOOL = 2 };
+// A go: from now on the breakpoints and watchpoints stop the machine, its
+// first instruction running past a breakpoint at its own address; the last
+// stop is forgotten. A stop ends every go.
+void start_go(GoSource source);
+// That source's go ends: the breakpoints and watchpoints rest unless
+// another's goes on.
+void end_go(GoSource source);
+bool going();
+
+// True when the frame loop must run the processor through the checks: the
+// trace is on, or a go has a breakpoint or a watchpoint to stop at.
+bool debug_checking();
+
+// run_to_cycle with the checks: instructions until cl reaches limit, at
+// least one over the calls that make one run, unless a stop comes first.
+// True once the run is whole; a stop is told by stop_pending (a watchpoint
+// touched by the run's last instruction stops a whole run). Called again
+// after a stop, the run goes on where it stopped.
+bool debug_run_to_cycle(uint16_t limit);
+// The interrupt request, with the watchpoints looking at what it stacks,
+// and its line in the trace.
+void debug_irq();
+// One instruction step, as the console's keys make them: traced, no stop.
+void debug_step();
+
+// True from a stop until the frame loop takes it (take_stop) to show it.
+bool stop_pending();
+void take_stop();
+// The last stop, kept for the console until the next go.
+const DebugStop& last_stop();
+// A go ended by the debugger's key (F3): a stop like the others.
+void stop_by_key();
+// The stop as the console shows it: "Breakpoint 1 at C0A5", "Watchpoint 2:
+// write of 41 at A7C1 by C0A3", "F3 at C0A5"; empty for none.
+std::string stop_text(const DebugStop& stop);
+// A watchpoint's range and kind as the console lists it: "2045 rw",
+// "A7C0-A7C3 w".
+std::string watchpoint_text(const Watchpoint& w);

@@ -1,0 +1,182 @@
+// The trace file: lines formatted by hand into a buffer of a megabyte that
+// goes to the file whole, so that tracing costs about a tenth of a
+// microsecond an instruction. A failed write stops the trace, said once.
+#include "debugger/trace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cpu/cpu.h"
+#include "debugger/debugger_host.h"
+#include "debugger/desass.h"
+#include "platform/platform.h"
+
+namespace {
+
+TraceHost& trace = debugger_host.trace;
+
+constexpr size_t OUT_SIZE = 1 << 20;
+constexpr const char* HEADER = "; Kestrane trace: address, bytes, instruction, the registers "
+                               "before it, its cycles, the cycles run before it\n";
+// Columns: the bytes start at 6, the instruction at 22, the registers at 50.
+constexpr size_t BYTES_COLUMN = 6, INSTRUCTION_COLUMN = 22, REGISTERS_COLUMN = 50;
+// desass_line's text: "AAAA OO    MNEM OPERAND"; the instruction starts here.
+constexpr size_t MNEMONIC_OFFSET = 11;
+
+constexpr char HEX[] = "0123456789ABCDEF";
+
+struct Writer {
+    char* at;
+    void text(const char* s, size_t n) {
+        std::memcpy(at, s, n);
+        at += n;
+    }
+    void hex2(unsigned v) {
+        at[0] = HEX[(v >> 4) & 15];
+        at[1] = HEX[v & 15];
+        at += 2;
+    }
+    void hex4(unsigned v) {
+        hex2(v >> 8);
+        hex2(v);
+    }
+    void pad_to(char* start, size_t column) {
+        while (static_cast<size_t>(at - start) < column) *at++ = ' ';
+    }
+    // In decimal, at least width digits wide, filled on the left.
+    void number(uint64_t v, int width = 0, char fill = ' ') {
+        char digits[20];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v);
+        for (int i = n; i < width; ++i) *at++ = fill;
+        while (n) *at++ = digits[--n];
+    }
+};
+
+void fail(int error) {
+    trace.error = std::string("cannot write ") + trace.path + ": " + std::strerror(error);
+    std::fflush(stdout);
+    std::fprintf(stderr, "Kestrane: the trace stops: %s\n", trace.error.c_str());
+    std::fclose(trace.file);
+    trace.file = nullptr;
+    trace.out.clear();
+}
+
+void flush_out() {
+    if (!trace.file || trace.out.empty()) return;
+    errno = 0;
+    if (std::fwrite(trace.out.data(), 1, trace.out.size(), trace.file) != trace.out.size() ||
+        std::fflush(trace.file) != 0) {
+        fail(errno ? errno : EIO);
+        return;
+    }
+    trace.out.clear();
+}
+
+// The registers as the console names them, CC's bits as its letters.
+void registers(Writer& w) {
+    w.text("A=", 2);
+    w.hex2(A);
+    w.text(" B=", 3);
+    w.hex2(B);
+    w.text(" X=", 3);
+    w.hex4(X);
+    w.text(" Y=", 3);
+    w.hex4(Y);
+    w.text(" U=", 3);
+    w.hex4(U);
+    w.text(" S=", 3);
+    w.hex4(S);
+    w.text(" DP=", 4);
+    w.hex2(DP);
+    w.text(" CC=", 4);
+    for (int bit = 7; bit >= 0; --bit) *w.at++ = (CC & (1 << bit)) ? "CVZNIHFE"[bit] : '.';
+    w.text(" cl=", 4);
+    w.number(cl, 5, '0');
+}
+
+} // namespace
+
+bool start_trace(const std::string& path, std::string& error) {
+    stop_trace();
+    int reason = 0;
+    FILE* file = platform::open_regular_file(path.c_str(), platform::FileAccess::Replace, reason);
+    if (!file) {
+        error = std::string("cannot write ") + path + ": " + platform::file_error_text(reason);
+        return false;
+    }
+    trace.file = file;
+    trace.path = path;
+    trace.lines = 0;
+    trace.cycles = 0;
+    trace.error.clear();
+    trace.out.reserve(OUT_SIZE);
+    trace.out.assign(HEADER, HEADER + std::strlen(HEADER));
+    return true;
+}
+
+void stop_trace() {
+    if (!trace.file) return;
+    flush_out();
+    if (trace.file) {
+        if (std::fclose(trace.file) != 0 && trace.error.empty())
+            trace.error = std::string("cannot write ") + trace.path;
+        trace.file = nullptr;
+    }
+}
+
+bool tracing() { return trace.file != nullptr; }
+uint64_t trace_lines() { return trace.lines; }
+const std::string& trace_path() { return trace.path; }
+const std::string& trace_error() { return trace.error; }
+
+void trace_before() {
+    trace.start_cl = cl;
+    Writer w{trace.line.data()};
+    char* start = w.at;
+    w.hex4(PC);
+    w.pad_to(start, BYTES_COLUMN);
+    P_PC = PC;
+    DesassText text;
+    desass_text(text);
+    for (uint16_t a = PC; a != P_PC; ++a) {
+        w.hex2(read8(a));
+        *w.at++ = ' ';
+    }
+    w.pad_to(start, INSTRUCTION_COLUMN);
+    w.text(text.chars.data() + MNEMONIC_OFFSET, text.length - MNEMONIC_OFFSET);
+    w.pad_to(start, REGISTERS_COLUMN);
+    registers(w);
+    trace.line_length = static_cast<size_t>(w.at - start);
+}
+
+void trace_interrupt_before() {
+    trace.start_cl = cl;
+    Writer w{trace.line.data()};
+    char* start = w.at;
+    w.text("----", 4);
+    w.pad_to(start, INSTRUCTION_COLUMN);
+    w.text("IRQ", 3);
+    w.pad_to(start, REGISTERS_COLUMN);
+    registers(w);
+    trace.line_length = static_cast<size_t>(w.at - start);
+}
+
+void trace_after() {
+    if (!trace.file) return;
+    const uint16_t cycles = static_cast<uint16_t>(cl - trace.start_cl);
+    Writer w{trace.line.data() + trace.line_length};
+    *w.at++ = ' ';
+    w.number(cycles, 2);
+    *w.at++ = ' ';
+    w.number(trace.cycles);
+    *w.at++ = '\n';
+    trace.out.insert(trace.out.end(), trace.line.data(), w.at);
+    trace.cycles += cycles;
+    ++trace.lines;
+    if (trace.out.size() >= OUT_SIZE - trace.line.size()) flush_out();
+}

@@ -1,0 +1,601 @@
+// The control socket's server: lines cut from what the client sends, each
+// read as a request whose fields are all checked before it does anything,
+// and answered at once, except a run, answered when its frames are run or a
+// breakpoint or watchpoint stops it.
+#include "machine/control.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "debugger/breakpoints.h"
+#include "debugger/registers.h"
+#include "debugger/symbols.h"
+#include "debugger/trace.h"
+#include "hardware/keyb.h"
+#include "machine/host_keys.h"
+#include "machine/json.h"
+#include "machine/machine.h"
+#include "machine/savestate.h"
+#include "machine/typein.h"
+
+namespace {
+
+ControlHost& host = control_host;
+
+// What a poll reads at most, so that a client cannot hold the frame.
+constexpr size_t READ_PER_POLL = 1 << 20;
+// Bytes read or written by one request at most: the whole address space.
+constexpr int64_t MEMORY_LIMIT = 65536;
+// Text waiting to be typed, in keys: more is refused.
+constexpr size_t TYPING_LIMIT = 1 << 20;
+// A file name the socket writes: a name in the working folder.
+constexpr size_t NAME_LIMIT = 255;
+
+const char* const BUSY =
+    "{\"ok\":false,\"error\":\"another client is connected: one at a time\"}\n";
+
+// An answer being written: {"ok":true, then members, then the request's id.
+class Answer {
+  public:
+    void add(const char* name, int64_t value) { member(name) += std::to_string(value); }
+    void add(const char* name, const std::string& value) { member(name) += json_quote(value); }
+    void add_json(const char* name, const std::string& json) { member(name) += json; }
+    void add(const char* name, const std::vector<int64_t>& values) {
+        std::string& out = member(name);
+        out += '[';
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i) out += ',';
+            out += std::to_string(values[i]);
+        }
+        out += ']';
+    }
+    std::string finish(const std::string& id) const {
+        return "{\"ok\":true" + members_ + (id.empty() ? "" : ",\"id\":" + id) + "}\n";
+    }
+
+  private:
+    std::string& member(const char* name) {
+        members_ += ',';
+        members_ += json_quote(name);
+        members_ += ':';
+        return members_;
+    }
+    std::string members_;
+};
+
+std::string error_answer(const std::string& why, const std::string& id) {
+    return "{\"ok\":false,\"error\":" + json_quote(why) + (id.empty() ? "" : ",\"id\":" + id) +
+           "}\n";
+}
+
+enum class Outcome { Answered, Refused, Waits };
+
+// A request's fields, each taken once by its handler; a field no handler
+// takes is an error, so that a misspelt one is never silently ignored.
+class Request {
+  public:
+    explicit Request(const JsonObject& object) : object_(object), taken_(object.size(), false) {}
+
+    bool has(const char* name) const { return index(name) >= 0; }
+    bool integer(const char* name, int64_t min, int64_t max, int64_t& value) {
+        const JsonValue* v = take(name, JsonValue::Kind::Integer, "a whole number");
+        if (!v) return false;
+        if (v->integer < min || v->integer > max)
+            return fail(std::string(name) + " takes " + std::to_string(min) + " to " +
+                        std::to_string(max));
+        value = v->integer;
+        return true;
+    }
+    bool boolean(const char* name, bool& value) {
+        const JsonValue* v = take(name, JsonValue::Kind::Boolean, "true or false");
+        if (v) value = v->boolean;
+        return v != nullptr;
+    }
+    bool string(const char* name, std::string& value) {
+        const JsonValue* v = take(name, JsonValue::Kind::String, "a string");
+        if (v) value = v->string;
+        return v != nullptr;
+    }
+    bool integers(const char* name, int64_t min, int64_t max, size_t count_limit,
+                  std::vector<int64_t>& values) {
+        const JsonValue* v = take(name, JsonValue::Kind::Integers, "an array of whole numbers");
+        if (!v) return false;
+        if (v->integers.empty() || v->integers.size() > count_limit)
+            return fail(std::string(name) + " holds 1 to " + std::to_string(count_limit) +
+                        " numbers");
+        for (int64_t n : v->integers)
+            if (n < min || n > max)
+                return fail(std::string(name) + " holds numbers from " + std::to_string(min) +
+                            " to " + std::to_string(max));
+        values = v->integers;
+        return true;
+    }
+    // An address: a number, or a string that is a symbol or hexadecimal ("$C000").
+    bool address(const char* name, uint16_t& value) {
+        const int i = index(name);
+        if (i >= 0 && object_[i].second.kind == JsonValue::Kind::String) {
+            taken_[i] = true;
+            if (!parse_address(object_[i].second.string, value))
+                return fail(std::string(name) + ": no symbol nor address \"" +
+                            object_[i].second.string + "\"");
+            return true;
+        }
+        int64_t n;
+        if (!integer(name, 0, 0xFFFF, n)) return false;
+        value = static_cast<uint16_t>(n);
+        return true;
+    }
+    // A file the socket writes: a plain name, in the working folder.
+    bool file_name(const char* name, std::string& value) {
+        if (!string(name, value)) return false;
+        if (value.empty() || value.size() > NAME_LIMIT || value == "." || value == ".." ||
+            value.find('/') != std::string::npos || value.find('\0') != std::string::npos)
+            return fail(std::string(name) +
+                        ": a file name of the working folder (no '/') is needed");
+        return true;
+    }
+    // Every field taken, or the first one left named in the error.
+    bool done() {
+        if (!error_.empty()) return false;
+        for (size_t i = 0; i < object_.size(); ++i)
+            if (!taken_[i]) return fail("no field \"" + object_[i].first + "\" in this request");
+        return true;
+    }
+    bool fail(const std::string& why) {
+        if (error_.empty()) error_ = why;
+        return false;
+    }
+    Outcome refused(const std::string& why) {
+        fail(why);
+        return Outcome::Refused;
+    }
+    // Taken without a look: the fields every request may carry.
+    void pass(const char* name) {
+        const int i = index(name);
+        if (i >= 0) taken_[i] = true;
+    }
+    const std::string& error() const { return error_; }
+
+  private:
+    int index(const char* name) const {
+        for (size_t i = 0; i < object_.size(); ++i)
+            if (object_[i].first == name) return static_cast<int>(i);
+        return -1;
+    }
+    const JsonValue* take(const char* name, JsonValue::Kind kind, const char* what) {
+        const int i = index(name);
+        if (i < 0) {
+            fail(std::string("the field \"") + name + "\" is needed");
+            return nullptr;
+        }
+        taken_[i] = true;
+        if (object_[i].second.kind != kind) {
+            fail(std::string(name) + " is " + what);
+            return nullptr;
+        }
+        return &object_[i].second;
+    }
+
+    const JsonObject& object_;
+    std::vector<bool> taken_;
+    std::string error_;
+};
+
+// ---- The requests ----
+
+Outcome insert(Request& r, Answer& a) {
+    std::string path;
+    if (!r.string("file", path) || !r.done()) return Outcome::Refused;
+    // Checked first: a tape that cannot be read leaves the player as it is.
+    int error = 0;
+    FILE* f = platform::open_regular_file(path.c_str(), platform::FileAccess::Read, error);
+    if (!f) return r.refused("cannot read " + path + ": " + platform::file_error_text(error));
+    std::fclose(f);
+    if (insert_k7(path.c_str()) != K7CopyStatus::Copied)
+        return r.refused(std::string("cannot write ") + IN_K7);
+    a.add("tape", tape_name());
+    return Outcome::Answered;
+}
+
+Outcome rewind(Request& r, Answer&) {
+    if (!r.done()) return Outcome::Refused;
+    rewind_k7();
+    return Outcome::Answered;
+}
+
+Outcome type(Request& r, Answer& a) {
+    std::string text;
+    if (!r.string("text", text) || !r.done()) return Outcome::Refused;
+    if (typing_left() + text.size() > TYPING_LIMIT)
+        return r.refused("more than a million keys would wait to be typed");
+    a.add("skipped", type_text(text));
+    return Outcome::Answered;
+}
+
+// The keys a client may hold: those that play an MO5 key or a joystick
+// contact, but for the emulator's own (Escape and F1 to F8 keep their
+// actions whatever the map says).
+bool plays_the_mo5(uint8_t code) {
+    if (code == KEY_ESC || (code >= KEY_F1 && code <= KEY_F8)) return false;
+    for (int entry = 0; entry < 0x80; entry += 2)
+        if (ftable[entry] == code) return true;
+    for (uint8_t k : joy1)
+        if (k == code) return true;
+    for (uint8_t k : joy2)
+        if (k == code) return true;
+    return false;
+}
+
+Outcome keys(Request& r, bool press) {
+    std::vector<int64_t> codes;
+    if (!r.integers("keys", 1, 255, 256, codes) || !r.done()) return Outcome::Refused;
+    for (int64_t code : codes)
+        if (!plays_the_mo5(static_cast<uint8_t>(code)))
+            return r.refused("the PC key " + std::to_string(code) + " plays no MO5 key");
+    for (int64_t code : codes) {
+        scankey(static_cast<uint8_t>(code), press);
+        host.held[static_cast<size_t>(code)] = press;
+    }
+    return Outcome::Answered;
+}
+Outcome press(Request& r, Answer&) { return keys(r, true); }
+Outcome release(Request& r, Answer&) { return keys(r, false); }
+
+Outcome run(Request& r, Answer&) {
+    int64_t frames;
+    if (!r.integer("frames", 1, CONTROL_FRAME_LIMIT, frames) || !r.done()) return Outcome::Refused;
+    host.run.under_way = true;
+    host.run.frames_left = frames;
+    host.run.frames_run = 0;
+    host.run.was_paused = emulation_paused();
+    start_go(GO_TOOL);
+    set_paused(false);
+    return Outcome::Waits;
+}
+
+Outcome read(Request& r, Answer& a) {
+    uint16_t address;
+    int64_t length;
+    if (!r.address("address", address) || !r.integer("length", 1, MEMORY_LIMIT, length) ||
+        !r.done())
+        return Outcome::Refused;
+    std::vector<int64_t> bytes;
+    for (int64_t i = 0; i < length; ++i) bytes.push_back(read8(static_cast<uint16_t>(address + i)));
+    a.add("address", address);
+    a.add("bytes", bytes);
+    return Outcome::Answered;
+}
+
+// Through the bus, as the processor's stores: a PIA takes what is written.
+Outcome write(Request& r, Answer&) {
+    uint16_t address;
+    std::vector<int64_t> bytes;
+    if (!r.address("address", address) || !r.integers("bytes", 0, 255, MEMORY_LIMIT, bytes) ||
+        !r.done())
+        return Outcome::Refused;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        write8(static_cast<uint16_t>(address + i), static_cast<uint16_t>(bytes[i]));
+    return Outcome::Answered;
+}
+
+Outcome registers(Request& r, Answer& a) {
+    // Every value checked against its register before any is set.
+    std::vector<std::pair<const char*, uint16_t>> sets;
+    for (const char* name : REGISTER_NAMES) {
+        if (!r.has(name)) continue;
+        uint16_t value;
+        std::string why;
+        if (!r.address(name, value)) return Outcome::Refused;
+        if (!register_takes(name, value, why)) return r.refused(why);
+        sets.emplace_back(name, value);
+    }
+    if (!r.done()) return Outcome::Refused;
+    std::string unused;
+    for (const auto& [name, value] : sets) set_register(name, value, unused);
+    for (const char* name : REGISTER_NAMES) {
+        uint16_t value = 0;
+        register_value(name, value);
+        a.add(name, value);
+    }
+    return Outcome::Answered;
+}
+
+Outcome breakpoint(Request& r, Answer& a) {
+    uint16_t address;
+    bool remove = false;
+    if (!r.address("address", address) || (r.has("remove") && !r.boolean("remove", remove)) ||
+        !r.done())
+        return Outcome::Refused;
+    if (remove ? !remove_breakpoint(address) : !add_breakpoint(address))
+        return r.refused(remove ? "no breakpoint there" : "16 breakpoints are set already");
+    a.add("breakpoints", std::vector<int64_t>(breakpoints().begin(), breakpoints().end()));
+    return Outcome::Answered;
+}
+
+Outcome watch(Request& r, Answer& a) {
+    uint16_t first, last;
+    std::string access = "both";
+    if (!r.address("address", first)) return Outcome::Refused;
+    last = first;
+    if ((r.has("end") && !r.address("end", last)) ||
+        (r.has("access") && !r.string("access", access)) || !r.done())
+        return Outcome::Refused;
+    const uint8_t kind = access == "read"    ? WATCH_READ
+                         : access == "write" ? WATCH_WRITE
+                         : access == "both"  ? WATCH_BOTH
+                                             : 0;
+    if (!kind) return r.refused("access is \"read\", \"write\" or \"both\"");
+    if (!add_watchpoint(first, last, kind)) return r.refused("16 watchpoints are set already");
+    a.add("watchpoints", static_cast<int64_t>(watchpoints().size()));
+    return Outcome::Answered;
+}
+
+Outcome clear(Request& r, Answer&) {
+    if (!r.done()) return Outcome::Refused;
+    clear_breakpoints();
+    return Outcome::Answered;
+}
+
+Outcome screenshot(Request& r, Answer& a) {
+    std::string name, error;
+    if (r.has("file")) {
+        if (!r.file_name("file", name) || !r.done()) return Outcome::Refused;
+        if (const int e = write_screenshot(name.c_str()))
+            return r.refused(name + ": " + std::strerror(e));
+    } else {
+        if (!r.done()) return Outcome::Refused;
+        if (!take_screenshot(name, error)) return r.refused(error);
+    }
+    a.add("file", name);
+    return Outcome::Answered;
+}
+
+Outcome state(Request& r, Answer& a, bool saving) {
+    std::string name = STATE_FILE;
+    if ((r.has("file") && !r.file_name("file", name)) || !r.done()) return Outcome::Refused;
+    const StateStatus status = saving ? save_state(name.c_str()) : load_state(name.c_str());
+    if (status != StateStatus::Done && status != StateStatus::OtherTape)
+        return r.refused(state_message(status, saving, name.c_str()));
+    a.add("file", name);
+    if (status == StateStatus::OtherTape) a.add_json("rewound", "true");
+    return Outcome::Answered;
+}
+Outcome save(Request& r, Answer& a) { return state(r, a, true); }
+Outcome load(Request& r, Answer& a) { return state(r, a, false); }
+
+Outcome pause(Request& r, Answer&) {
+    if (!r.done()) return Outcome::Refused;
+    set_paused(true);
+    return Outcome::Answered;
+}
+
+Outcome resume(Request& r, Answer&) {
+    if (!r.done()) return Outcome::Refused;
+    set_paused(false);
+    return Outcome::Answered;
+}
+
+Outcome speed(Request& r, Answer&) {
+    bool full;
+    if (!r.boolean("full", full) || !r.done()) return Outcome::Refused;
+    exact = full ? 0 : -1;
+    return Outcome::Answered;
+}
+
+Outcome trace(Request& r, Answer& a) {
+    if (!r.has("file")) {
+        if (!r.done()) return Outcome::Refused;
+        a.add("lines", static_cast<int64_t>(trace_lines()));
+        stop_trace();
+        return Outcome::Answered;
+    }
+    std::string name, error;
+    if (!r.file_name("file", name) || !r.done()) return Outcome::Refused;
+    if (!start_trace(name, error)) return r.refused(error);
+    return Outcome::Answered;
+}
+
+Outcome quit(Request& r, Answer&) {
+    if (!r.done()) return Outcome::Refused;
+    host.quit = true;
+    return Outcome::Answered;
+}
+
+struct Command {
+    const char* name;
+    Outcome (*handle)(Request&, Answer&);
+};
+const Command COMMANDS[] = {
+    {"insert", insert},         {"rewind", rewind},    {"type", type},   {"press", press},
+    {"release", release},       {"run", run},          {"read", read},   {"write", write},
+    {"registers", registers},   {"break", breakpoint}, {"watch", watch}, {"clear", clear},
+    {"screenshot", screenshot}, {"save", save},        {"load", load},   {"pause", pause},
+    {"continue", resume},       {"speed", speed},      {"trace", trace}, {"quit", quit},
+};
+
+// ---- The connection ----
+
+void send(const std::string& text) { host.output += text; }
+
+// The request's id as it came, for its answer; empty for none.
+std::string id_of(const JsonObject& object) {
+    for (const auto& [name, value] : object) {
+        if (name != "id") continue;
+        if (value.kind == JsonValue::Kind::Integer) return std::to_string(value.integer);
+        if (value.kind == JsonValue::Kind::String) return json_quote(value.string);
+    }
+    return "";
+}
+
+void handle(const std::string& line) {
+    JsonObject object;
+    std::string error;
+    if (!parse_json_object(line, object, error)) {
+        send(error_answer("not a JSON object: " + error, ""));
+        return;
+    }
+    Request request(object);
+    const std::string id = id_of(object);
+    std::string name;
+    if (request.has("id")) {
+        request.pass("id");
+        if (id.empty()) {
+            send(error_answer("id is a whole number or a string", ""));
+            return;
+        }
+    }
+    if (!request.string("cmd", name)) {
+        send(error_answer(request.error(), id));
+        return;
+    }
+    for (const Command& c : COMMANDS) {
+        if (name != c.name) continue;
+        Answer answer;
+        switch (c.handle(request, answer)) {
+        case Outcome::Answered: send(answer.finish(id)); break;
+        case Outcome::Refused: send(error_answer(request.error(), id)); break;
+        case Outcome::Waits: host.run.id = id; break;
+        }
+        return;
+    }
+    send(error_answer("no request \"" + name + "\"", id));
+}
+
+void end_run(bool stopped) {
+    end_go(GO_TOOL);
+    if (stopped || host.run.was_paused) set_paused(true);
+    host.run = ControlHost::Run{};
+}
+
+void drop_client() {
+    platform::close_local(host.client);
+    host.client = -1;
+    host.input.clear();
+    host.output.clear();
+    host.skipping = false;
+    // Its keys let go, its run left where it stands.
+    for (int code = 1; code < 256; ++code)
+        if (host.held[code]) scankey(static_cast<uint8_t>(code), false);
+    host.held.fill(false);
+    if (host.run.under_way) end_run(false);
+}
+
+// Cuts the whole lines of the input and answers each, up to a run.
+void answer_lines() {
+    while (!host.run.under_way && !host.quit) {
+        const size_t end = host.input.find('\n');
+        if (end == std::string::npos) break;
+        std::string line = host.input.substr(0, end);
+        host.input.erase(0, end + 1);
+        if (host.skipping) {
+            host.skipping = false;
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        handle(line);
+    }
+    if (host.input.size() > CONTROL_LINE_LIMIT && host.input.find('\n') == std::string::npos) {
+        if (!host.skipping)
+            send(error_answer(
+                "a request longer than " + std::to_string(CONTROL_LINE_LIMIT) + " bytes", ""));
+        host.skipping = true;
+        host.input.clear();
+    }
+}
+
+// Sends what the client takes; false when it has gone.
+bool flush_output() {
+    while (!host.output.empty()) {
+        const long sent =
+            platform::write_local(host.client, host.output.data(), host.output.size());
+        if (sent < 0) return false;
+        if (sent == 0) break;
+        host.output.erase(0, static_cast<size_t>(sent));
+    }
+    return host.output.size() <= CONTROL_OUTPUT_LIMIT;
+}
+
+} // namespace
+
+bool open_control(const std::string& path, std::string& error) {
+    close_control();
+    return platform::listen_local(path, host.listener, error);
+}
+
+void close_control() {
+    if (host.client >= 0) {
+        if (host.run.under_way) send(error_answer("the program is ending", host.run.id));
+        flush_output();
+        drop_client();
+    }
+    platform::close_listener(host.listener);
+    host = ControlHost{};
+}
+
+void serve_control() {
+    if (host.listener.descriptor < 0) return;
+    for (int incoming; (incoming = platform::accept_local(host.listener)) >= 0;) {
+        if (host.client < 0) {
+            host.client = incoming;
+            continue;
+        }
+        platform::write_local(incoming, BUSY, std::strlen(BUSY));
+        platform::close_local(incoming);
+    }
+    if (host.client < 0) return;
+    char buffer[16384];
+    for (size_t read_now = 0; read_now < READ_PER_POLL;) {
+        // Requests after a run wait for it; the socket keeps the rest.
+        if (host.run.under_way && host.input.size() > CONTROL_LINE_LIMIT) break;
+        const long got = platform::read_local(host.client, buffer, sizeof buffer);
+        if (got < 0) {
+            drop_client();
+            return;
+        }
+        if (got == 0) break;
+        host.input.append(buffer, static_cast<size_t>(got));
+        read_now += static_cast<size_t>(got);
+        answer_lines();
+    }
+    answer_lines();
+    if (!flush_output()) drop_client();
+}
+
+void control_frame_ended() {
+    if (!host.run.under_way) return;
+    ++host.run.frames_run;
+    if (--host.run.frames_left > 0) return;
+    Answer answer;
+    answer.add("frames", host.run.frames_run);
+    send(answer.finish(host.run.id));
+    end_run(false);
+}
+
+bool control_run_under_way() { return host.run.under_way; }
+
+void control_stopped() {
+    const DebugStop& stop = last_stop();
+    Answer answer;
+    answer.add("frames", host.run.frames_run);
+    std::string json = "{\"reason\":";
+    json += stop.cause == StopCause::Breakpoint ? "\"breakpoint\"" : "\"watchpoint\"";
+    json += ",\"number\":" + std::to_string(stop.number);
+    json += ",\"pc\":" + std::to_string(stop.pc);
+    if (stop.cause == StopCause::Watchpoint) {
+        json += ",\"address\":" + std::to_string(stop.address);
+        json += std::string(",\"access\":") + (stop.write ? "\"write\"" : "\"read\"");
+        json += ",\"value\":" + std::to_string(stop.value);
+        json += std::string(",\"interrupt\":") + (stop.interrupt ? "true" : "false");
+    }
+    json += ",\"text\":" + json_quote(stop_text(stop)) + "}";
+    answer.add_json("stop", json);
+    send(answer.finish(host.run.id));
+    end_run(true);
+}
+
+bool control_quit_requested() { return host.quit; }

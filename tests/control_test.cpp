@@ -1,0 +1,446 @@
+// The control socket served by the frame loop: its requests as a table of
+// lines and answers, malformed lines, a line too long, a client that goes
+// away (mid-line, mid-run, holding keys), a second client, quit; and the
+// socket itself: private, made only where nothing but a stale socket stands.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "debugger/breakpoints.h"
+#include "debugger/symbols.h"
+#include "hardware/keyb.h"
+#include "hardware/mapper.h"
+#include "hardware/pia.h"
+#include "hardware/sync.h"
+#include "machine/control.h"
+#include "machine/host_keys.h"
+#include "machine/machine.h"
+#include "machine/typein.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "support/machine_fixture.h"
+#include "support/program_window.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A client of the socket, on this side of it: writes lines, and reads an
+// answer while the frame loop runs.
+class Client {
+  public:
+    explicit Client(const std::string& path) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        fcntl(fd_, F_SETFL, O_NONBLOCK);
+    }
+    ~Client() { close_now(); }
+    bool connected() const { return connected_; }
+    void send(const std::string& text) {
+        size_t at = 0;
+        while (at < text.size()) {
+            const ssize_t n = ::send(fd_, text.data() + at, text.size() - at, MSG_NOSIGNAL);
+            if (n > 0) {
+                at += static_cast<size_t>(n);
+            } else if (errno == EAGAIN) {
+                run_frame();
+            } else {
+                return;
+            }
+        }
+    }
+    // The next answer line, the frame loop run meanwhile; "" when none came.
+    std::string answer(int frames = 200) {
+        for (int i = 0; i < frames; ++i) {
+            const size_t end = pending_.find('\n');
+            if (end != std::string::npos) {
+                std::string line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                return line;
+            }
+            char buffer[65536];
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                pending_.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            if (n == 0) closed_ = true;
+            if (!run_frame()) ended_ = true;
+        }
+        return "";
+    }
+    std::string ask(const std::string& line, int frames = 200) {
+        send(line + "\n");
+        return answer(frames);
+    }
+    bool closed() const { return closed_; }
+    bool program_ended() const { return ended_; }
+    void close_now() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+    bool connected_ = false, closed_ = false, ended_ = false;
+    std::string pending_;
+};
+
+class Control : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        fs::copy_file(DEBUGGER_FRAMES_ROM, dir.file("mo5.rom"));
+        ASSERT_EQ(start_machine_quietly(), 0);
+        enter_emulation();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(run_frame());
+        set_paused(true);
+        std::string error;
+        ASSERT_TRUE(open_control(socket_path(), error)) << error;
+    }
+    void TearDown() override {
+        close_control();
+        SYNC_Unset();
+        reset_cassette();
+    }
+    std::string socket_path() const { return dir.file("k.sock"); }
+    TempDir dir;
+    ChangeDir here{dir.path()};
+};
+
+} // namespace
+
+TEST_F(Control, RequestsAndTheirAnswers) {
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(load_symbols(DEBUGGER_FRAMES_LISTING, warnings, error)) << error;
+    dir.write("tape.k7", {1, 2, 3});
+    struct Case {
+        const char* request;
+        const char* answer;
+        bool (*holds)(); // what the machine shows afterwards; null: nothing to see
+    };
+    const Case cases[] = {
+        {R"({"cmd":"write","address":8192,"bytes":[1,2,3]})", R"({"ok":true})",
+         [] { return read8(0x2000) == 1 && read8(0x2002) == 3; }},
+        {R"({"cmd":"read","address":8192,"length":3})",
+         R"({"ok":true,"address":8192,"bytes":[1,2,3]})", nullptr},
+        {R"({"cmd":"read","address":"$2001","length":2})",
+         R"({"ok":true,"address":8193,"bytes":[2,3]})", nullptr},
+        {R"({"cmd":"read","address":"FLAG","length":1})",
+         R"({"ok":true,"address":8194,"bytes":[3]})", nullptr},
+        // The PIA takes the writes as a program's: CRA's bit 2, then port A.
+        {R"({"cmd":"write","address":"$A7C2","bytes":[4]})", R"({"ok":true})", nullptr},
+        {R"({"cmd":"write","address":"$A7C0","bytes":[0]})", R"({"ok":true})",
+         [] { return ORA == 0 && MO5.mem.video_bank == VIDEO_COULEUR; }},
+        {R"({"cmd":"read","address":65535,"length":2})", nullptr, nullptr},
+        {R"({"cmd":"registers","A":18,"X":"IRQ","id":1})", nullptr,
+         [] { return A == 18 && X == 0xC01B; }},
+        {R"({"cmd":"registers","A":256})", R"({"ok":false,"error":"A takes 0 to 255"})",
+         [] { return A == 18; }},
+        {R"({"cmd":"registers","B":1,"DP":300})", R"({"ok":false,"error":"DP takes 0 to 255"})",
+         [] { return B != 1; }},
+        {R"({"cmd":"registers","cl":5})",
+         R"({"ok":false,"error":"cl, the frame's cycle count, is only read"})", nullptr},
+        {R"({"cmd":"break","address":"IRQ"})", R"({"ok":true,"breakpoints":[49179]})", nullptr},
+        {R"({"cmd":"break","address":"IRQ","remove":true})", R"({"ok":true,"breakpoints":[]})",
+         nullptr},
+        {R"({"cmd":"break","address":"NOWHERE"})",
+         R"({"ok":false,"error":"address: no symbol nor address \"NOWHERE\""})", nullptr},
+        {R"({"cmd":"watch","address":"FRAMES","end":8193,"access":"write"})",
+         R"({"ok":true,"watchpoints":1})", nullptr},
+        {R"({"cmd":"watch","address":1,"access":"sometimes"})",
+         R"({"ok":false,"error":"access is \"read\", \"write\" or \"both\""})", nullptr},
+        {R"({"cmd":"clear"})", R"({"ok":true})",
+         [] { return breakpoints().empty() && watchpoints().empty(); }},
+        {R"({"cmd":"type","text":"AB\n"})", R"({"ok":true,"skipped":0})", [] { return typing(); }},
+        {R"({"cmd":"type","text":"é"})", R"({"ok":true,"skipped":1})", nullptr},
+        {R"({"cmd":"press","keys":[16,42]})", R"({"ok":true})",
+         [] { return KEYstate[16] && KEYstate[42]; }},
+        {R"({"cmd":"release","keys":[16,42]})", R"({"ok":true})",
+         [] { return !KEYstate[16] && !KEYstate[42]; }},
+        {R"({"cmd":"press","keys":[1]})", R"({"ok":false,"error":"the PC key 1 plays no MO5 key"})",
+         [] { return !KEYstate[1]; }},
+        {R"({"cmd":"press","keys":[300]})",
+         R"({"ok":false,"error":"keys holds numbers from 1 to 255"})", nullptr},
+        {R"({"cmd":"insert","file":"tape.k7"})", R"({"ok":true,"tape":"tape.k7"})", nullptr},
+        {R"({"cmd":"insert","file":"none.k7"})",
+         R"({"ok":false,"error":"cannot read none.k7: No such file or directory"})",
+         [] { return tape_name() == "tape.k7"; }},
+        {R"({"cmd":"rewind"})", R"({"ok":true})", [] { return K7pos == 0; }},
+        {R"({"cmd":"screenshot","file":"shot.png"})", R"({"ok":true,"file":"shot.png"})",
+         [] { return fs::exists("shot.png"); }},
+        {R"({"cmd":"screenshot","file":"shot.png"})",
+         R"({"ok":false,"error":"shot.png: File exists"})", nullptr},
+        {R"({"cmd":"screenshot","file":"../shot.png"})",
+         R"({"ok":false,"error":"file: a file name of the working folder (no '/') is needed"})",
+         [] { return !fs::exists("../shot.png"); }},
+        {R"({"cmd":"save","file":"a.sav"})", R"({"ok":true,"file":"a.sav"})",
+         [] { return fs::exists("a.sav"); }},
+        {R"({"cmd":"load","file":"a.sav"})", R"({"ok":true,"file":"a.sav"})", nullptr},
+        {R"({"cmd":"load","file":"b.sav"})",
+         R"({"ok":false,"error":"no saved state: b.sav not found"})", nullptr},
+        {R"({"cmd":"speed","full":true})", R"({"ok":true})", [] { return exact == 0; }},
+        {R"({"cmd":"continue"})", R"({"ok":true})", [] { return !emulation_paused(); }},
+        {R"({"cmd":"pause","id":"p"})", R"({"ok":true,"id":"p"})",
+         [] { return emulation_paused(); }},
+        {R"({"cmd":"trace","file":"t.txt"})", R"({"ok":true})", nullptr},
+        {R"({"cmd":"trace"})", R"({"ok":true,"lines":0})", nullptr},
+        {R"({"cmd":"fly"})", R"({"ok":false,"error":"no request \"fly\""})", nullptr},
+        {R"({"frames":3})", R"({"ok":false,"error":"the field \"cmd\" is needed"})", nullptr},
+        {R"({"cmd":"pause","please":true})",
+         R"({"ok":false,"error":"no field \"please\" in this request"})", nullptr},
+        {R"({"cmd":"pause","id":true})",
+         R"({"ok":false,"error":"id is a whole number or a string"})", nullptr},
+        {R"({"cmd":"run","frames":0,"id":9})",
+         R"({"ok":false,"error":"frames takes 1 to 10000000","id":9})", nullptr},
+        {R"({"cmd":"read","address":-1,"length":1})",
+         R"({"ok":false,"error":"address takes 0 to 65535"})", nullptr},
+        {R"({"cmd":"read","address":0,"length":65537})",
+         R"({"ok":false,"error":"length takes 1 to 65536"})", nullptr},
+        {R"({"cmd":"write","address":0,"bytes":[256]})",
+         R"({"ok":false,"error":"bytes holds numbers from 0 to 255"})", nullptr},
+    };
+    Client client(socket_path());
+    ASSERT_TRUE(client.connected());
+    for (const Case& c : cases) {
+        const std::string got = client.ask(c.request);
+        if (c.answer) {
+            EXPECT_EQ(got, c.answer) << c.request;
+        } else {
+            EXPECT_EQ(got.substr(0, 10), "{\"ok\":true") << c.request << " -> " << got;
+        }
+        if (c.holds) { EXPECT_TRUE(c.holds()) << c.request; }
+    }
+    const std::string wrapped = client.ask(R"({"cmd":"read","address":65535,"length":2})");
+    EXPECT_EQ(wrapped, "{\"ok\":true,\"address\":65535,\"bytes\":[" +
+                           std::to_string(read8(0xFFFF)) + "," + std::to_string(read8(0)) + "]}")
+        << "the read wraps past the top";
+    const std::string registers = client.ask(R"({"cmd":"registers"})");
+    EXPECT_NE(registers.find("\"A\":18,"), std::string::npos) << registers;
+    EXPECT_NE(registers.find("\"X\":49179,"), std::string::npos) << registers;
+    EXPECT_NE(registers.find("\"cl\":"), std::string::npos) << registers;
+}
+
+TEST_F(Control, RunsFramesAndStopsAtBreakpointsAndWatchpoints) {
+    Client client(socket_path());
+    const uint16_t frames = read16(0x2000);
+    EXPECT_EQ(client.ask(R"({"cmd":"run","frames":5,"id":1})"), R"({"ok":true,"frames":5,"id":1})");
+    EXPECT_EQ(read16(0x2000), frames + 5) << "five interrupts, one a frame";
+    EXPECT_TRUE(emulation_paused()) << "paused again, as before the run";
+
+    client.ask(R"({"cmd":"break","address":49179})");
+    EXPECT_EQ(client.ask(R"({"cmd":"run","frames":100})"),
+              R"({"ok":true,"frames":0,"stop":{"reason":"breakpoint","number":1,"pc":49179,)"
+              R"("text":"Breakpoint 1 at C01B"}})");
+    EXPECT_EQ(PC, 0xC01B);
+    EXPECT_TRUE(emulation_paused()) << "the machine waits at the stop";
+    EXPECT_EQ(read16(0x2000), frames + 5) << "stopped before the routine";
+    // The next run goes on from there, past the breakpoint, to its next visit.
+    EXPECT_EQ(client.ask(R"({"cmd":"run","frames":100})").substr(0, 45),
+              R"({"ok":true,"frames":1,"stop":{"reason":"break)");
+    EXPECT_EQ(read16(0x2000), frames + 6);
+
+    // Stopped at the routine's start: its store to the counter comes in the
+    // same frame.
+    client.ask(R"({"cmd":"clear"})");
+    client.ask(R"({"cmd":"watch","address":8192,"end":8193,"access":"write"})");
+    EXPECT_EQ(client.ask(R"({"cmd":"run","frames":100})"),
+              R"({"ok":true,"frames":0,"stop":{"reason":"watchpoint","number":1,"pc":49185,)"
+              R"("address":8192,"access":"write","value":0,"interrupt":false,)"
+              R"("text":"Watchpoint 1: write of 00 at 2000 by C021"}})");
+    client.ask(R"({"cmd":"clear"})");
+    // Requests sent behind a run wait for it and are answered in order.
+    client.send("{\"cmd\":\"run\",\"frames\":3,\"id\":\"a\"}\n{\"cmd\":\"pause\",\"id\":\"b\"}\n");
+    EXPECT_EQ(client.answer(), R"({"ok":true,"frames":3,"id":"a"})");
+    EXPECT_EQ(client.answer(), R"({"ok":true,"id":"b"})");
+}
+
+TEST_F(Control, MalformedAndOverlongLinesAreAnsweredAndChangeNothing) {
+    Client client(socket_path());
+    const uint16_t pc = PC;
+    const char* const lines[] = {
+        "{",
+        "[1]",
+        "{\"cmd\":\"run\",\"frames\":5",
+        R"({"cmd":"run","frames":5}})",
+        R"({"cmd":"run","frames":5.0})",
+        R"({"cmd":"run","cmd":"pause"})",
+        "\"run\"",
+    };
+    for (const char* line : lines) {
+        const std::string answer = client.ask(line);
+        EXPECT_EQ(answer.rfind(R"({"ok":false,"error":"not a JSON object: )", 0), 0u)
+            << line << " -> " << answer;
+    }
+    EXPECT_EQ(PC, pc) << "nothing ran";
+    EXPECT_TRUE(emulation_paused());
+    // Blank lines are no requests; a line too long is one error, then skipped.
+    client.send("\n  \r\n");
+    client.send(std::string(CONTROL_LINE_LIMIT + 100, 'x'));
+    EXPECT_EQ(client.answer(), R"({"ok":false,"error":"a request longer than 65536 bytes"})");
+    client.send(std::string(1000, 'x') + "\n");
+    EXPECT_EQ(client.ask(R"({"cmd":"pause","id":2})"), R"({"ok":true,"id":2})")
+        << "the line after is read";
+}
+
+TEST_F(Control, AClientThatGoesAwayChangesNothing) {
+    const uint16_t frames = read16(0x2000);
+    {
+        // Mid-line: the half request is never run.
+        Client client(socket_path());
+        client.send(R"({"cmd":"run","frames":10)");
+        client.answer(5);
+    }
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(run_frame());
+    EXPECT_EQ(read16(0x2000), frames);
+    EXPECT_TRUE(emulation_paused());
+    {
+        // Mid-run, holding a key: the run ends where it stands, the machine
+        // paused as before it, the key let go.
+        Client client(socket_path());
+        EXPECT_EQ(client.ask(R"({"cmd":"press","keys":[16]})"), R"({"ok":true})");
+        client.send(R"({"cmd":"run","frames":1000})"
+                    "\n");
+        client.answer(4);
+    }
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(run_frame());
+    EXPECT_TRUE(emulation_paused());
+    EXPECT_FALSE(control_run_under_way());
+    EXPECT_FALSE(KEYstate[16]);
+    const uint16_t after = read16(0x2000);
+    EXPECT_GT(after, frames);
+    EXPECT_LT(after, frames + 20) << "the run did not go on";
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(run_frame());
+    EXPECT_EQ(read16(0x2000), after);
+    // The next client is served.
+    Client next(socket_path());
+    EXPECT_EQ(next.ask(R"({"cmd":"pause"})"), R"({"ok":true})");
+}
+
+TEST_F(Control, OneClientAtATime) {
+    Client first(socket_path());
+    EXPECT_EQ(first.ask(R"({"cmd":"pause"})"), R"({"ok":true})");
+    Client second(socket_path());
+    ASSERT_TRUE(second.connected());
+    EXPECT_EQ(second.answer(),
+              R"({"ok":false,"error":"another client is connected: one at a time"})");
+    second.answer(3);
+    EXPECT_TRUE(second.closed()) << "and let go";
+    EXPECT_EQ(first.ask(R"({"cmd":"continue"})"), R"({"ok":true})") << "the first is kept";
+    first.close_now();
+    run_frame();
+    Client third(socket_path());
+    EXPECT_EQ(third.ask(R"({"cmd":"pause"})"), R"({"ok":true})") << "served once the first left";
+}
+
+TEST_F(Control, QuitEndsTheProgramAfterItsAnswer) {
+    Client client(socket_path());
+    EXPECT_EQ(client.ask(R"({"cmd":"quit"})"), R"({"ok":true})");
+    EXPECT_FALSE(run_frame());
+}
+
+TEST_F(Control, TheSocketIsTheUsersAndReplacesOnlyAStaleOne) {
+    struct stat st;
+    ASSERT_EQ(lstat(socket_path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Refused: a file, a folder, a socket someone listens on (this one), a
+    // folder others may write, a path too long for a socket.
+    dir.write("file", {1});
+    fs::create_directory(dir.file("folder"));
+    fs::create_directory(dir.file("open"));
+    fs::permissions(dir.file("open"), fs::perms::all);
+    struct Case {
+        std::string path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {dir.file("file"), "something other than a socket stands there"},
+        {dir.file("folder"), "something other than a socket stands there"},
+        {socket_path(), "another program listens there"},
+        {dir.file("open/k.sock"), nullptr},
+        {dir.file(std::string(120, 'n')), "the path is too long for a socket (107 bytes at most)"},
+    };
+    for (const Case& c : cases) {
+        platform::LocalListener other;
+        std::string error;
+        EXPECT_FALSE(platform::listen_local(c.path, other, error)) << c.path;
+        if (c.error) {
+            EXPECT_EQ(error, c.error) << c.path;
+        } else {
+            EXPECT_NE(error.find("is not one of yours"), std::string::npos) << error;
+        }
+    }
+    EXPECT_EQ(read_bytes(dir.file("file")), std::vector<unsigned char>{1}) << "left as it was";
+    EXPECT_TRUE(fs::is_directory(dir.file("folder")));
+    // A stale socket (its program gone) is replaced; closing removes ours.
+    close_control();
+    EXPECT_FALSE(fs::exists(socket_path()));
+    {
+        const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket_path().c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(stale);
+    }
+    std::string error;
+    EXPECT_TRUE(open_control(socket_path(), error)) << error;
+    Client client(socket_path());
+    EXPECT_EQ(client.ask(R"({"cmd":"pause"})"), R"({"ok":true})");
+    // A socket put in its place is not ours to remove.
+    fs::remove(socket_path());
+    dir.write("k.sock", {7});
+    close_control();
+    EXPECT_EQ(read_bytes(socket_path()), std::vector<unsigned char>{7});
+}
+
+// The README's Python client, as it stands there, against the program
+// itself: unseen on SDL's dummy drivers, and in a window under Xvfb.
+TEST(ControlProgram, TheReadmesClientDrivesTheProgram) {
+    if (!have_program("python3")) GTEST_SKIP() << "needs python3";
+    struct Mode {
+        const char* name;
+        bool window;
+    };
+    for (const Mode mode : {Mode{"dummy", false}, Mode{"window", true}}) {
+        if (mode.window && !have_window_tools()) {
+            ADD_FAILURE() << WINDOW_TOOLS_MISSING;
+            continue;
+        }
+        TempDir dir;
+        fs::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+        const std::string script = std::string("bash '") + KESTRANE_SOURCE_DIR +
+                                   "/tests/tools/control_client_session.sh' '" + KESTRANE_BINARY +
+                                   "' '" + KESTRANE_SOURCE_DIR "/README.md' '" + dir.path() + "'";
+        const std::string command =
+            mode.window ? "timeout 120 xvfb-run -a -s '-screen 0 1400x900x24' " + script + " window"
+                        : "timeout 120 " + script;
+        ASSERT_EQ(std::system(command.c_str()), 0) << mode.name;
+        const std::string printed = read_text(dir.file("client.txt"));
+        EXPECT_EQ(read_text(dir.file("client-status")), "0\n") << mode.name << ": " << printed;
+        EXPECT_EQ(read_text(dir.file("status")), "0\n")
+            << mode.name << ": " << read_text(dir.file("err"));
+        EXPECT_NE(printed.find("reset vector: [192, 18]\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("screenshot: client.png\n"), std::string::npos) << printed;
+        EXPECT_TRUE(fs::exists(dir.file("client.png"))) << mode.name;
+        EXPECT_FALSE(fs::exists(dir.file("k.sock"))) << mode.name << ": removed at the end";
+    }
+}
