@@ -219,8 +219,7 @@ ReplacingFile begin_replacing(const char* target, int& error) {
         std::string unique;
         for (int k = 0; k < 6; ++k) unique += LETTERS[random() % (sizeof LETTERS - 1)];
         const std::string path =
-            (folder == "." && std::strchr(target, '/') == nullptr ? "" : folder + "/") + "." +
-            name + "." + std::to_string(getpid()) + "-" + unique + ".part";
+            folder + "/." + name + "." + std::to_string(getpid()) + "-" + unique + ".part";
         // O_EXCL with O_CREAT never follows a link and never opens a file
         // that exists; O_NOFOLLOW says so once more.
         const int fd =

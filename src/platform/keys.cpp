@@ -219,8 +219,6 @@ int KeyQueue::pop() {
 
 namespace platform {
 
-namespace {
-
 // Decodes one UTF-8 sequence at text[i]. An ill-formed one gives 0xFFFD for
 // each maximal subpart (the longest start of a well-formed sequence), as a
 // decoder substituting U+FFFD does, so that a skipped character is counted
@@ -257,8 +255,6 @@ char32_t next_code_point(const std::string& text, size_t& i) {
     }
     return c;
 }
-
-} // namespace
 
 std::vector<char32_t> code_points(const std::string& utf8) {
     std::vector<char32_t> out;

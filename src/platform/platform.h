@@ -295,6 +295,9 @@ DateTime local_time();
 // surrogate and a value past U+10FFFF are each one or more U+FFFD.
 inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 std::vector<char32_t> code_points(const std::string& utf8);
+// The same one character at a time: the code point at text[i] (U+FFFD for a
+// maximal subpart of an ill-formed sequence), i moved past it.
+char32_t next_code_point(const std::string& text, size_t& i);
 
 // ---- Files ----
 
