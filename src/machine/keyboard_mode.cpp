@@ -34,26 +34,44 @@ const TypedKey* newest_character() {
     return newest;
 }
 
-// Every key code as it is to be: the keys by position as they are held (the
-// modifiers held up while a character plays), the MO5 keys that the
-// characters held play, and type-in's own.
+// The key codes the mode answers for, as they are to be: the keys by
+// position as they are held (the modifiers held up while a character plays),
+// the MO5 keys that the characters held play, type-in's own; and what it
+// held before and no longer wants, given back.
 void settle() {
-    std::array<bool, 256> want{};
-    for (int code = 1; code < 256; ++code)
+    std::array<bool, 256> want{}, mine{};
+    for (int code = 1; code < 256; ++code) {
         want[code] = kb.by_position[code] || typein_holds(static_cast<uint8_t>(code));
+        mine[code] = kb.by_position[code] || kb.ours[code] || kb.held_up[code];
+    }
+    std::array<bool, 256> up{};
     if (const TypedKey* newest = newest_character()) {
         for (const uint8_t modifier : {ENTRY_SHIFT, ENTRY_BASIC, ENTRY_CNT}) {
             const uint8_t code = code_of(modifier);
-            if (code && !typein_holds(code)) want[code] = false;
+            if (code && !typein_holds(code)) up[code] = true;
         }
-        for (int code = 1; code < 256; ++code)
-            if (kb.by_character[code] && kb.plays[code].entry != NO_ENTRY)
-                want[code_of(kb.plays[code].entry)] = true;
-        if (newest->modifier != NO_MODIFIER) want[code_of(newest->modifier)] = true;
+        for (int code = 1; code < 256; ++code) {
+            if (!kb.by_character[code] || kb.plays[code].entry == NO_ENTRY) continue;
+            const uint8_t played = code_of(kb.plays[code].entry);
+            up[played] = false;
+            want[played] = mine[played] = true;
+        }
+        if (newest->modifier != NO_MODIFIER) {
+            const uint8_t code = code_of(newest->modifier);
+            up[code] = false;
+            want[code] = mine[code] = true;
+        }
     }
-    want[0] = false;
-    for (int code = 1; code < 256; ++code)
+    for (int code = 1; code < 256; ++code) {
+        if (up[code]) {
+            want[code] = false;
+            mine[code] = true;
+        }
+        if (!mine[code]) continue;
         if ((KEYstate[code] != 0) != want[code]) scankey(static_cast<uint8_t>(code), want[code]);
+        kb.ours[code] = want[code];
+        kb.held_up[code] = up[code];
+    }
 }
 
 } // namespace
@@ -79,6 +97,8 @@ void set_keyboard_mode(KeyboardMode mode) {
     kb.by_character.fill(false);
     settle();
     kb.by_position.fill(false);
+    kb.ours.fill(false);
+    kb.held_up.fill(false);
     kb.mode = mode;
 }
 
@@ -118,4 +138,6 @@ void play_pc_key(uint8_t code, bool pressed, char32_t character) {
 void forget_pc_keys() {
     kb.by_character.fill(false);
     kb.by_position.fill(false);
+    kb.ours.fill(false);
+    kb.held_up.fill(false);
 }

@@ -94,6 +94,11 @@ struct KeyboardModeHost {
     std::array<uint32_t, 256> pressed_at{};
     uint32_t presses = 0;
     std::array<bool, 256> by_position{};
+    // The key codes the mode holds down, and the modifiers it holds up: what
+    // it has to give back, and nothing else held (type-in's keys, the
+    // control socket's) is touched.
+    std::array<bool, 256> ours{};
+    std::array<bool, 256> held_up{};
 };
 inline constexpr uint8_t NO_ENTRY = 0xFF;
 
