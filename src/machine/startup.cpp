@@ -285,7 +285,7 @@ int kestrane_main(int argc, char* argv[]) {
         // The window opens at once and shows the banner: the key is pressed
         // there or on the terminal. Closed meanwhile, it ends the program
         // before any file is touched.
-        if (!platform::init()) return EXIT_NO_HOST;
+        if (!platform::init()) return end(EXIT_NO_HOST);
         show_banner(banner);
         platform::wait_for_key();
         if (platform::quit_requested()) return end(0);
