@@ -1,7 +1,8 @@
-// The debugger's checked path against the processor's chained handlers, on
+// The debugger's checked paths against the processor's chained handlers, on
 // cpu_bench's instruction mix in 20 000-cycle runs: nothing set (the frame
-// loop then runs run_to_cycle itself), one breakpoint that is never reached,
-// one watchpoint that is never touched, and the trace written to a file.
+// loop then runs run_to_cycle itself), one breakpoint that is never reached
+// (the checked set of handlers), one watchpoint that is never touched (one
+// instruction at a time), and the trace written to a file.
 // Reports emulated MHz, and for the trace its lines (instructions) a
 // second; compare the medians of repeated runs (--benchmark_repetitions=9).
 #include <benchmark/benchmark.h>

@@ -166,16 +166,29 @@ bool debug_checking() {
     return tracing() || (host.going && !(host.breakpoints.empty() && host.watchpoints.empty()));
 }
 
+namespace {
+
+// The run of a go with breakpoints alone: the processor's checked chain.
+bool run_to_breakpoint(uint16_t limit) {
+    const bool pass = host.pass_break;
+    host.pass_break = false;
+    if (run_to_cycle_or_stop(limit, host.break_at.data(), pass)) return true;
+    at_breakpoint();
+    return false;
+}
+
+} // namespace
+
 bool debug_run_to_cycle(uint16_t limit) {
     const bool watching = going() && !host.watchpoints.empty();
     const bool traced = tracing();
+    if (!watching && !traced && going()) return run_to_breakpoint(limit);
     uint32_t idle_steps = 0;
     do {
         if (at_breakpoint()) return false;
         host.pass_break = false;
         const uint16_t start = cl;
         if (checked_step(watching, traced)) return cl >= limit;
-        // As run_to_cycle: memory of opcodes that cost nothing ends the run.
         if (cl == start && ++idle_steps > IDLE_STEPS_PER_RUN) cl = limit;
     } while (cl < limit);
     return true;
