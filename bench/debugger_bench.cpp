@@ -22,21 +22,6 @@ namespace {
 
 constexpr uint16_t RUN_CYCLES = 20000;
 
-template <class RUN> void run_mix(benchmark::State& state, RUN run) {
-    if (!prepare_cpu_mix()) {
-        state.SkipWithError("cannot load " CPU_PROGRAMS_ROM);
-        return;
-    }
-    int64_t cycles = 0;
-    for (auto _ : state) {
-        cl = 0;
-        run();
-        cycles += cl;
-    }
-    state.counters["emulated_MHz"] =
-        benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
-}
-
 void BM_NothingSet(benchmark::State& state) {
     reset_debugger();
     run_mix(state, [] { run_to_cycle(RUN_CYCLES); });
