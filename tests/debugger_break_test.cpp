@@ -218,6 +218,22 @@ TEST_F(Breakpoints, F3DuringAGoIsAStop) {
     EXPECT_EQ(row(22).substr(0, 6), "F3 at ");
 }
 
+TEST_F(Breakpoints, AGoFromF3StopsInTheInterruptThatComesFirst) {
+    // F3 at a frame's end, a breakpoint on the interrupt routine, g: the
+    // frame's interrupt request comes before any instruction, and its first
+    // instruction is the routine's own, which the go does not pass.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(run_frame());
+    const uint16_t frames = read16(FRAMES);
+    headless::queue_key_event(0x3D, true);
+    for (char c : std::string("kC01B\rg"))
+        headless::queue_text_key(static_cast<unsigned char>(c), headless::pumps() + 2);
+    ASSERT_TRUE(run_frame());
+    ASSERT_TRUE(stop_pending()) << "stopped in the same frame, after the console";
+    EXPECT_EQ(stop_text(last_stop()), "Breakpoint 1 at C01B");
+    EXPECT_EQ(PC, IRQ_ROUTINE);
+    EXPECT_EQ(read16(FRAMES), frames) << "before this frame's routine counts";
+}
+
 TEST_F(Breakpoints, TheConsoleSetsAndClearsThem) {
     // k toggles a breakpoint, w adds a watchpoint (Enter: one byte), c
     // clears both lists; g leaves with a go.

@@ -94,7 +94,7 @@ bool watched_step(const Accesses& accesses, uint16_t pc, bool interrupt, STEP st
 }
 
 bool at_breakpoint() {
-    if (!host.break_at[PC] || !host.going || host.pass_break) return false;
+    if (!host.break_at[PC] || !host.going || PC == host.pass_at) return false;
     const auto it = std::find(host.breakpoints.begin(), host.breakpoints.end(), PC);
     DebugStop stop;
     stop.cause = StopCause::Breakpoint;
@@ -153,7 +153,7 @@ const std::vector<Watchpoint>& watchpoints() { return host.watchpoints; }
 
 void start_go(GoSource source) {
     host.going |= source;
-    host.pass_break = true;
+    host.pass_at = PC;
     host.stop = DebugStop{};
     host.stop_pending = false;
 }
@@ -170,8 +170,8 @@ namespace {
 
 // The run of a go with breakpoints alone: the processor's checked chain.
 bool run_to_breakpoint(uint16_t limit) {
-    const bool pass = host.pass_break;
-    host.pass_break = false;
+    const bool pass = PC == host.pass_at;
+    host.pass_at = -1;
     if (run_to_cycle_or_stop(limit, host.break_at.data(), pass)) return true;
     at_breakpoint();
     return false;
@@ -186,7 +186,7 @@ bool debug_run_to_cycle(uint16_t limit) {
     uint32_t idle_steps = 0;
     do {
         if (at_breakpoint()) return false;
-        host.pass_break = false;
+        host.pass_at = -1;
         const uint16_t start = cl;
         if (checked_step(watching, traced)) return cl >= limit;
         if (cl == start && ++idle_steps > IDLE_STEPS_PER_RUN) cl = limit;
