@@ -1,26 +1,35 @@
 # The two commands of the README: `make run` and `make test`; `make install`
-# puts the built program under PREFIX.
+# puts the built program under PREFIX. Both print what matters only: the
+# build's errors (its progress goes to BUILD/build.log), then the program's
+# own output, or the failing tests and the suite's summary.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all bootstrap build run test install clean
+.PHONY: all bootstrap configure build program run test install clean
 
 all: build
 
 bootstrap:
 	@scripts/bootstrap
 
-build: bootstrap
+configure: bootstrap
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_TESTS=ON \
 		-DKESTRANE_WERROR=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The build's progress lines go to the log; its errors (standard error) show.
+build: configure
+	@scripts/quiet-build $(BUILD) $(JOBS)
+
+# The program alone: no test, benchmark or test program built.
+program: configure
+	@scripts/quiet-build $(BUILD) $(JOBS) kestrane
+
+run: program
 	@scripts/run $(BUILD)/kestrane
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@scripts/quiet-test $(BUILD) $(JOBS)
 
 # DESTDIR, when set, is put before PREFIX (a staging folder for packages).
 install: build

@@ -396,26 +396,35 @@ TEST_F(Cassette, InsertWhoseTapeCannotBeReopenedReadsAsEmpty) {
 
 // The title names the tape by the file last inserted; a cancelled choice or
 // a copy that failed leaves the name as it was.
-TEST_F(Cassette, TapeGoesByTheNameOfTheFileLastInserted) {
+// The name, and the folder the file selector opens in next.
+TEST_F(Cassette, TapeGoesByTheNameAndFolderOfTheFileLastInserted) {
     insert({0x00});
     EXPECT_EQ(tape_name(), "IN.K7");
+    EXPECT_EQ(last_tape_folder(), "") << "none inserted yet";
     std::filesystem::create_directory("tapes");
     dir.write("tapes/Jeu.K7", {0x24});
+    const std::string here = std::filesystem::canonical(dir.path()).string();
+    const std::string absolute = here + "/tapes/Jeu.K7";
     struct Case {
         const char* name;
         const char* chosen;
         const char* tape;
+        std::string folder;
     };
     const Case cases[] = {
-        {"a file in a folder", "tapes/Jeu.K7", "Jeu.K7"},
-        {"a cancelled choice", nullptr, "Jeu.K7"},
-        {"a file that cannot be read", "GONE.K7", "Jeu.K7"},
-        {"the player's own file", "IN.K7", "IN.K7"},
+        {"a file in a folder", "tapes/Jeu.K7", "Jeu.K7", here + "/tapes"},
+        {"a cancelled choice", nullptr, "Jeu.K7", here + "/tapes"},
+        {"a file that cannot be read", "GONE.K7", "Jeu.K7", here + "/tapes"},
+        {"the player's own file", "IN.K7", "IN.K7", here},
+        {"an absolute path (a drop, the command line)", absolute.c_str(), "Jeu.K7",
+         here + "/tapes"},
     };
     for (const Case& c : cases) {
         insert_k7(c.chosen);
         EXPECT_EQ(tape_name(), c.tape) << c.name;
+        EXPECT_EQ(last_tape_folder(), c.folder) << c.name;
     }
     reset_cassette();
     EXPECT_EQ(tape_name(), "IN.K7") << "as at program start";
+    EXPECT_EQ(last_tape_folder(), "");
 }

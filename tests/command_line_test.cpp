@@ -21,6 +21,7 @@
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"
+#include "support/machine_programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,28 +30,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 const std::string HINT = "Try 'kestrane --help' for more information.\n";
-
-struct Parsed {
-    std::optional<int> status;
-    Options options;
-    std::string out, err;
-};
-
-// The parser on argv = {"kestrane", args...}, its output kept.
-Parsed parse(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {"kestrane"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    Parsed p;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    p.status = parse_command_line(static_cast<int>(words.size()), argv.data(), p.options);
-    p.out = testing::internal::GetCapturedStdout();
-    p.err = testing::internal::GetCapturedStderr();
-    return p;
-}
 
 std::string real(const std::string& path) { return fs::canonical(path).string(); }
 
@@ -77,6 +56,13 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         std::vector<std::string> args;
         Options expected; // rom, dir and tape relative to the test's folder
     };
+    const auto run_ahead = [](int frames) {
+        Options o;
+        o.run_ahead = frames;
+        return o;
+    };
+    Options no_fast_load;
+    no_fast_load.no_fast_load = true;
     const Case cases[] = {
         {"nothing: the program as it always ran", {}, {}},
         {"--rom", {"--rom", "game.rom"}, {"game.rom", "", "", false, 2, false, false}},
@@ -93,6 +79,9 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         {"--full-speed", {"--full-speed"}, {"", "", "", false, 2, true, false}},
         {"--no-wait", {"--no-wait"}, {"", "", "", false, 2, false, true}},
         {"--type", {"--type", "notes.txt"}, {"", "", "", false, 2, false, false, "notes.txt"}},
+        {"--run-ahead 3, the most", {"--run-ahead", "3"}, run_ahead(3)},
+        {"--run-ahead=0, as without it", {"--run-ahead=0"}, run_ahead(0)},
+        {"--no-fast-load", {"--no-fast-load"}, no_fast_load},
         {"a unique abbreviation", {"--fulls"}, {"", "", "", true, 2, false, false}},
         {"the last of a repeated option",
          {"--scale", "4", "--scale", "5"},
@@ -118,6 +107,8 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         EXPECT_EQ(p.options.full_speed, c.expected.full_speed) << c.name;
         EXPECT_EQ(p.options.no_wait, c.expected.no_wait) << c.name;
         EXPECT_EQ(p.options.type, whole(c.expected.type)) << c.name;
+        EXPECT_EQ(p.options.run_ahead, c.expected.run_ahead) << c.name;
+        EXPECT_EQ(p.options.no_fast_load, c.expected.no_fast_load) << c.name;
     }
 }
 
@@ -138,6 +129,10 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
         {{"--scale", "1"}, "kestrane: invalid scale '1': a whole number from 2 to 10 is needed\n"},
         {{"--scale", "11"},
          "kestrane: invalid scale '11': a whole number from 2 to 10 is needed\n"},
+        {{"--run-ahead", "4"},
+         "kestrane: invalid run-ahead '4': a whole number from 0 to 3 is needed\n"},
+        {{"--run-ahead", "-1"},
+         "kestrane: invalid run-ahead '-1': a whole number from 0 to 3 is needed\n"},
         {{"--scale", "abc"},
          "kestrane: invalid scale 'abc': a whole number from 2 to 10 is needed\n"},
         {{"--scale", "3x"},
@@ -242,32 +237,8 @@ TEST_F(CommandLine, HelpNamesTheUserFolderAndFitsATerminal) {
 // The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
 //     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
 Bytes tape_writer_rom() {
-    const Bytes program = {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA};
-    Bytes rom(16384, 0x12);
-    std::copy(program.begin(), program.end(), rom.begin());
-    rom[0x3FFE] = 0xC0;
-    rom[0x3FFF] = 0x00;
-    return rom;
-}
-
-// The whole program in this process, on the headless host: its status and
-// what it said on standard error (its standard output is dropped).
-struct MainResult {
-    int status;
-    std::string err;
-};
-MainResult run_main(std::vector<std::string> words) {
-    words.insert(words.begin(), "kestrane");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = kestrane_main(static_cast<int>(words.size()), argv.data());
-    testing::internal::GetCapturedStdout();
-    MainResult r{status, testing::internal::GetCapturedStderr()};
-    SYNC_Unset();
-    return r;
+    return machine_programs::rom_running(
+        {0x10, 0xCE, 0x80, 0x00, 0x4F, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA});
 }
 
 // Nothing may be touched: not OUT.K7's bytes, not IN.K7, not the screen; and
@@ -319,7 +290,11 @@ TEST(CommandLineProgram, TapeOnTheCommandLineIsReadByTheProgramFromItsStart) {
     const std::string tape = elsewhere.file("SAVED.K7");
     const auto [status, err] = run_main({"--no-wait", tape});
     EXPECT_EQ(status, 0) << err;
-    EXPECT_EQ(err, "");
+    // The first run's OUT.K7 is the last session's tape.
+    const std::vector<std::string> kept = dir.kept_outputs();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(dir.read(kept[0]), block);
+    EXPECT_EQ(err, "The last session's OUT.K7 is kept as " + kept[0] + "\n");
     EXPECT_EQ(read8(0x6000), 1) << "the program found the block and its sum right";
     for (size_t i = 0; i < 32; ++i)
         EXPECT_EQ(read8(static_cast<uint16_t>(0x6100 + i)), block[16 + 3 + i]) << "byte " << i;
@@ -329,8 +304,8 @@ TEST(CommandLineProgram, TapeOnTheCommandLineIsReadByTheProgramFromItsStart) {
 }
 
 // The tape given may be one of the player's own files: OUT.K7, the last
-// run's output, goes into the player before the start empties it; IN.K7 is
-// left as it is.
+// run's output, goes into the player before the start keeps it under its
+// date and empties it; IN.K7 is left as it is.
 TEST(CommandLineProgram, TapeThatIsOutK7OrInK7KeepsItsBytes) {
     struct Case {
         const char* tape;
@@ -353,7 +328,10 @@ TEST(CommandLineProgram, TapeThatIsOutK7OrInK7KeepsItsBytes) {
         const std::string tape = dir.file(c.tape);
         const auto [status, err] = run_main({"--no-wait", tape});
         EXPECT_EQ(status, 0) << c.tape << ": " << err;
-        EXPECT_EQ(err, "") << c.tape;
+        const std::vector<std::string> kept = dir.kept_outputs();
+        ASSERT_EQ(kept.size(), 1u) << c.tape;
+        EXPECT_EQ(dir.read(kept[0]), c.out_k7) << c.tape << ": the last OUT.K7 kept";
+        EXPECT_EQ(err, "The last session's OUT.K7 is kept as " + kept[0] + "\n") << c.tape;
         EXPECT_EQ(dir.read("IN.K7"), c.in_k7_after) << c.tape;
         EXPECT_GT(dir.read("OUT.K7").size(), 100u) << c.tape << ": the run saved to tape";
         reset_cassette();

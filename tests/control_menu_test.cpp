@@ -20,6 +20,8 @@
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/user_state.h"
+#include "machine/working_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/machine_fixture.h"
@@ -196,6 +198,80 @@ TEST_F(ControlMenu, ResumeRewindAndEscapeInsideTheMenu) {
     }
 }
 
+// The menu's first screen, at the first pump it waits: the focus drawn on the
+// option chosen last (white on black, as the arrows draw it: the labels are
+// white already), the others as Prepare drew them, no text cursor, and the
+// pointer left hidden for the graphics screen and the debugger after it.
+TEST_F(ControlMenu, FirstScreenShowsTheFocusAndNoCursor) {
+    struct Case {
+        const char* name;
+        int row; // the focused option's
+    } cases[] = {{"first opening", 10}, {"after Activer chosen", 16}};
+    for (const Case& c : cases) {
+        headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
+        snapshot_screen_at(headless::pumps() + 2);
+        Script().keys({'a'});
+        EXPECT_TRUE(run_frame()) << c.name;
+        EXPECT_EQ(headless::mouse_level(), -1) << c.name << ": no pointer once resumed";
+        ASSERT_TRUE(restore_snapshot()) << c.name;
+        EXPECT_FALSE(snapshot_cursor().visible) << c.name << ": no text cursor";
+        for (int row = 10; row <= 18; row += 2) {
+            const bool focused = row == c.row;
+            for (int column = 20; column <= 67; ++column) {
+                if (foreground_at(column, row) == ui::RED) continue; // the hot key
+                ASSERT_EQ(foreground_at(column, row), ui::WHITE)
+                    << c.name << " " << column << "," << row;
+                ASSERT_EQ(background_at(column, row), focused ? ui::BLACK : ui::GREEN)
+                    << c.name << " " << column << "," << row;
+            }
+        }
+    }
+}
+
+// The Save dialog: the help line is option 2's, however the menu was left;
+// the field shows its cursor, a block at the first place; Escape gives the
+// save up without a word (the 'a' that follows resumes at once).
+TEST_F(ControlMenu, SaveDialogHasItsHelpItsCursorAndEscapeGivesItUp) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys; // to the dialog
+    } cases[] = {
+        {"S from the first option", {'s'}},
+        {"S after the arrows showed option 3's help",
+         {extended(ui::SCAN_DOWN), extended(ui::SCAN_DOWN), 's'}},
+        {"Enter on the option", {extended(ui::SCAN_DOWN), ENTER}},
+    };
+    for (const Case& c : cases) {
+        ui::set_bar_current_option(1);
+        const std::vector<std::string> names = dir.names();
+        headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
+        Script script;
+        for (int key : c.keys) script.keys({key});
+        script.pause(30);
+        const uint64_t seen = headless::pumps() + 20 * (c.keys.size() + 1) + 15;
+        snapshot_screen_at(seen);
+        script.keys({ESCAPE, 'a'});
+        EXPECT_TRUE(run_frame()) << c.name;
+        expect_emulation_back(c.name);
+        EXPECT_FALSE(headless::script_pending()) << c.name << ": no box waited for its OK";
+        EXPECT_EQ(dir.names(), names) << c.name << ": nothing saved";
+        ASSERT_TRUE(restore_snapshot()) << c.name;
+        EXPECT_EQ(row_utf8(25).rfind("Emulateur THOMSON MO5 │ Sauvegarde de OUT.K7 sous un nom "
+                                     "explicite",
+                                     0),
+                  0u)
+            << c.name << ": " << row_utf8(25);
+        EXPECT_EQ(cells_text(13, 12, 6), "Nom : ") << c.name;
+        const CursorSeen cursor = snapshot_cursor();
+        EXPECT_TRUE(cursor.visible) << c.name;
+        EXPECT_EQ(cursor.start_line, 0) << c.name << ": a block";
+        EXPECT_EQ(cursor.end_line, 15) << c.name << ": the whole cell";
+        EXPECT_EQ(cursor.column, 19) << c.name;
+        EXPECT_EQ(cursor.row, 12) << c.name;
+        EXPECT_FALSE(headless::cursor_visible()) << c.name << ": hidden again";
+    }
+}
+
 TEST_F(ControlMenu, InsertCopiesTheChosenFileOrKeepsTheTapeAtItsStart) {
     struct Case {
         const char* name;
@@ -234,6 +310,83 @@ TEST_F(ControlMenu, InsertCopiesTheChosenFileOrKeepsTheTapeAtItsStart) {
     }
 }
 
+// The selector opens where the program was started (not where it works),
+// then in the folder of the tape last inserted.
+TEST_F(ControlMenu, InsertOpensTheSelectorWhereTheLastTapeCameFrom) {
+    TempDir started;
+    std::filesystem::create_directory(started.file("tapes"));
+    started.write("tapes/ONE.K7", OLD_TAPE);
+    started.write("tapes/TWO.K7", NEW_TAPE);
+    started.write("HERE.K7", {0x11});
+    use_state_file(""); // nothing remembered from an earlier run
+    {
+        ChangeDir there(started.path());
+        note_start_folder();
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> keys; // in the selector, before Alt+A and Enter
+        std::vector<unsigned char> in_k7;
+    } cases[] = {
+        {"from the start folder, on its first file", {ALT_F, ENTER}, {0x11}},
+        {"into its folder tapes/", {ALT_F, 't', ENTER, ENTER}, OLD_TAPE},
+        {"again in tapes/, the folder of the last tape",
+         {ALT_F, extended(ui::SCAN_DOWN), ENTER},
+         NEW_TAPE},
+    };
+    for (const Case& c : cases) {
+        headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
+        Script script;
+        script.keys({'i'});
+        for (int key : c.keys) script.keys({key});
+        script.keys({ALT_A, ENTER, 'a'});
+        EXPECT_TRUE(run_frame()) << c.name;
+        expect_emulation_back(c.name);
+        EXPECT_EQ(dir.read("IN.K7"), c.in_k7) << c.name;
+    }
+    note_start_folder(); // the fixture's folder, gone with it
+}
+
+// With no tape inserted in this run, the selector opens in the folder the
+// state file remembers from an earlier run (the start folder once it is
+// gone), and the tape chosen there is remembered in the state file; a tape
+// inserted in this run comes first.
+TEST_F(ControlMenu, InsertOpensInTheFolderOfTheLastTapeAndRemembersTheChoice) {
+    TempDir tapes, state;
+    tapes.write("far.k7", NEW_TAPE);
+    dir.write("near.k7", OLD_TAPE);
+    const std::string state_file = state.file("kestrane.state");
+    const std::string near = std::filesystem::canonical(dir.path()).string();
+    note_start_folder(); // the fixture's folder
+    struct Case {
+        const char* name;
+        bool tapes_gone; // the remembered folder removed before the menu
+        bool this_run;   // a tape of the working folder inserted in this run
+        const std::vector<unsigned char>& in_k7;
+        std::string remembered; // in the state file after the choice
+    };
+    const Case cases[] = {
+        {"the remembered folder", false, false, NEW_TAPE, tapes.path()},
+        {"the remembered folder is gone: the start folder", true, false, OLD_TAPE, near},
+        {"the folder of this run's last tape before the remembered one", false, true, OLD_TAPE,
+         near},
+    };
+    for (const Case& c : cases) {
+        use_state_file(state_file);
+        ASSERT_TRUE(remember_tape(tapes.file("far.k7")));
+        cassette_host.inserted_folder = c.this_run ? near : "";
+        if (c.tapes_gone) std::filesystem::rename(tapes.path(), tapes.path() + ".gone");
+        dir.write("IN.K7", {0x77});
+        EXPECT_TRUE(escape_then({'i', ALT_F, ENTER, ALT_A, ENTER, 'a'})) << c.name;
+        if (c.tapes_gone) std::filesystem::rename(tapes.path() + ".gone", tapes.path());
+        EXPECT_EQ(dir.read("IN.K7"), c.in_k7) << c.name;
+        EXPECT_NE(read_text(state_file).find("\ntape-folder = " + c.remembered + "\n"),
+                  std::string::npos)
+            << c.name << ": " << read_text(state_file);
+    }
+    use_state_file(""); // the state file goes with its folder
+}
+
 TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
     // Two bytes the MO5 wrote to tape, still waiting for the frame's flush.
     for (uint16_t byte : {0x42, 0x43}) {
@@ -258,11 +411,13 @@ TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
         {"an extension is kept", "tape.bin", {ENTER}, "tape.bin", &saved, true},
         {"an existing file, replace refused", "old", {'n'}, "old.K7", &old, false},
         {"an existing file, replace confirmed", "old", {'o', ENTER}, "old.K7", &saved, false},
+        {"a link that leads nowhere takes its name too", "lien", {'n'}, nullptr, nullptr, false},
         {"an empty name is refused", "", {ENTER}, nullptr, nullptr, false},
         {"a name with / is refused", "sub/x", {ENTER}, nullptr, nullptr, false},
         {"'..' is refused", "..", {ENTER}, nullptr, nullptr, false},
     };
     dir.write("old.K7", old);
+    std::filesystem::create_symlink("nulle-part.K7", dir.file("lien.K7"));
     for (const Case& c : cases) {
         const std::set<std::string> before = names_in(dir.path());
         headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
@@ -279,6 +434,7 @@ TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
         EXPECT_TRUE(std::includes(now.begin(), now.end(), before.begin(), before.end())) << c.name;
     }
     EXPECT_FALSE(dir.exists("sub/x.K7"));
+    EXPECT_FALSE(dir.exists("nulle-part.K7")) << "nothing written through the link";
     EXPECT_EQ(dir.read("OUT.K7"), saved) << "OUT.K7 itself goes on";
 }
 

@@ -12,6 +12,7 @@
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "hardware/keyb.h"
+#include "machine/host_keys.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/headless/headless.h"
@@ -419,6 +420,70 @@ TEST_F(DemoRom, BlockWrittenToTapeLoadsBackIntact) {
         EXPECT_TRUE(shows("Bloc charg\x82 : ")) << screen();
         EXPECT_EQ(memory(c.lands_at, c.length), data);
         if (c.protected_mode) function_key(KEY_F5);
+    }
+}
+
+// While the monitor reads the tape the frames run at full speed (none waits
+// for the frame clock) and the title says so; once the block is in and the
+// reading has stopped, the speed chosen comes back. --no-fast-load keeps it
+// throughout. In protected mode the tape running alone, with nobody timing
+// it, is no reading.
+TEST_F(DemoRom, TapeIsReadAtFullSpeedAndTheSpeedChosenComesBack) {
+    struct Case {
+        const char* name;
+        bool protected_mode;
+        bool fast;
+    };
+    const Case cases[] = {
+        {"normal mode", false, true},
+        {"normal mode, --no-fast-load", false, false},
+        {"protected mode", true, true},
+        {"protected mode, --no-fast-load", true, false},
+    };
+    const auto waited = [&](int n) {
+        int ticks = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint16_t before = platform::tick();
+            frame();
+            ticks += platform::tick() != before;
+        }
+        return ticks;
+    };
+    const auto title_says = [](const std::string& part) {
+        refresh_title(true);
+        return headless::title().find(part) != std::string::npos;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_machine();
+        fast_load = c.fast;
+        const Bytes data = pattern(2000);
+        boot(block_tape(0x3000, data));
+        if (c.protected_mode) {
+            function_key(KEY_F6);
+            EXPECT_EQ(waited(30), 30) << "the tape runs, nobody reads it";
+        }
+        EXPECT_EQ(waited(5), 5) << "at exact speed before the load";
+        type("L\n");
+        int frames = 0, frames_waited = 0;
+        bool told = false;
+        while (!shows("Bloc charg\x82 : 3000 07D0") && frames < 2000) {
+            frames_waited += waited(1);
+            ++frames;
+            if (frames == 20) told = title_says("Kestrane - loading at full speed - ");
+        }
+        ASSERT_LT(frames, 2000) << screen();
+        EXPECT_EQ(memory(0x3000, data.size()), data);
+        if (c.fast) {
+            EXPECT_LE(frames_waited, 2) << "of " << frames << " frames of loading";
+            EXPECT_TRUE(told) << headless::title();
+        } else {
+            EXPECT_EQ(frames_waited, frames);
+            EXPECT_FALSE(told) << headless::title();
+        }
+        waited(FAST_LOAD_LINGER);
+        EXPECT_EQ(waited(20), 20) << "the speed chosen, back once the reading stopped";
+        EXPECT_TRUE(title_says("Kestrane - exact speed - ")) << headless::title();
     }
 }
 

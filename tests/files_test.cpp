@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +25,7 @@
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "support/machine_fixture.h"
+#include "support/machine_programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -32,14 +35,7 @@ using Bytes = std::vector<unsigned char>;
 // The nobody user: what a mode-0200 file is to anyone but root.
 constexpr int NOBODY = 65534;
 
-// A ROM image of NOPs whose reset vector points at program, placed at 0xC000.
-Bytes rom_running(const Bytes& program) {
-    Bytes rom(16384, 0x12);
-    std::copy(program.begin(), program.end(), rom.begin());
-    rom[0x3FFE] = 0xC0;
-    rom[0x3FFF] = 0x00;
-    return rom;
-}
+using machine_programs::rom_running;
 
 // The MO5 saves the bytes 0, 1, 2, ... to tape for ever:
 //     LDS #$8000 / CLRA / loop: JSR $F1AF / INCA / BRA loop
@@ -194,6 +190,99 @@ TEST(Files, FifoDirectoryOrReadErrorInPlaceOfAFile) {
         EXPECT_TRUE(r.out.size() >= tail.size() &&
                     r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
             << c.name << ": " << r.out;
+    }
+}
+
+// ---- The last session's OUT.K7, kept at start ----
+
+// Its last write at 2024-03-05 14:07:09, local time: the name it is kept under.
+void date_last_write(const std::string& path) {
+    std::tm when{};
+    when.tm_year = 2024 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 5;
+    when.tm_hour = 14;
+    when.tm_min = 7;
+    when.tm_sec = 9;
+    when.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << std::strerror(errno);
+}
+
+TEST(Files, LastOutputIsKeptUnderItsDateBeforeTheStartEmptiesIt) {
+    const char* const DATED = "OUT-20240305-140709.K7";
+    const Bytes last = {0x3C, 0x5A, 0x01};
+    struct Case {
+        const char* name;
+        bool out_k7;        // an OUT.K7 holding `last`, else none
+        bool empty_out_k7;  // an empty OUT.K7
+        bool name_taken;    // a file of the dated name is there
+        bool rom;           // else the start stops on the missing ROM
+        bool writable_here; // the user may make names in the directory
+        int status;
+        const char* kept; // the name OUT.K7 was kept as, or null
+        const char* err;  // DIR: the test's folder
+    } cases[] = {
+        {"bytes kept under the date of their last write", true, false, false, true, true, 0, DATED,
+         "The last session's OUT.K7 is kept as OUT-20240305-140709.K7\n"},
+        {"the dated name taken: -2 after it, the other file left", true, false, true, true, true, 0,
+         "OUT-20240305-140709-2.K7",
+         "The last session's OUT.K7 is kept as OUT-20240305-140709-2.K7\n"},
+        {"an empty OUT.K7 is not kept", false, true, false, true, true, 0, nullptr, ""},
+        {"no OUT.K7, nothing to keep", false, false, false, true, true, 0, nullptr, ""},
+        {"a start that stops on its ROM leaves OUT.K7 alone", true, false, false, false, true, 255,
+         nullptr, nullptr},
+        {"no new name can be made: OUT.K7 left alone, the start stops", true, false, false, true,
+         false, 255, nullptr,
+         "kestrane: cannot keep the last session's DIR/OUT.K7 under a new name (Permission "
+         "denied): "
+         "it is left as it was\n"},
+    };
+    for (const Case& c : cases) {
+        if (!c.writable_here && geteuid() != 0) continue;
+        TempDir dir;
+        if (c.rom) dir.write("mo5.rom", rom_running(TAPE_WRITER));
+        if (c.out_k7 || c.empty_out_k7) {
+            dir.write("OUT.K7", c.out_k7 ? last : Bytes{});
+            date_last_write(dir.file("OUT.K7"));
+        }
+        if (c.name_taken) dir.write(DATED, {0x99});
+        std::string prefix;
+        if (!c.writable_here) {
+            // The directory is root's: nobody may write OUT.K7, not rename it.
+            prefix = unprivileged({dir.file("OUT.K7")});
+            ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        }
+        const ProcessResult r =
+            c.status == 0 ? run_program(dir, prefix)
+                          : run_in(dir.path(), "timeout -s KILL 3 " + prefix + KESTRANE_BINARY);
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+        if (c.err) {
+            std::string err = c.err;
+            if (const size_t at = err.find("DIR"); at != std::string::npos)
+                err.replace(at, 3, std::filesystem::canonical(dir.path()).string());
+            EXPECT_EQ(r.err, err) << c.name;
+        }
+        std::vector<std::string> kept = dir.kept_outputs();
+        if (c.name_taken) {
+            EXPECT_EQ(dir.read(DATED), Bytes{0x99}) << c.name << ": never replaced";
+            kept.erase(std::remove(kept.begin(), kept.end(), DATED), kept.end());
+        }
+        if (c.kept) {
+            EXPECT_EQ(kept, std::vector<std::string>{c.kept}) << c.name;
+            EXPECT_EQ(dir.read(c.kept), last) << c.name << ": the last session's bytes";
+            EXPECT_GT(dir.read("OUT.K7").size(), MANY_FRAMES_OF_TAPE)
+                << c.name << ": a new OUT.K7 for this run";
+        } else {
+            EXPECT_TRUE(kept.empty()) << c.name;
+            if (c.status != 0 && c.out_k7) {
+                EXPECT_EQ(dir.read("OUT.K7"), last) << c.name << ": OUT.K7 untouched";
+            }
+        }
+        if (c.status != 0) {
+            EXPECT_NE(r.out.find(c.rom ? "Cannot create OUT.K7\n" : "Allocated"), std::string::npos)
+                << c.name << ": " << r.out;
+        }
     }
 }
 
@@ -365,7 +454,7 @@ TEST(Files, CopyOfATapeLargerThanMemory) {
             std::fclose(statm);
         }
         // Room for the copy's buffers, not for the tape.
-        const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (32 << 20);
+        const rlim_t room = static_cast<rlim_t>(pages) * getpagesize() + (32 << 20);
         const rlimit limit = {room, room};
         if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
         _exit(CopyK7("BIG.K7", "IN.K7") == K7CopyStatus::Copied ? 0 : 1);

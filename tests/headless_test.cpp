@@ -137,7 +137,7 @@ TEST_F(Headless, TextKeysComeThroughTheQueue) {
     EXPECT_EQ(platform::read_key(), 72);
     // The rest waits for pump 3: read_key pumps until it comes.
     EXPECT_EQ(headless::pumps(), 0u);
-    EXPECT_EQ(platform::read_key(), 0x82);
+    EXPECT_EQ(platform::read_key(), 0xE9) << "é as its code point";
     EXPECT_EQ(headless::pumps(), 3u);
     EXPECT_EQ(platform::read_key(), 13);
     EXPECT_FALSE(platform::quit_requested());

@@ -1,7 +1,8 @@
 // The control menu in the real program under Xvfb, on the demo ROM: Escape
 // shows the menu (checked pixel by pixel against the same screen drawn on the
-// headless host), I and the selector insert a tape, A resumes, the monitor's
-// L loads the new tape's block, and the menu's Quit ends with "Terminé.".
+// headless host, the focus drawn on the first option and no pointer), I and
+// the selector insert a tape, A resumes, the monitor's L loads the new
+// tape's block, and the menu's Quit ends with "Terminé.".
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +24,7 @@ constexpr int WIDTH = 640, HEIGHT = 400;
 // The menu as it waits on its first option, drawn by the headless host.
 std::vector<uint32_t> expected_menu() {
     headless::reset();
-    headless::set_mouse_present(false); // the real pointer is allowed for below
+    headless::set_mouse_present(false); // the real pointer is not drawn either
     Prepare();
     snapshot_screen_at(headless::pumps() + 30);
     testing::internal::CaptureStdout();
@@ -53,7 +54,8 @@ TEST(MenuWindow, EscapeInsertResumeAndLoadTheNewTapeInTheRealProgram) {
     ASSERT_EQ(menu.size(), size_t(WIDTH * HEIGHT));
     const std::vector<uint32_t> want = expected_menu();
     if (want.empty()) GTEST_SKIP() << "no console font to draw the expected menu";
-    // Cells whose pixels differ; the mouse pointer may cover one.
+    // Cells whose pixels differ: none, the focus drawn on the first option
+    // and no pointer where the mouse never moved.
     std::vector<std::string> wrong;
     for (int row = 0; row < 25; ++row)
         for (int column = 0; column < 80; ++column) {
@@ -67,7 +69,7 @@ TEST(MenuWindow, EscapeInsertResumeAndLoadTheNewTapeInTheRealProgram) {
         }
     std::string cells;
     for (const std::string& cell : wrong) cells += " " + cell;
-    EXPECT_LE(wrong.size(), 1u) << "wrong cells:" << cells;
+    EXPECT_TRUE(wrong.empty()) << "wrong cells:" << cells;
 
     const Mo5Shot loaded(window.dir(), "loaded.png");
     ASSERT_TRUE(loaded.whole());

@@ -173,36 +173,31 @@ TEST(DosKeys, PlainAndExtendedCodes) {
     for (const Case& c : cases) EXPECT_EQ(host::dos_key(c.scancode, c.modifiers), c.code) << c.name;
 }
 
-TEST(DosKeys, HostTextArrivesInCodePage437) {
+TEST(DosKeys, HostTextArrivesAsCodePoints) {
+    constexpr char32_t BAD = platform::REPLACEMENT_CHARACTER;
     struct Case {
         const char* text;
-        std::vector<uint8_t> codes;
+        std::vector<char32_t> codes;
     } cases[] = {
         {"a", {'a'}},
         {"Az09 ~", {'A', 'z', '0', '9', ' ', '~'}},
-        {"é", {0x82}},
-        {"è", {0x8A}},
-        {"à", {0x85}},
-        {"ç", {0x87}},
-        {"ù", {0x97}},
-        {"ê", {0x88}},
-        {"â", {0x83}},
-        {"î", {0x8C}},
-        {"ô", {0x93}},
-        {"û", {0x96}},
-        {"ë", {0x89}},
-        {"ï", {0x8B}},
-        {"ü", {0x81}},
-        {"É", {0x90}},
-        {"À", {'A'}},
-        {"µ£§", {0xE6, 0x9C}}, // § has no place in code page 437
-        {"█═╗", {0xDB, 0xCD, 0xBB}},
-        {"\x80x", {'x'}}, // a stray continuation byte
-        {"\xC3", {}},     // a sequence cut short
-        {"\xE2\x82", {}},
-        {"\xC3(", {'('}}, // a lead byte without its continuation
+        {"é", {0xE9}},
+        {"À", {0xC0}},
+        {"µ£§", {0xB5, 0xA3, 0xA7}},
+        {"█═╗", {0x2588, 0x2550, 0x2557}},
+        {"€", {0x20AC}},
+        {"\xF0\x9F\x99\x82", {0x1F642}},
+        {"\x80x", {BAD, 'x'}},                      // a stray continuation byte
+        {"\xC3", {BAD}},                            // a sequence cut short
+        {"\xE2\x82", {BAD}},                        // one maximal subpart, one U+FFFD
+        {"\xE0\x83", {BAD, BAD}},                   // E0 takes A0-BF next: two subparts
+        {"\xED\xA0\x80", {BAD, BAD, BAD}},          // a surrogate
+        {"\xC1\x81", {BAD, BAD}},                   // an overlong form
+        {"\xF4\x90\x80\x80", {BAD, BAD, BAD, BAD}}, // past U+10FFFF
+        {"\xC3(", {BAD, '('}},                      // a lead byte without its continuation
+        {"\xFF\xFE", {BAD, BAD}},
     };
-    for (const Case& c : cases) EXPECT_EQ(host::utf8_to_cp437(c.text), c.codes) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(platform::code_points(c.text), c.codes) << c.text;
 }
 
 std::vector<std::pair<int, bool>> routed;
@@ -248,9 +243,10 @@ TEST(KeyRouting, CallbackOrQueueHostKeysAndTheHeldTap) {
           {TEXT, 0, false, false, host::MOD_CTRL, host::NO_DOS_KEY, "a"},      // came as code 1
           {TEXT, 0, false, false, host::MOD_ALT, host::NO_DOS_KEY, "a"},       // came as Alt+A
           {TEXT, 0, false, false, host::MOD_RIGHT_ALT, host::NO_DOS_KEY, "@"}, // AltGr types
+          {TEXT, 0, false, false, 0, host::NO_DOS_KEY, "\t\r\x1b"},            // no keys from text
           {DOS, 0, false, false, 0, 13}},
          {},
-         {0, 72, 0, 72, 0x82, '@', 13}},
+         {0, 72, 0, 72, 0xE9, '@', 13}},
         {"a tap within one poll: the release waits for the next",
          true,
          {{KEY, 0x01, true},
@@ -487,35 +483,52 @@ TEST(Graphics, PictureDoubledThroughThePalette) {
         ASSERT_EQ(picture[i], palette[fb[i] & 15]) << "pixel " << i % 320 << "," << i / 320;
 }
 
-TEST(Placement, LargestWholeScaleThatFitsCentred) {
+TEST(Placement, LargestWholeScaleThatFitsCentredOrTheSmallestWholeFraction) {
     struct Case {
         const char* name;
         int output_width, output_height, width, height;
-        int scale, x, y;
+        int scale, shrink, x, y;
     } cases[] = {
-        {"picture, the window's first size", 640, 400, 320, 200, 2, 0, 0},
-        {"text, the window's first size", 640, 400, 640, 400, 1, 0, 0},
-        {"picture in 960 x 600: 3, not 2 with borders", 960, 600, 320, 200, 3, 0, 0},
-        {"text in 960 x 600", 960, 600, 640, 400, 1, 160, 100},
-        {"picture full screen on 1920 x 1080: 5, not 4", 1920, 1080, 320, 200, 5, 160, 40},
-        {"text full screen on 1920 x 1080", 1920, 1080, 640, 400, 2, 320, 140},
-        {"picture in 1300 x 850", 1300, 850, 320, 200, 4, 10, 25},
-        {"wide window: the height decides", 1000, 420, 320, 200, 2, 180, 10},
-        {"tall window: the width decides", 700, 1000, 320, 200, 2, 30, 300},
-        {"an odd pixel left over goes right and below", 641, 401, 320, 200, 2, 0, 0},
-        {"one short of the next scale", 959, 599, 320, 200, 2, 159, 99},
-        {"smaller than the surface: 1, centred", 600, 300, 640, 400, 1, -20, -50},
-        {"no output at all", 0, 0, 320, 200, 1, -160, -100},
+        {"picture, the window's first size", 640, 400, 320, 200, 2, 1, 0, 0},
+        {"text, the window's first size", 640, 400, 640, 400, 1, 1, 0, 0},
+        {"picture in 960 x 600: 3, not 2 with borders", 960, 600, 320, 200, 3, 1, 0, 0},
+        {"text in 960 x 600", 960, 600, 640, 400, 1, 1, 160, 100},
+        {"picture full screen on 1920 x 1080: 5, not 4", 1920, 1080, 320, 200, 5, 1, 160, 40},
+        {"text full screen on 1920 x 1080", 1920, 1080, 640, 400, 2, 1, 320, 140},
+        {"picture in 1300 x 850", 1300, 850, 320, 200, 4, 1, 10, 25},
+        {"wide window: the height decides", 1000, 420, 320, 200, 2, 1, 180, 10},
+        {"tall window: the width decides", 700, 1000, 320, 200, 2, 1, 30, 300},
+        {"an odd pixel left over goes right and below", 641, 401, 320, 200, 2, 1, 0, 0},
+        {"one short of the next scale", 959, 599, 320, 200, 2, 1, 159, 99},
+        {"picture in 400 x 300: whole, centred", 400, 300, 320, 200, 1, 1, 40, 50},
+        {"text in 600 x 300: a half, centred", 600, 300, 640, 400, 1, 2, 140, 50},
+        {"text one pixel short: a half", 639, 400, 640, 400, 1, 2, 159, 100},
+        {"picture in 300 x 180: a half", 300, 180, 320, 200, 1, 2, 70, 40},
+        {"text in 200 x 150: a quarter (a third divides no side)", 200, 150, 640, 400, 1, 4, 20,
+         25},
+        {"text in 140 x 90: a fifth", 140, 90, 640, 400, 1, 5, 6, 5},
+        {"no output at all: the smallest fraction", 0, 0, 320, 200, 1, 40, -4, -2},
     };
     for (const Case& c : cases) {
         const host::Placement at =
             host::place_scaled(c.output_width, c.output_height, c.width, c.height);
         EXPECT_EQ(at.scale, c.scale) << c.name;
+        EXPECT_EQ(at.shrink, c.shrink) << c.name;
         EXPECT_EQ(at.x, c.x) << c.name;
         EXPECT_EQ(at.y, c.y) << c.name;
-        EXPECT_EQ(at.width, c.width * c.scale) << c.name;
-        EXPECT_EQ(at.height, c.height * c.scale) << c.name;
+        EXPECT_EQ(at.width, c.width * c.scale / c.shrink) << c.name;
+        EXPECT_EQ(at.height, c.height * c.scale / c.shrink) << c.name;
     }
+}
+
+TEST(Placement, ShrinkingAveragesEachBlockRoundedToNearest) {
+    // 4 x 2 pixels shrunk by 2: two pixels, each the mean of a 2 x 2 block.
+    const std::vector<uint32_t> in = {0xFF000000, 0xFF0000FF, 0xFFFFFFFF, 0xFFFFFFFF,
+                                      0xFF000001, 0xFF000000, 0xFFFFFFFF, 0xFF808080};
+    std::vector<uint32_t> out(2);
+    host::shrink_pixels(in.data(), 4, 2, 2, out.data());
+    EXPECT_EQ(out[0], 0xFF000040u) << "blue (255 + 1) / 4 = 64, red and green 0";
+    EXPECT_EQ(out[1], 0xFFDFDFDFu) << "(3 x 255 + 128) / 4 = 223.25, rounded to 223";
 }
 
 TEST(Placement, WindowOpensAtTheScaleAskedLoweredToTheDisplay) {
@@ -564,6 +577,8 @@ TEST(Pointer, CellUnderThePointOfAScaledScreen) {
         {"1920 x 1080 at 2: last pixel of cell 1, 1", 1920, 1080, 320 + 15, 140 + 31, 1, 1},
         {"1920 x 1080 at 2: corner", 1920, 1080, 1919, 1079, 80, 25},
         {"left of a scaled screen by less than a pixel of it", 1920, 1080, 319, 139, 1, 1},
+        {"400 x 300, the screen at half its size: cell 13, 2", 400, 300, 40 + 50, 50 + 10, 13, 2},
+        {"400 x 300 at a half: corner", 400, 300, 359, 249, 80, 25},
     };
     for (const Case& c : cases) {
         const host::Placement text = host::place_scaled(c.output_width, c.output_height, 640, 400);

@@ -18,6 +18,7 @@
 #include "cpu/cpu.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
+#include "machine/host_keys.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "platform/headless/headless.h"
@@ -250,6 +251,52 @@ std::string record_difference(const Machine& want, const Machine& got) {
            chip_at(first);
 }
 
+// Gives every field of a record a value of its own, in the order the
+// record declares them: a 64-bit sequence cut to each field's width.
+class Filler {
+  public:
+    template <class T> void operator()(T& v) { v = static_cast<T>(next()); }
+    template <class T, size_t N> void operator()(std::array<T, N>& a) {
+        for (T& v : a) v = static_cast<T>(next());
+    }
+
+  private:
+    uint64_t next() { return state_ = state_ * 6364136223846793005u + 1442695040888963407u; }
+    uint64_t state_ = 1;
+};
+// Every field's value in declaration order, element by element for tables.
+class Collector {
+  public:
+    template <class T> void operator()(T& v) { values.push_back(static_cast<uint64_t>(v)); }
+    template <class T, size_t N> void operator()(std::array<T, N>& a) {
+        for (T& v : a) values.push_back(static_cast<uint64_t>(v));
+    }
+    std::vector<uint64_t> values;
+};
+template <class V> void visit_fields(Machine& m, V& visitor) {
+    m.sections([&](const char*, auto& chip) { chip.fields(visitor); });
+}
+
+// The file's own round trip, whatever the values: every field of the record
+// filled with a value of its own is written and read back, field by field.
+TEST(SaveStateFormat, EveryFieldWithADistinctValueReadsBack) {
+    auto filled = std::make_unique<Machine>();
+    Filler fill;
+    visit_fields(*filled, fill);
+    auto read = std::make_unique<Machine>();
+    ASSERT_EQ(decode_record(encode_record(*filled), *read), StateStatus::Done);
+    Collector want, got;
+    visit_fields(*filled, want);
+    visit_fields(*read, got);
+    ASSERT_EQ(want.values.size(), got.values.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < want.values.size(); ++i)
+        if (want.values[i] != got.values[i] && differ++ < 5)
+            ADD_FAILURE() << "field value " << i << ": " << want.values[i] << " came back as "
+                          << got.values[i];
+    EXPECT_EQ(differ, 0u);
+}
+
 // Every field of the record comes back from a state, not only the ones the
 // state's own list names: the loaded record is compared with the saved one
 // byte for byte, so that a field left out of the file (read back as its
@@ -283,6 +330,9 @@ TEST_F(SaveState, EveryFieldOfTheRecordComesBack) {
 // it into the machine that wrote it (the demo ROM running the busy program
 // with the same tape), byte for byte.
 TEST_F(SaveState, StateOfTheFirstFormatStillLoads) {
+    // It was written with every frame waited for, the tape read or not: the
+    // slot clock's play position is in the record.
+    fast_load = false;
     boot(pattern(3000));
     const auto wrote = std::make_unique<Machine>(MO5);
     frames(10);
@@ -518,6 +568,53 @@ TEST_F(SaveState, F9SavesAndF10LoadsThroughTheHostKeys) {
     headless::queue_key_event(platform::host::KEY_F10, false);
     frames(2);
     EXPECT_NE(headless::title().find("not found"), std::string::npos) << headless::title();
+}
+
+// Page Up and Page Down choose among ten slots; slot 0 stays kestrane.sav,
+// the others are kestrane-N.sav; the title and the notices name the slot
+// and tell whether it holds a state.
+TEST_F(SaveState, SlotKeysChooseTheFileAndTheTitleTellsIt) {
+    boot(pattern(100));
+    const auto key = [&](uint8_t code) {
+        headless::queue_key_event(code, true);
+        headless::queue_key_event(code, false);
+        frames(2);
+        EXPECT_EQ(KEYstate[code], 0) << "no MO5 key";
+    };
+    const auto title_has = [](const std::string& part) {
+        return headless::title().find(part) != std::string::npos;
+    };
+    refresh_title(true);
+    EXPECT_FALSE(title_has("slot")) << "no slot told before one is used: " << headless::title();
+
+    // A byte the busy program leaves alone tells the two saved machines apart.
+    constexpr uint16_t MARK = 0x9000;
+    for (int i = 0; i < 3; ++i) key(platform::host::KEY_PAGE_UP);
+    EXPECT_TRUE(title_has(" - slot 3 empty - slot 3 (kestrane-3.sav) is empty"))
+        << headless::title();
+    map8(MARK, 0x33);
+    key(platform::host::KEY_F9);
+    EXPECT_TRUE(dir.exists("kestrane-3.sav"));
+    EXPECT_FALSE(dir.exists(STATE_FILE));
+    EXPECT_TRUE(title_has(" - slot 3 holds a state - slot 3: state saved to kestrane-3.sav"))
+        << headless::title();
+
+    for (int i = 0; i < 4; ++i) key(platform::host::KEY_PAGE_DOWN);
+    EXPECT_TRUE(title_has(" - slot 9 empty"))
+        << "0 and 9 are next to each other: " << headless::title();
+    key(platform::host::KEY_PAGE_UP);
+    EXPECT_TRUE(title_has("slot 0 (kestrane.sav) is empty")) << headless::title();
+    key(platform::host::KEY_F10);
+    EXPECT_TRUE(title_has("slot 0: no saved state: kestrane.sav not found")) << headless::title();
+    map8(MARK, 0x00);
+    key(platform::host::KEY_F9);
+    EXPECT_TRUE(dir.exists(STATE_FILE)) << "slot 0 is the file earlier versions wrote";
+
+    for (int i = 0; i < 3; ++i) key(platform::host::KEY_PAGE_UP);
+    EXPECT_TRUE(title_has("slot 3 (kestrane-3.sav) holds a state")) << headless::title();
+    key(platform::host::KEY_F10);
+    EXPECT_TRUE(title_has("slot 3: state loaded from kestrane-3.sav")) << headless::title();
+    EXPECT_EQ(read8(MARK), 0x33) << "slot 3's machine, not slot 0's";
 }
 
 } // namespace

@@ -106,8 +106,8 @@ TEST(SdlWindow, ShowsTheScreensAndDeliversKeysAndClicks) {
                              "dos 0", // grey Up: extended, scan code 72
                              "dos 72",
                              "dos 97",  // a
-                             "dos 130", // é typed on the host: code page 437
-                             "dos 135", // ç
+                             "dos 233", // é typed on the host: its code point
+                             "dos 231", // ç
                              "dos 9",   // Tab
                              "ready picture 1",
                              "key 3b 1", // F1

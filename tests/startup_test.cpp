@@ -109,7 +109,10 @@ TEST(Program, StartsAndPreparesCassetteFiles) {
     dir.write("OUT.K7", {1, 2, 3, 4});
     const ProcessResult r = run_program(dir);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> kept = dir.kept_outputs();
+    ASSERT_EQ(kept.size(), 1u) << "the last session's OUT.K7 kept";
+    EXPECT_EQ(dir.read(kept[0]), (std::vector<unsigned char>{1, 2, 3, 4}));
+    EXPECT_EQ(r.err, "The last session's OUT.K7 is kept as " + kept[0] + "\n");
     ASSERT_TRUE(dir.exists("OUT.K7"));
     EXPECT_TRUE(dir.read("OUT.K7").empty()) << "every start empties OUT.K7";
     ASSERT_TRUE(dir.exists("IN.K7")) << "a missing input cassette is created empty";

@@ -147,7 +147,7 @@ TEST_F(BarTest, ClickChoosesThePressedButtonOnRelease) {
     headless::queue_mouse(33, 10, 0, now + 40);
     EXPECT_EQ(Active_Bar(bar), 3);
     EXPECT_EQ(Get_Bar_Result(), BAR_OK);
-    EXPECT_EQ(_Etat_Boutons(), 0) << "returned after the release";
+    EXPECT_EQ(Etat_Boutons_Immediat(), 0) << "returned after the release";
     EXPECT_EQ(cells_text(30, 10, 9), " Trois ▄ ") << "raised again";
     EXPECT_EQ(headless::attribute_at(32, 10), attribute(WHITE, GREEN));
 }

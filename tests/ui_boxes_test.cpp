@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "ui/bar.h"
+#include "ui/boxes.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -21,10 +22,19 @@ namespace {
 
 using BoxTest = ToolkitTest;
 
-// Keys for the line editor: characters, and extended keys written as
-// "<L>" Left, "<R>" Right, "<D>" Delete.
+// Keys for the line editor: characters (UTF-8; past ASCII they come as the
+// host's typed text), and extended keys written as "<L>" Left, "<R>" Right,
+// "<D>" Delete.
 void type(const std::string& keys) {
     for (size_t i = 0; i < keys.size(); ++i) {
+        if (static_cast<unsigned char>(keys[i]) >= 0x80) {
+            size_t end = i + 1;
+            while (end < keys.size() && (static_cast<unsigned char>(keys[end]) & 0xC0) == 0x80)
+                ++end;
+            headless::queue_text(keys.substr(i, end - i));
+            i = end - 1;
+            continue;
+        }
         if (keys[i] == '<' && i + 2 < keys.size() && keys[i + 2] == '>') {
             const char k = keys[i + 1];
             headless::queue_extended_key(k == 'L'   ? SCAN_LEFT
@@ -53,8 +63,9 @@ TEST_F(BoxTest, InputEditsWithinItsLimits) {
         {"delete under the cursor", 8, "abcd<L><L><D>\r", "abd"},
         {"delete at the end does nothing", 8, "ab<D>\r", "ab"},
         {"right stops at the end of the text", 8, "ab<L><R><R><R>c\r", "abc"},
-        {"characters outside the accepted ranges", 8, "a\x01\x7e\xb0z\r", "az"},
-        {"accented letters are taken", 8, "\x82t\x82\r", "\x82t\x82"},
+        {"characters outside the accepted ranges", 8, "a\x01~░z\r", "az"},
+        {"accented letters are taken in code page 437", 8, "été\r", "\x82t\x82"},
+        {"a character the page lacks is dropped", 8, "a€b\r", "ab"},
         {"escape after typing empties", 8, "abc\x1b", ""},
         {"enter on nothing", 8, "\r", ""},
     };
@@ -99,7 +110,7 @@ TEST_F(BoxTest, ButtonWaitsEndOnReleaseOrWhenTheWindowCloses) {
     headless::queue_mouse(5, 5, 0, release);
     EXPECT_EQ(Etat_Boutons(), BUTTON_LEFT);
     EXPECT_GE(headless::pumps(), release) << "returned only after the release";
-    EXPECT_EQ(_Etat_Boutons(), 0);
+    EXPECT_EQ(Etat_Boutons_Immediat(), 0);
 
     headless::queue_mouse(5, 5, BUTTON_RIGHT); // held until the window closes
     headless::queue_quit(headless::pumps() + 40);
@@ -109,7 +120,7 @@ TEST_F(BoxTest, ButtonWaitsEndOnReleaseOrWhenTheWindowCloses) {
     headless::reset();
     headless::set_mouse_present(false);
     headless::queue_mouse(5, 5, BUTTON_LEFT);
-    EXPECT_EQ(_Etat_Boutons(), 0) << "no mouse, no buttons";
+    EXPECT_EQ(Etat_Boutons_Immediat(), 0) << "no mouse, no buttons";
     EXPECT_EQ(Souris_Presente(), 0);
 }
 
@@ -233,7 +244,7 @@ TEST_F(BoxTest, HardwareErrorShowsItsBoxAndMakesTheOperationFail) {
         const uint64_t now = headless::pumps();
         snapshot_screen_at(now + 30);
         headless::queue_text_key(KEY_ENTER, now + 60);
-        EXPECT_EQ(_Hardware_Handler(c.error), c.value) << c.name;
+        EXPECT_EQ(Hardware_Handler(c.error), c.value) << c.name;
         ASSERT_TRUE(restore_snapshot()) << c.name;
         const std::string message = c.message;
         const int length = static_cast<int>(cp437(message).size());

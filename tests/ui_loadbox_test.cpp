@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -55,8 +60,8 @@ TEST_F(Loadbox, ListsMatchingFilesButTheEmulatorsOwnAndShowsThemPrintable) {
            "a_name_longer_than_the_list.k7", "k7"});
     ui::Set_Advanced_Color(ui::MAGENTA, ui::LIGHT_GREY);
     // The screen copied once the choice is made, then the window closed.
-    // "my game.k7" chosen by a click in the list.
-    Script().click(25, 12);
+    // "my game.k7" chosen by a click in the list, below the folder above.
+    Script().click(25, 13);
     const uint64_t seen = headless::pumps() + 200;
     headless::queue_quit(seen + 20);
     std::string chosen = "untouched";
@@ -72,12 +77,14 @@ TEST_F(Loadbox, ListsMatchingFilesButTheEmulatorsOwnAndShowsThemPrintable) {
     EXPECT_EQ(foreground_at(26, 6), ui::BLUE) << "title on the green bar";
     EXPECT_EQ(background_at(26, 6), ui::GREEN);
     EXPECT_EQ(cells_text(26, 8, 8), "Fichiers");
-    // Right-aligned in 12, cut to the list's 18 cells; the own cassettes, the
-    // other extensions and the bare "k7" left out; a character code page 437
-    // lacks shown as '?'.
-    const char* rows[] = {"     GAME.K7      ", "a_name_longer_than", "     café.k7      ",
-                          "  my game.k7      ", "     ?uro.K7      ", "                  "};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(cells_text(22, 9 + i, 18), rows[i]) << "row " << 9 + i;
+    EXPECT_EQ(cells_text(19, 7, 38).substr(0, dir.path().size()), dir.path()) << "the folder";
+    // Right-aligned in 12, cut to the list's 18 cells, after the folder above;
+    // the own cassettes, the other extensions and the bare "k7" left out; a
+    // character code page 437 lacks shown as '?'.
+    const char* rows[] = {"         ../      ", "     GAME.K7      ", "a_name_longer_than",
+                          "     café.k7      ", "  my game.k7      ", "     ?uro.K7      ",
+                          "                  "};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(cells_text(22, 9 + i, 18), rows[i]) << "row " << 9 + i;
     EXPECT_EQ(cells_text(45, 16, 9), "Fichier :");
     EXPECT_EQ(cells_text(45, 17, 12), "my game.k7  ");
     EXPECT_EQ(background_at(45, 17), ui::CYAN) << "the name field";
@@ -146,35 +153,241 @@ TEST_F(Loadbox, OkWithoutAChoiceAndAnnuleAfterOneAnswerNo) {
     }
 }
 
-TEST_F(Loadbox, DirectoryWithOnlyTheOwnCassettesGivesTheNoFileBox) {
+// With nothing but the player's own files, the folder above is all there is
+// to list; the box says there is nothing only where there is no folder above
+// either (the root: a folder made the root of a process of its own).
+TEST_F(Loadbox, OnlyTheOwnCassettesListTheFolderAboveAndTheRootGivesTheNoFileBox) {
     files({"IN.K7", "OUT.K7", "readme.txt"});
-    // The box seen while it waits, then closed by its OK.
     const uint64_t start = headless::pumps();
-    headless::queue_text_key(ui::KEY_ENTER, start + 60);
+    Script().keys({ui::KEY_ESCAPE, ALT_A, 'a'});
     std::string chosen;
-    EXPECT_EQ(run(chosen, start + 30), 0);
-    EXPECT_FALSE(platform::quit_requested()) << "the box ended by its OK";
-    EXPECT_EQ(ui::window_count(), 0);
+    EXPECT_EQ(run(chosen, start + 10), 0);
+    EXPECT_FALSE(platform::quit_requested()) << "ended by Annule";
     ASSERT_TRUE(restore_snapshot());
-    bool found = false;
-    for (int row = 12; row <= 17; ++row)
-        found = found || row_utf8(row).find("Aucun fichier concernés trouvé sur le disque.") !=
-                             std::string::npos;
-    EXPECT_TRUE(found) << "the box's message";
-    EXPECT_EQ(cells_text(26, 8, 8), "........") << "the list was never shown";
+    EXPECT_EQ(cells_text(22, 9, 18), "         ../      ");
+    EXPECT_EQ(cells_text(22, 10, 18), std::string(18, ' '));
+
+    if (geteuid() != 0) GTEST_SKIP() << "a root of its own needs root";
+    EXPECT_EXIT(
+        {
+            if (chroot(dir.path().c_str()) != 0 || chdir("/") != 0) std::_Exit(2);
+            start_toolkit();
+            const uint64_t now = headless::pumps();
+            headless::queue_text_key(ui::KEY_ENTER, now + 60);
+            snapshot_screen_at(now + 30);
+            std::string none;
+            const int answer = ui::Get_File_Name("*.K7", none);
+            bool box = false;
+            if (restore_snapshot())
+                for (int row = 12; row <= 17; ++row)
+                    box = box || row_utf8(row).find("Aucun fichier concernés trouvé sur le "
+                                                    "disque.") != std::string::npos;
+            const bool list_shown = cells_text(26, 8, 8) != "........";
+            std::fprintf(stderr, "answer %d box %d list %d quit %d\n", answer, box, list_shown,
+                         platform::quit_requested());
+            std::_Exit(answer == 0 && box && !list_shown && !platform::quit_requested() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "answer 0 box 1 list 0 quit 0");
 }
 
-// A directory larger than a list holds: the first 5000 names, in order.
-TEST_F(Loadbox, SixThousandFilesFillTheListToItsLimit) {
-    for (int i = 0; i < 6000; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "F%04d.K7", i);
-        dir.write(name, {});
+// A folder larger than a list holds: the first 5000 entries, in order, the
+// folders first.
+TEST_F(Loadbox, SixThousandEntriesFillTheListToItsLimit) {
+    struct Case {
+        const char* name;
+        int folders, files;
+        std::vector<int> keys;
+        const char* chosen;
+    } cases[] = {
+        {"files: '..' and 4999 of them", 0, 6000, {ALT_F, END, ui::KEY_ENTER}, "F5998.K7"},
+        {"folders, then the files that still fit",
+         3000,
+         3000,
+         {ALT_F, END, ui::KEY_ENTER},
+         "F2998.K7"},
+        {"letters jump to the first folder, then to the first file",
+         3000,
+         3000,
+         {ALT_F, 'd', 'f', ui::KEY_ENTER},
+         "F1000.K7"},
+    };
+    for (const Case& c : cases) {
+        TempDir big;
+        ChangeDir there(big.path());
+        start_toolkit();
+        for (int i = 0; i < c.folders; ++i)
+            std::filesystem::create_directory(big.file("D" + std::to_string(1000 + i)));
+        for (int i = 0; i < c.files; ++i) big.write("F" + std::to_string(1000 + i) + ".K7", {});
+        Script script;
+        for (int key : c.keys) script.keys({key});
+        script.keys({ALT_A, ui::KEY_ENTER});
+        std::string chosen;
+        EXPECT_EQ(ui::Get_File_Name("*.K7", chosen), 1) << c.name;
+        EXPECT_EQ(chosen, c.chosen) << c.name;
     }
-    Script().keys({ALT_F, END, ui::KEY_ENTER, ALT_A, ui::KEY_ENTER});
+}
+
+// The walk through folders, from a folder that holds
+//     empty/  link/ (to tapes/)  locked/  mes cassettes é/  tapes/  .cachées/  GAME.K7
+// with tapes/ holding sub/ (deep.k7), Deux.k7 and "un jeu.k7", and
+// "mes cassettes é/" holding café.k7. The list starts on the first file; on
+// the screen rows 9-16 hold ../ then the entries above in that order.
+class Walk : public Loadbox {
+  protected:
+    void SetUp() override {
+        Loadbox::SetUp();
+        for (const char* folder : {"empty", "locked", "mes cassettes \xC3\xA9", "tapes",
+                                   "tapes/sub", ".cach\xC3\xA9\x65s"})
+            std::filesystem::create_directory(dir.file(folder));
+        std::filesystem::create_directory_symlink("tapes", dir.file("link"));
+        files({"GAME.K7", "tapes/Deux.k7", "tapes/un jeu.k7", "tapes/sub/deep.k7",
+               "mes cassettes \xC3\xA9/caf\xC3\xA9.k7"});
+    }
+};
+
+// locked/ made unreadable once listed: a FIFO in its place.
+std::string locked_folder;
+void lock_folder() {
+    std::filesystem::remove(locked_folder);
+    mkfifo(locked_folder.c_str(), 0600);
+}
+
+TEST_F(Walk, EnterAndDoubleClicksWalkIntoFoldersAndChooseFiles) {
+    const std::string here = std::filesystem::canonical(dir.path()).string();
+    constexpr int HOME = extended(ui::SCAN_HOME);
+    constexpr int ENTER = ui::KEY_ENTER;
+    struct Case {
+        const char* name;
+        std::function<void(Script&)> script;
+        bool ok;            // then Alt+A, Enter: Ok (else the script's last click closed it)
+        std::string chosen; // under the folder, or bare for the working folder's
+        std::string folder; // the line above the list at the end, under the folder (UTF-8)
+    } cases[] = {
+        {"Enter on a folder lists it",
+         [](Script& s) {
+             s.keys({ALT_F, 't', ENTER, ENTER});
+         },
+         true, "/tapes/Deux.k7", "/tapes"},
+        {"'..' goes back up, onto the folder left",
+         [](Script& s) {
+             s.keys({ALT_F, 't', ENTER, HOME, ENTER, ENTER, 'u', ENTER});
+         },
+         true, "/tapes/un jeu.k7", "/tapes"},
+        {"two folders deep",
+         [](Script& s) {
+             s.keys({ALT_F, 't', ENTER, 's', ENTER, ENTER});
+         },
+         true, "/tapes/sub/deep.k7", "/tapes/sub"},
+        {"a link to a folder is a folder",
+         [](Script& s) {
+             s.keys({ALT_F, 'l', ENTER, 'd', ENTER});
+         },
+         true, "/link/Deux.k7", "/link"},
+        {"names with spaces and UTF-8",
+         [](Script& s) {
+             s.keys({ALT_F, 'm', ENTER, 'c', ENTER});
+         },
+         true, "/mes cassettes \xC3\xA9/caf\xC3\xA9.k7", "/mes cassettes \xC3\xA9"},
+        {"a letter again goes on to the next name, round to the first",
+         [](Script& s) {
+             s.keys({ALT_F, 'l', 'l', 'l', ENTER, 'd', ENTER});
+         },
+         true, "/link/Deux.k7", "/link"},
+        {"an empty folder lists only '..'",
+         [](Script& s) {
+             s.keys({ALT_F, 'e', ENTER, ENTER, 'g', ENTER});
+         },
+         true, "GAME.K7", ""},
+        {"a file of the working folder comes back bare",
+         [](Script& s) {
+             s.keys({ALT_F, 'g', ENTER});
+         },
+         true, "GAME.K7", ""},
+        {"a click shows a folder, a double click goes in, one on a file confirms it",
+         [](Script& s) { s.instant_click(25, 14).double_click(25, 14).double_click(25, 12); },
+         false, "/tapes/un jeu.k7", "/tapes"},
+        {"a double click on a file of the working folder",
+         [](Script& s) { s.double_click(25, 16); }, false, "GAME.K7", ""},
+        {"two clicks on two entries are no double click",
+         [](Script& s) {
+             s.instant_click(25, 11).instant_click(25, 12, 2).keys({'g', ENTER});
+         },
+         true, "GAME.K7", ""},
+        {"instant clicks on a file and on Ok",
+         [](Script& s) { s.instant_click(25, 16).pause(20).instant_click(47, 10); }, false,
+         "GAME.K7", ""},
+        {"an unreadable folder is refused, the list stays",
+         [](Script& s) {
+             s.keys({ALT_F, 'l', 'l', ENTER}).pause(30).keys({ENTER, 'g', ENTER});
+         },
+         true, "GAME.K7", ""},
+    };
+    for (const Case& c : cases) {
+        start_toolkit();
+        std::filesystem::remove(dir.file("locked"));
+        std::filesystem::create_directory(dir.file("locked"));
+        locked_folder = dir.file("locked");
+        headless::queue_call(lock_folder, headless::pumps() + 1);
+        Script script;
+        c.script(script);
+        // The dialog seen before its end: after the script, or between the
+        // two clicks that close it.
+        snapshot_screen_at(c.ok ? script.at() + 10 : script.at() - 10);
+        if (c.ok) script.keys({ALT_A, ENTER});
+        std::string chosen;
+        EXPECT_EQ(run(chosen), 1) << c.name;
+        EXPECT_FALSE(platform::quit_requested()) << c.name << ": ended by the script";
+        EXPECT_EQ(chosen, c.chosen[0] == '/' ? here + c.chosen : c.chosen) << c.name;
+        ASSERT_TRUE(restore_snapshot()) << c.name;
+        std::string line = cp(here + c.folder);
+        if (line.size() > 38) line = "..." + line.substr(line.size() - 35);
+        line.resize(38, ' ');
+        EXPECT_EQ(cells(19, 7, 38), line) << c.name;
+    }
+}
+
+// The refusal says which folder, in a box over the list.
+TEST_F(Walk, UnreadableFolderIsSaidInABox) {
+    locked_folder = dir.file("locked");
+    headless::queue_call(lock_folder, headless::pumps() + 1);
+    Script script;
+    script.keys({ALT_F, 'l', 'l', ui::KEY_ENTER});
+    snapshot_screen_at(script.at() + 30);
+    // The box's OK, then Tab from the list (it keeps the focus) to Annule.
+    script.pause(40).keys({ui::KEY_ENTER, ui::KEY_TAB, 'a'});
     std::string chosen;
-    EXPECT_EQ(run(chosen), 1);
-    EXPECT_EQ(chosen, "F4999.K7") << "the list's last entry";
+    EXPECT_EQ(run(chosen), 0);
+    EXPECT_FALSE(platform::quit_requested());
+    ASSERT_TRUE(restore_snapshot());
+    bool said = false;
+    for (int row = 12; row <= 17; ++row)
+        said =
+            said || row_utf8(row).find("Le dossier locked/ ne peut être lu.") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// Where it opens: the folder given, or the working one when that one cannot
+// be read.
+TEST_F(Walk, OpensInTheFolderGivenOrElseInTheWorkingFolder) {
+    const std::string here = std::filesystem::canonical(dir.path()).string();
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string chosen;
+    } cases[] = {
+        {"a folder given", here + "/tapes", here + "/tapes/Deux.k7"},
+        {"a folder given through '..'", here + "/tapes/sub/..", here + "/tapes/Deux.k7"},
+        {"none given", "", "GAME.K7"},
+        {"one that is not there", here + "/gone", "GAME.K7"},
+        {"a file", here + "/GAME.K7", "GAME.K7"},
+    };
+    for (const Case& c : cases) {
+        start_toolkit();
+        Script().keys({ALT_F, ui::KEY_ENTER, ALT_A, ui::KEY_ENTER});
+        std::string chosen;
+        EXPECT_EQ(ui::Get_File_Name("*.K7", chosen, c.folder), 1) << c.name;
+        EXPECT_EQ(chosen, c.chosen) << c.name;
+    }
 }
 
 TEST_F(Loadbox, QuitWhileWaitingClosesEverything) {
@@ -211,16 +424,40 @@ TEST_F(Loadbox, ClockIsShownOnlyWhenSwitchedOn) {
     }
 }
 
-TEST(LoadboxNames, ShownInCodePage437WithAStandIn) {
-    struct Case {
-        const char* name;
-        const char* shown; // UTF-8 of the code page 437 text
-    } cases[] = {
-        {"GAME.K7", "GAME.K7"},      {"caf\xC3\xA9 \xC3\xA0.k7", "café à.k7"},
-        {"\xE2\x82\xAC.k7", "?.k7"}, {"bad\xFF\xFE.k7", "bad??.k7"},
-        {"tab\there", "tab?here"},   {"cut\xC3", "cut?"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ui::listed_name(c.name), ui::cp437(c.shown)) << c.shown;
-}
-
 } // namespace
+
+// Another folder than the current one: its files are listed (its IN.K7 too,
+// a tape of the user's: only the working folder's are the player's own),
+// after '../' and its folders, its name shown above the list (its end, when
+// it is long), and the name handed back is the file's with that folder.
+TEST_F(Loadbox, AnotherFolderIsListedAndNamedAboveTheList) {
+    files({"HERE.K7"});
+    TempDir far;
+    const std::string deep = "a folder with a rather long name, deep down/";
+    std::filesystem::create_directories(far.file(deep));
+    for (const std::string& sub : {std::string(), deep}) {
+        start_toolkit();
+        for (const char* name : {"FAR.K7", "IN.K7"}) far.write(sub + name, {0x42});
+        const std::string folder =
+            sub.empty() ? far.path() : far.file(sub.substr(0, sub.size() - 1));
+        const std::string plain = std::filesystem::path(folder).lexically_normal().string();
+        const uint64_t seen = headless::pumps() + 100;
+        snapshot_screen_at(seen);
+        Script().pause(110).keys({ALT_F, ui::KEY_ENTER, ALT_A, ui::KEY_ENTER});
+        std::string chosen;
+        EXPECT_EQ(ui::Get_File_Name("*.K7", chosen, folder), 1) << folder;
+        EXPECT_EQ(chosen, plain + "/FAR.K7") << "the first file of that folder";
+        ASSERT_TRUE(restore_snapshot());
+        std::vector<std::string> rows = {"         ../      "};
+        if (sub.empty()) rows.push_back(deep.substr(0, 18)); // right-aligned in 12, cut to 18
+        rows.insert(rows.end(), {"      FAR.K7      ", "       IN.K7      "});
+        rows.push_back(std::string(18, ' ')); // HERE.K7 is not listed
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(cells_text(22, 9 + static_cast<int>(i), 18), rows[i])
+                << folder << ", row " << 9 + i;
+        std::string shown = cp(plain);
+        if (shown.size() > 38) shown = "..." + shown.substr(shown.size() - 35);
+        shown.resize(38, ' ');
+        EXPECT_EQ(cells(19, 7, 38), shown) << folder;
+    }
+}

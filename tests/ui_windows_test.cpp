@@ -9,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/text_screen.h"
+#include "ui/boxes.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -81,7 +82,7 @@ TEST_F(WindowTest, StackHoldsTwentyFiveWindowsAndNoneBelowEmpty) {
     EXPECT_EQ(Get_Window_Result(), WINDOW_STACK_LIMIT);
     EXPECT_EQ(window_count(), MAX_WINDOWS);
     EXPECT_EQ(screen_bytes(), full) << "nothing drawn";
-    _Set_Window(29, 11, 59, 19, SHADOW_GREY);
+    Set_Window_Shadow(29, 11, 59, 19, SHADOW_GREY);
     EXPECT_EQ(Get_Window_Result(), WINDOW_STACK_LIMIT) << "nor for a move";
     EXPECT_EQ(screen_bytes(), full);
     for (int i = 0; i < MAX_WINDOWS; ++i) Remove_Window();

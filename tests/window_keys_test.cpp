@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cassette/k7.h"
@@ -30,36 +31,102 @@ using platform::HostAction;
 std::vector<int> routed;
 void record_routed(uint8_t code, bool pressed) { routed.push_back(pressed ? code : -code); }
 
-// While the MO5 keyboard listens, F11, F12, Pause and Shift+Insert become
-// requests and reach it neither pressed nor let go; elsewhere they stay keys.
+// While the MO5 keyboard listens, the host's own keys become requests and
+// reach it neither pressed nor let go; elsewhere they stay keys. Home is
+// held for its action: it asks again when let go, even once the keyboard
+// no longer listens.
 TEST(HostKeys, OwnKeysBecomeRequestsAndNeverReachTheMo5) {
+    using Asked = std::vector<std::pair<HostAction, bool>>; // the action, pressed
     struct Case {
         const char* name;
-        bool callback;
+        bool callback;            // while the key goes down
+        bool callback_at_release; // while it is let go
         uint8_t code;
         unsigned modifiers;
         bool repeat;
-        std::vector<HostAction> requests;
+        Asked requests;
         std::vector<int> received;
         std::vector<int> queued;
     };
     const Case cases[] = {
-        {"F9", true, host::KEY_F9, 0, false, {HostAction::SaveState}, {}, {}},
-        {"F10", true, host::KEY_F10, 0, false, {HostAction::LoadState}, {}, {}},
-        {"F11", true, host::KEY_F11, 0, false, {HostAction::Sound}, {}, {}},
-        {"F12", true, host::KEY_F12, 0, false, {HostAction::Screenshot}, {}, {}},
-        {"Pause", true, host::KEY_PAUSE, 0, false, {HostAction::Pause}, {}, {}},
+        {"F9", true, true, host::KEY_F9, 0, false, {{HostAction::SaveState, true}}, {}, {}},
+        {"F10", true, true, host::KEY_F10, 0, false, {{HostAction::LoadState, true}}, {}, {}},
+        {"F11", true, true, host::KEY_F11, 0, false, {{HostAction::Sound, true}}, {}, {}},
+        {"F12", true, true, host::KEY_F12, 0, false, {{HostAction::Screenshot, true}}, {}, {}},
+        {"Pause", true, true, host::KEY_PAUSE, 0, false, {{HostAction::Pause, true}}, {}, {}},
+        {"Page Up",
+         true,
+         true,
+         host::KEY_PAGE_UP,
+         0,
+         false,
+         {{HostAction::NextSlot, true}},
+         {},
+         {}},
+        {"Page Down",
+         true,
+         true,
+         host::KEY_PAGE_DOWN,
+         0,
+         false,
+         {{HostAction::PreviousSlot, true}},
+         {},
+         {}},
+        {"Home is held",
+         true,
+         true,
+         host::KEY_HOME,
+         0,
+         false,
+         {{HostAction::Rewind, true}, {HostAction::Rewind, false}},
+         {},
+         {}},
+        {"Home let go with the keyboard gone",
+         true,
+         false,
+         host::KEY_HOME,
+         0,
+         false,
+         {{HostAction::Rewind, true}, {HostAction::Rewind, false}},
+         {},
+         {}},
         {"Shift+Insert",
+         true,
          true,
          host::KEY_INSERT,
          host::MOD_SHIFT,
          false,
-         {HostAction::Paste},
+         {{HostAction::Paste, true}},
          {},
          {}},
-        {"a host repeat asks nothing more", true, host::KEY_F12, 0, true, {}, {}, {}},
-        {"Insert alone is an MO5 key", true, host::KEY_INSERT, 0, false, {}, {0xD2, -0xD2}, {}},
-        {"on the text screen F12 is a DOS key", false, host::KEY_F12, 0, false, {}, {}, {0, 0x58}},
+        {"a host repeat asks nothing more", true, true, host::KEY_F12, 0, true, {}, {}, {}},
+        {"Insert alone is an MO5 key",
+         true,
+         true,
+         host::KEY_INSERT,
+         0,
+         false,
+         {},
+         {0xD2, -0xD2},
+         {}},
+        {"on the text screen F12 is a DOS key",
+         false,
+         false,
+         host::KEY_F12,
+         0,
+         false,
+         {},
+         {},
+         {0, 0x58}},
+        {"on the text screen Home is a DOS key",
+         false,
+         false,
+         host::KEY_HOME,
+         0,
+         false,
+         {},
+         {},
+         {0, 0x47}},
     };
     for (const Case& c : cases) {
         host::KeyRouter router;
@@ -70,16 +137,18 @@ TEST(HostKeys, OwnKeysBecomeRequestsAndNeverReachTheMo5) {
         press.pressed = true;
         press.repeat = c.repeat;
         press.modifiers = c.modifiers;
-        press.dos = c.callback ? host::NO_DOS_KEY : host::DOS_EXTENDED | c.code;
+        press.dos = c.callback ? host::NO_DOS_KEY : host::DOS_EXTENDED | (c.code & 0x7F);
         router.begin_poll();
         router.route(press);
+        router.set_callback(c.callback_at_release ? record_routed : nullptr);
         router.begin_poll();
         host::KeyEvent release = press;
         release.pressed = false;
         release.repeat = false;
         router.route(release);
-        std::vector<HostAction> requests;
-        for (const platform::HostRequest& r : router.requests()) requests.push_back(r.action);
+        Asked requests;
+        for (const platform::HostRequest& r : router.requests())
+            requests.push_back({r.action, r.pressed});
         EXPECT_EQ(requests, c.requests) << c.name;
         EXPECT_EQ(routed, c.received) << c.name;
         std::vector<int> queued;
@@ -114,11 +183,24 @@ TEST(HostKeys, TitleTellsEachState) {
     TitleState typing_notice = exact_normal;
     typing_notice.typing = true;
     typing_notice.notice = "screenshot kestrane-20261223-194500.png";
+    TitleState rewinding = full;
+    rewinding.rewinding = true;
+    TitleState loading = exact_normal;
+    loading.loading = true;
+    TitleState slot_empty = exact_normal;
+    slot_empty.slot = 3;
+    TitleState slot_saved = slot_empty;
+    slot_saved.slot = 0;
+    slot_saved.slot_holds_state = true;
     const Case cases[] = {
         {"exact speed, normal cassette", exact_normal,
          "Kestrane - exact speed - normal cassette - IN.K7 0 %"},
         {"full speed, 42 % read", full, "Kestrane - full speed - normal cassette - IN.K7 42 %"},
         {"paused", paused, "Kestrane - paused - normal cassette - IN.K7 42 %"},
+        {"rewinding, at whatever speed", rewinding,
+         "Kestrane - rewinding - normal cassette - IN.K7 42 %"},
+        {"loading at full speed", loading,
+         "Kestrane - loading at full speed - normal cassette - IN.K7 0 %"},
         {"sound off, protected, a named tape", muted_protected,
          "Kestrane - exact speed - sound off - protected cassette - jeu.K7 100 %"},
         {"an empty tape has no %", empty_tape, "Kestrane - exact speed - normal cassette - IN.K7"},
@@ -126,6 +208,10 @@ TEST(HostKeys, TitleTellsEachState) {
         {"typing, and a notice", typing_notice,
          "Kestrane - exact speed - normal cassette - IN.K7 0 % - typing (Escape stops) - "
          "screenshot kestrane-20261223-194500.png"},
+        {"an empty slot", slot_empty,
+         "Kestrane - exact speed - normal cassette - IN.K7 0 % - slot 3 empty"},
+        {"a slot with a state", slot_saved,
+         "Kestrane - exact speed - normal cassette - IN.K7 0 % - slot 0 holds a state"},
     };
     for (const Case& c : cases) EXPECT_EQ(window_title(c.state), c.title) << c.name;
 }

@@ -1,6 +1,6 @@
 // The host's keys in the real program's window under Xvfb: the title while
-// it runs and while paused, F12's PNG against the frozen window, and SIGTERM
-// while paused ending it cleanly.
+// it runs and while paused, F12's PNG against the frozen window, SIGTERM
+// while paused ending it cleanly; the save slot's keys and Home's rewind.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/demo_rom_font.h"
 #include "support/program_window.h"
 
 namespace {
@@ -68,3 +69,34 @@ TEST(HostKeysWindow, PauseTitleAndScreenshotInTheRealProgram) {
 }
 
 } // namespace
+
+// The slot keys and Home in the real program's window: the title names the
+// slot chosen and the state saved there, and while Home is held it says so
+// and the picture goes back to before the monitor's help was asked for.
+TEST(HostKeysWindow, SlotKeysAndHomeInTheRealProgram) {
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
+    ProgramWindow window(KESTRANE_BINARY, DEMO_ROM);
+    ASSERT_TRUE(window.run("time_travel_session.sh", 90));
+    EXPECT_EQ(window.text("status"), "0\n");
+    EXPECT_NE(window.text("title-slot").find(" - slot 3 empty - "), std::string::npos)
+        << window.text("title-slot");
+    EXPECT_NE(window.text("title-saved").find(" - slot 3 holds a state - "), std::string::npos)
+        << window.text("title-saved");
+    EXPECT_TRUE(window.dir().exists("kestrane-3.sav"));
+    EXPECT_FALSE(window.dir().exists("kestrane.sav")) << "slot 0 left alone";
+    EXPECT_EQ(window.text("title-rewinding").rfind("Kestrane - rewinding - ", 0), 0u)
+        << window.text("title-rewinding");
+    EXPECT_EQ(window.text("title-after").rfind("Kestrane - exact speed - ", 0), 0u)
+        << window.text("title-after");
+
+    const std::vector<uint8_t> rom = demo_rom_image();
+    const Mo5Shot help(window.dir(), "help.png"), rewound(window.dir(), "rewound.png");
+    ASSERT_TRUE(help.whole());
+    ASSERT_TRUE(rewound.whole());
+    EXPECT_EQ(help.row(rom, 12).rfind("> H", 0), 0u) << help.row(rom, 12);
+    EXPECT_NE(help.row(rom, 13), "") << "the help's first line";
+    // Back to before Enter was typed: the prompt (H after it or not yet),
+    // no help.
+    EXPECT_EQ(rewound.row(rom, 12).rfind(">", 0), 0u) << rewound.row(rom, 12);
+    EXPECT_EQ(rewound.row(rom, 13), "");
+}

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "support/machine_programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,12 +22,8 @@ using Bytes = std::vector<unsigned char>;
 // Saves the bytes first, first + 1, ... to tape for ever:
 //     LDS #$8000 / LDA #first / loop: JSR $F1AF / INCA / BRA loop
 Bytes tape_writer_rom(unsigned char first) {
-    const Bytes program = {0x10, 0xCE, 0x80, 0x00, 0x86, first, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA};
-    Bytes rom(16384, 0x12);
-    std::copy(program.begin(), program.end(), rom.begin());
-    rom[0x3FFE] = 0xC0;
-    rom[0x3FFF] = 0x00;
-    return rom;
+    return machine_programs::rom_running(
+        {0x10, 0xCE, 0x80, 0x00, 0x86, first, 0xBD, 0xF1, 0xAF, 0x4C, 0x20, 0xFA});
 }
 
 const Bytes DEMO = tape_writer_rom(0x00);

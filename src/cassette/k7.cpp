@@ -50,7 +50,7 @@ void fail_output(int error) {
 }
 
 void append_output(uint16_t byte) {
-    if (!K7out || cassette_host.out_failed) return;
+    if (!K7out || cassette_host.out_failed || cassette_host.rehearsing) return;
     cassette_host.out_pending[cassette_host.out_count++] = static_cast<uint8_t>(byte);
     if (cassette_host.out_count == cassette_host.out_pending.size()) flush_cassette_output();
 }
@@ -78,6 +78,29 @@ FILE* open_input_cassette() {
 }
 
 } // namespace
+
+int keep_last_output(std::string& kept) {
+    kept.clear();
+    int error = 0;
+    if (platform::path_kind(OUT_K7, false, error) != platform::PathKind::Regular ||
+        platform::path_size(OUT_K7) <= 0)
+        return 0;
+    platform::DateTime when{};
+    if (!platform::file_time(OUT_K7, when)) when = platform::local_time();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "OUT-%04d%02d%02d-%02d%02d%02d", when.year, when.month,
+                  when.day, when.hour, when.minute, when.second);
+    // Two sessions ended within one second, or a name the user gave a file.
+    constexpr int MAX_TRIES = 100;
+    for (int n = 1; n <= MAX_TRIES; ++n) {
+        const std::string name =
+            std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".K7";
+        error = platform::rename_new(OUT_K7, name.c_str());
+        if (error == 0) kept = name;
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
 
 bool open_cassettes() {
     int error = 0;
@@ -121,6 +144,17 @@ void reset_cassette() {
     cassette_host = CassetteHost{};
 }
 
+void begin_tape_rehearsal() {
+    cassette_host.rehearsing = true;
+    cassette_host.trap_reads_rehearsed = cassette_host.trap_reads;
+}
+
+void end_tape_rehearsal() {
+    cassette_host.rehearsing = false;
+    cassette_host.trap_reads = cassette_host.trap_reads_rehearsed;
+    if (K7in && std::ftell(K7in) != static_cast<long>(K7pos)) seek_tape_to_position();
+}
+
 void perif() {
     switch (PC) {
     // PC is past the trap's opcode.
@@ -140,6 +174,7 @@ bool trap_data_byte(uint16_t pc, uint16_t& address) {
 }
 
 void readbit() {
+    ++cassette_host.trap_reads;
     const bool one = current_bit() != 0;
     const uint16_t v = read8(TAPE_BYTE);
     write8(TAPE_BYTE, ((v << 1) | (one ? 1 : 0)) & 0xFF);
@@ -231,6 +266,14 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
     if (chosen && status == K7CopyStatus::Copied) {
         const char* slash = std::strrchr(chosen, '/');
         cassette_host.inserted_name = slash ? slash + 1 : chosen;
+        // A relative name counts from the working folder.
+        std::string folder = slash ? std::string(chosen, static_cast<size_t>(slash - chosen)) : "";
+        if (slash == chosen) folder = "/";
+        if (folder.empty() || folder[0] != '/') {
+            const std::string here = platform::current_folder();
+            folder = folder.empty() ? here : here + "/" + folder;
+        }
+        cassette_host.inserted_folder = folder;
     }
     int error = 0;
     K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
@@ -240,6 +283,8 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
 }
 
 const std::string& tape_name() { return cassette_host.inserted_name; }
+
+const std::string& last_tape_folder() { return cassette_host.inserted_folder; }
 
 void rewind_k7() {
     if (K7in) std::rewind(K7in);

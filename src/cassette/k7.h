@@ -19,12 +19,20 @@ struct CassetteHost {
     FILE* K7in = nullptr;  // the input cassette, "IN.K7"; null reads as an empty tape
     FILE* K7out = nullptr; // the output cassette, "OUT.K7"
     std::string inserted_name = "IN.K7";
+    std::string inserted_folder; // the absolute folder it came from; empty until one is
     // Written with write(2), never through the stream's own buffer, so that
     // after a failed write nothing more reaches the file: what it holds stays
     // an unbroken prefix of what the MO5 saved.
     std::array<uint8_t, 4096> out_pending{};
     size_t out_count = 0;
     bool out_failed = false;
+    // Frames run ahead of the machine's own time are run again: what they
+    // write to tape is dropped, and the head goes back where it was.
+    bool rehearsing = false;
+    // Bits the read trap has delivered to the machine's own frames: the
+    // frame loop tells a load by them.
+    uint64_t trap_reads = 0;
+    uint64_t trap_reads_rehearsed = 0; // the count when the rehearsal began
 };
 inline CassetteHost cassette_host;
 
@@ -45,6 +53,14 @@ inline uint64_t& K7pos = MO5.k7.K7pos;
 inline constexpr const char* IN_K7 = "IN.K7";
 inline constexpr const char* OUT_K7 = "OUT.K7";
 
+// What a start does before it empties OUT.K7: an OUT.K7 that holds bytes
+// (the last session's tape) takes the name OUT-YYYYMMDD-HHMMSS.K7 of the
+// time it was last written, "-2", "-3"... added when that name is taken, by
+// a rename that never replaces a file; OUT.K7 is then missing. kept gets the
+// new name, empty when there was nothing to keep (no OUT.K7, an empty one,
+// or something else than a regular file). 0, or the errno of the failure,
+// OUT.K7 then left as it was.
+int keep_last_output(std::string& kept);
 // Creates (or empties) OUT.K7 and opens IN.K7, creating an empty one only
 // when it is missing. An IN.K7 that cannot be read (no permission, not a
 // regular file) is left as it is and the player stays empty, said on
@@ -68,6 +84,14 @@ bool cassette_output_failed();
 // Closes the cassettes and puts every cassette variable, in the record and
 // in cassette_host, back to its start state.
 void reset_cassette();
+
+// Frames run ahead of the machine's own time, to be thrown away: from the
+// beginning to the end of the rehearsal nothing the MO5 writes reaches
+// OUT.K7 and the bits read are not counted; at the end the open IN.K7 is
+// put back at K7pos (the record's, put back by then), so that the tape is
+// where the machine left it.
+void begin_tape_rehearsal();
+void end_tape_rehearsal();
 
 // The trap dispatcher: runs the cassette operation of the ROM site whose trap
 // just executed, told apart by PC.
@@ -123,6 +147,9 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress = nullptr);
 // The name the tape in the player goes by: the file last inserted, without
 // its folder, or IN.K7 when none was.
 const std::string& tape_name();
+// The folder, as an absolute path, of the file last inserted (by the menu, a
+// drop or the command line); empty when none was.
+const std::string& last_tape_folder();
 // The control menu's rewind: the tape back at its start.
 void rewind_k7();
 

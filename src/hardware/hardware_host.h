@@ -1,7 +1,8 @@
 // What the hardware layer keeps beside the machine record: the page table
 // (a cache derived from the record), whether the picture is on the host's
 // screen, the speaker's level between two sound events, the sound switch,
-// and how the machine wired its chips. None of it is saved with a state.
+// how the machine wired its chips, and whether the joystick cells show a
+// pad's contact. None of it is saved with a state.
 #pragma once
 
 #include <array>
@@ -42,6 +43,8 @@ struct HardwareHost {
     std::atomic<bool> muted{false}; // read by the slot clock's thread
     PiaWiring wiring;
     BusObserver observer = nullptr;
+    // The joystick cells last computed show a contact a pad held.
+    bool pad_contacts_shown = false;
 };
 
 inline HardwareHost hardware_host;
@@ -56,4 +59,5 @@ inline void reset_hardware_host() {
     h.muted = false;
     h.wiring = PiaWiring{};
     h.observer = nullptr;
+    h.pad_contacts_shown = false;
 }

@@ -1,10 +1,11 @@
-// Keyboard state, key map and joysticks: the PC key events turned into what
-// the MO5 reads from its two PIAs.
+// Keyboard state, key map and joysticks: the PC key events and the pads the
+// host reads turned into what the MO5 reads from its two PIAs.
 #include "hardware/keyb.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "hardware/hardware_host.h"
 #include "hardware/pia.h"
 #include "platform/platform.h"
 
@@ -39,8 +40,10 @@ void default_map() {
     joy2 = DEFAULT_JOY2;
 }
 
-// Contacts are closed (0) while their key is down.
-inline uint16_t open_bit(uint8_t code, int bit) { return KEYstate[code] ? 0 : (1 << bit); }
+// Contacts are closed (0) while their key is down or a pad holds them.
+inline uint16_t open_bit(uint8_t code, bool pad_holds, int bit) {
+    return KEYstate[code] || pad_holds ? 0 : (1 << bit);
+}
 
 // ---- "remap.key" ----
 
@@ -178,24 +181,40 @@ void setup_fkey() {
 
 void refresh_answers() {
     pia_keyboard_line((keyboard_answer(ORB) & 0x80) == 0);
+    // A contact is closed when its key or the joystick's pad says so.
+    const platform::PadState pad1 = platform::pad_state(1), pad2 = platform::pad_state(2);
     uint16_t port_a = 0;
-    for (int i = 0; i < 4; ++i) port_a |= open_bit(joy1[i], i) | open_bit(joy2[i], i + 4);
-    pia_joystick_lines(port_a, open_bit(joy1[4], 6) | open_bit(joy2[4], 7));
+    for (int i = 0; i < 4; ++i)
+        port_a |= open_bit(joy1[i], pad1.held[i], i) | open_bit(joy2[i], pad2.held[i], i + 4);
+    pia_joystick_lines(port_a, open_bit(joy1[4], pad1.held[platform::PAD_FIRE], 6) |
+                                   open_bit(joy2[4], pad2.held[platform::PAD_FIRE], 7));
+    hardware_host.pad_contacts_shown = pad1.any() || pad2.any();
 }
 
-void KEYB_Scanmode() {
-    // Keys held when the emulation left are let go: the answers change as
-    // their releases would change them, so a direction held into the debugger
-    // does not stay closed. With none held, the cells stay as they are (at
-    // start, the second PIA's all ones until the first key event).
+void release_keys() {
+    // The answers change as the releases would change them, so a direction
+    // held into the debugger does not stay closed, and what the pads hold
+    // now (they went on being read) shows. With nothing held before or now,
+    // the cells stay as they are (at start, the second PIA's all ones until
+    // the first key event).
     const bool any_held =
         std::any_of(KEYstate.begin(), KEYstate.end(), [](uint16_t k) { return k != 0; });
     KEYstate.fill(0);
-    if (any_held) refresh_answers();
-    platform::set_key_callback(scankey);
+    if (any_held || hardware_host.pad_contacts_shown || platform::pad_state(1).any() ||
+        platform::pad_state(2).any())
+        refresh_answers();
 }
 
-void KEYB_Restore() { platform::set_key_callback(nullptr); }
+void KEYB_Scanmode() {
+    release_keys();
+    platform::set_key_callback(scankey);
+    platform::set_pad_callback(refresh_answers);
+}
+
+void KEYB_Restore() {
+    platform::set_key_callback(nullptr);
+    platform::set_pad_callback(nullptr);
+}
 
 void scankey(uint8_t code, bool pressed) {
     KEYstate[code] = pressed ? 0xFFFF : 0;

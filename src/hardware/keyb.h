@@ -1,6 +1,7 @@
-// The MO5 keyboard and joysticks seen through the PC keyboard: which PC keys
-// are down, which PC key stands for each MO5 key number and joystick contact
-// (with "remap.key" to change them), and the answers the PIAs give.
+// The MO5 keyboard and joysticks seen through the PC keyboard and the host's
+// game pads: which PC keys are down, which PC key stands for each MO5 key
+// number and joystick contact (with "remap.key" to change them), and the
+// answers the PIAs give.
 #pragma once
 
 #include <array>
@@ -32,16 +33,23 @@ void setup_fkey();
 // opened or is not a regular file (the map is then left as it is).
 bool apply_key_map(const char* path);
 
-// Every key up, the answers of both PIAs let go of the keys that were held,
-// and the key events of the host delivered to scankey.
+// Every key up, the answers of both PIAs let go of the keys that were held
+// (with what the pads hold now), and the key events of the host delivered to
+// scankey, its pads' changes to refresh_answers.
 void KEYB_Scanmode();
-// The host's keys back to the text screen; KEYstate stays as it is.
+// The host's keys back to the text screen; KEYstate stays as it is, and so
+// do the joystick cells whatever the pads do.
 void KEYB_Restore();
+// Every key up: the answers computed again when that changes them (a key
+// was held, or a pad's contact was shown or is held now).
+void release_keys();
 // One press or release: the key table, then the keyboard answer and the
 // joystick contacts computed again at once.
 void scankey(uint8_t code, bool pressed);
 
 // Every key up and the default map, as at program start.
 void reset_keyboard();
-// The answers of both PIAs' input lines computed again from KEYstate.
+// The answers of both PIAs' input lines computed again from KEYstate and the
+// host's pads: a joystick contact is closed while its key is down or the
+// joystick's pad holds it.
 void refresh_answers();

@@ -3,8 +3,11 @@
 // the --help text are both made.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+
+#include "platform/platform.h"
 
 inline constexpr int EXIT_USAGE = 2; // a bad command line: nothing was touched
 
@@ -24,14 +27,30 @@ struct Options {
     std::string trace{};   // --trace FILE, made absolute: every instruction's line from the start
     std::string symbols{}; // --symbols FILE, made absolute: names for the debugger's addresses
     std::string control{}; // --control PATH, made absolute: the control socket
+    // --pad1 N, --pad2 N: the pad playing joystick 1 and 2 (platform::PAD_NONE: none).
+    std::array<int, 2> pads = platform::PadSettings{}.pad_of_joystick;
+    bool sound_off = false;    // "sound = off" in the settings: the machine starts muted
+    std::string config{};      // --config FILE, made absolute; empty: the user's settings file
+    bool no_config = false;    // --no-config: no settings file is read
+    int run_ahead = 0;         // --run-ahead N: frames the picture is shown ahead, 0 to 3
+    bool no_fast_load = false; // --no-fast-load: the speed chosen kept while the tape is read
 };
 
-// Reads the arguments into options. Every file and folder named is checked
-// here, so that a bad command line stops the program before it touches
-// anything. Returns the exit status when the program is to end at once:
-// 0 after --help or --version (printed on standard output), EXIT_USAGE after
-// one line on standard error and the usage hint. Nothing when it is to run.
+// Reads the settings file (the user's, the one --config names, or none with
+// --no-config), then the arguments over it, into options. Every file and
+// folder named is checked here, so that a bad command line stops the program
+// before it touches anything. Returns the exit status when the program is to
+// end at once: 0 after --help or --version (printed on standard output;
+// no settings file is read then), EXIT_USAGE after one line on standard error
+// and the usage hint (a --config file that cannot be read is one). Nothing
+// when it is to run.
 std::optional<int> parse_command_line(int argc, char* const argv[], Options& options);
+
+// Applies the lines of a settings file to options, each value checked as the
+// command line checks it, relative paths taken from the file's folder. A bad
+// line, an unknown key or a bad value is said on standard error with the
+// file's name and the line's number, and skipped.
+void apply_settings(const std::string& text, const std::string& file, Options& options);
 
 // The --help text.
 std::string usage_text();

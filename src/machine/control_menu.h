@@ -27,19 +27,22 @@ MenuExit Start_Interface();
 // Deletes the bar, closes the two menu windows and puts the cursor shape back.
 void Termine();
 
-// The insert action's choice: the file selector on "*.K7", then the chosen
-// file copied onto IN.K7, which is reopened at its start in any case (a
-// cancelled choice is a rewind). A failed copy is said in a message box and
-// leaves IN.K7 as it was.
+// The insert action's choice: the file selector on "*.K7", opened in the
+// folder of the tape last inserted in this run, else the one the state file
+// remembers from an earlier run, else the one the program was started from;
+// then the chosen file copied onto IN.K7, which is reopened at its start in
+// any case (a cancelled choice is a rewind); its folder is remembered. A
+// failed copy is said in a message box and leaves IN.K7 as it was.
 K7CopyStatus InsereK7();
-// Option 2: asks for a name, adds ".K7" when it has no extension, refuses an
-// empty name or one holding "/" (or "." and ".."), asks before replacing a
-// file, then copies OUT.K7 (flushed first) there and says how it went.
+// Option 2: asks for a name (Escape gives it up silently), adds ".K7" when it
+// has no extension, refuses an empty name or one holding "/" (or "." and
+// ".."), asks before replacing a file, then copies OUT.K7 (flushed first)
+// there and says how it went.
 void save_output_as();
 // What option 2 makes of a typed name.
 enum class SaveName {
     Ok,       // name holds the file's name
-    Empty,    // nothing typed (or the input was left with Escape)
+    Empty,    // nothing typed before Enter
     HasSlash, // a name holding "/" would reach another directory
     NotAFile, // "." or "..", which name directories
 };

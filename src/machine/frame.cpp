@@ -1,7 +1,11 @@
 // The frame loop: 20 000 cycles of processor time per frame in three phases of
 // the gate array's display bit, the sound swap, the function keys, the wait for
-// the frame clock and the once-per-frame interrupt of the system PIA.
+// the frame clock (not while the tape is read) and the once-per-frame
+// interrupt of the system PIA; the frames run ahead for the picture, and the
+// frames of going back while Home is held.
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
@@ -16,6 +20,8 @@
 #include "machine/control_menu.h"
 #include "machine/host_keys.h"
 #include "machine/machine.h"
+#include "machine/rewind.h"
+#include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
 #include "platform/platform.h"
@@ -47,26 +53,29 @@ constexpr Phase PHASES[] = {
     {0x00, FRAME_DISPLAY_START}, {0x80, FRAME_DISPLAY_END}, {0x00, FRAME_CYCLES}};
 
 // The frame's cycles, from the phase it stands in; false when the debugger
-// stopped the processor first.
-bool normal_frame() {
+// stopped the processor first. A frame run ahead keeps the sound being
+// played: it does not swap.
+bool normal_frame(bool swap_sound) {
     while (loop.stage < FRAME_END) {
         const Phase& phase = PHASES[loop.stage];
         set_ga3(phase.ga3);
         if (run_to(phase.end) && ++loop.stage == FRAME_END) {
             cl -= FRAME_CYCLES; // the last instruction's overshoot belongs to the next frame
-            if (rtsound) SWAP_SOUND(cl);
+            if (rtsound && swap_sound) SWAP_SOUND(cl);
         }
         if (stop_pending()) return false;
     }
     return true;
 }
 
-// Protected cassette: a half-bit of tape signal after every 416 cycles.
-bool protected_frame() {
+// Protected cassette: a half-bit of tape signal after every 416 cycles;
+// polled counts the slices that ended with the processor's last operand on
+// port A. False when the debugger stopped the processor first.
+bool protected_frame(int& polled) {
     while (loop.slice < K7_SLICES) {
-        const bool whole = run_to(K7_SLICE_CYCLES);
-        if (whole) {
+        if (run_to(K7_SLICE_CYCLES)) {
             cl -= K7_SLICE_CYCLES;
+            if (M == PORT_A) ++polled;
             readbitstrict();
             ++loop.slice;
         }
@@ -77,15 +86,40 @@ bool protected_frame() {
     return true;
 }
 
-// The request, when the system PIA enables it, with its flag raised; false
-// when the debugger stopped on what the request stacked.
-// The frame is over: the next starts with its first phase.
+// After each frame of the machine's own: whether it read the tape.
+void note_tape_reading(bool read) {
+    FrameLoopHost& host = machine_session.frame;
+    if (!host.fast_load) {
+        host.loading = false;
+    } else if (read) {
+        host.loading = true;
+        host.frames_not_reading = 0;
+    } else if (host.loading && ++host.frames_not_reading >= FAST_LOAD_LINGER) {
+        host.loading = false;
+    }
+}
+
+// Whether the frames wait for the frame clock: at exact speed unless the
+// tape is being read, and at full speed while the user holds an MO5 key (one
+// that would repeat hundreds of times).
+bool frames_waited() { return (exact && !machine_session.frame.loading) || user_holds_mo5_key(); }
+
+// A go that checks every instruction for a breakpoint or a watchpoint: while
+// it runs, no state is kept for the rewind and Home does not go back, so that
+// the stop it waits for lands in the machine's one line of time.
+bool checked_go() { return going() && debug_checking(); }
+
+// The frame is over: the next starts with its first phase, and the rewind
+// keeps the state it starts from.
 void frame_done() {
     loop.stage = FRAME_START;
     ++machine_session.frame.frames;
     control_frame_ended();
+    if (!checked_go()) keep_frame();
 }
 
+// The request, when the system PIA enables it, with its flag raised; false
+// when the debugger stopped on what the request stacked.
 bool interrupt_request() {
     if (!(CRB & 0x01)) {
         frame_done();
@@ -111,6 +145,41 @@ bool interrupt_flag() {
     return true;
 }
 
+// Frames of the machine shown ahead of its own time: from the state after
+// this frame, the next ones run, interrupt and all, with the keys held now,
+// and the picture of the last is what the host shows; then the machine goes
+// back to that state. Their sound is never played (the buffer being played
+// stays; the one being stored comes back with the state), their tape writes
+// are dropped and the tape goes back. The picture is first drawn from the
+// machine as it is, since the frames before drew over the last one shown.
+void show_frames_ahead(int frames) {
+    std::vector<uint8_t>& saved = machine_session.frame.ahead;
+    saved.resize(sizeof(Machine));
+    platform::lock_audio(); // the slot clock moves its play position
+    std::memcpy(saved.data(), static_cast<const void*>(&MO5), sizeof(Machine));
+    platform::unlock_audio();
+    redraw();
+    begin_tape_rehearsal();
+    // Straight through, as no go checks them: the interrupt, then the
+    // frame's cycles, none of them counted as the machine's own.
+    int polled = 0;
+    for (int i = 0; i < frames; ++i) {
+        if (CRB & 0x01) {
+            pia_frame_flag(true);
+            if (!(CC & CC_I)) IRQ();
+            if (cl < IRQ_FLAG_CYCLES) run_to_cycle(IRQ_FLAG_CYCLES);
+            pia_frame_flag(false);
+        }
+        loop.stage = FRAME_START;
+        if (strictK7 == 1)
+            protected_frame(polled);
+        else
+            normal_frame(false);
+    }
+    put_record(saved.data(), true);
+    end_tape_rehearsal();
+}
+
 // While paused no frame runs: the window's events are still taken (Pause
 // again, F12, closing) without spinning.
 constexpr int PAUSE_WAIT_MS = 20;
@@ -124,12 +193,29 @@ void suspend_emulation() {
 }
 
 // And back: the keys to scankey, the picture repainted, the clock and the
-// sound started again.
+// sound started again. A rewind held into the text screen has ended there.
 void resume_emulation() {
+    set_rewinding(false);
     KEYB_Scanmode();
     graphmode();
     redraw();
     SYNC_Set();
+}
+
+// Home held: a frame of going back instead of a frame of running, at the
+// frame clock's pace whatever the speed.
+bool rewind_frame() {
+    step_back_in_time();
+    platform::pump_events();
+    take_host_requests();
+    if (platform::quit_requested()) {
+        suspend_emulation();
+        return false;
+    }
+    platform::wait_for_tick_change(last_tick);
+    last_tick = platform::tick();
+    refresh_title(false);
+    return true;
 }
 
 } // namespace
@@ -140,6 +226,7 @@ void show_stop() {
     debugger();
     resume_emulation();
 }
+bool loading_at_full_speed() { return machine_session.frame.loading; }
 
 void enter_emulation() {
     setup_fkey();
@@ -213,13 +300,27 @@ bool run_frame() {
         last_tick = platform::tick();
         return true;
     }
+    if (rewinding() && loop.stage == FRAME_START && !checked_go()) return rewind_frame();
     // A stop between two instructions is shown by the next call, and the
     // frame goes on from where it stopped.
-    if (loop.stage < FRAME_END && !(strictK7 == 1 ? protected_frame() : normal_frame()))
+    FrameLoopHost& host = machine_session.frame;
+    if (loop.stage < FRAME_END &&
+        !(strictK7 == 1 ? protected_frame(host.polled_slices) : normal_frame(true)))
         return true;
     if (loop.stage == FRAME_END) {
+        // The bits read since the last frame's body, its interrupt included.
+        note_tape_reading(host.polled_slices >= K7_POLLED_SLICES ||
+                          cassette_host.trap_reads != host.bits_read);
+        host.polled_slices = 0;
+        host.bits_read = cassette_host.trap_reads;
         // A killed run keeps every byte the MO5 saved before this point.
         flush_cassette_output();
+        // Frames at full speed are not shown one by one: nothing to run
+        // ahead. Nor while the debugger checks every instruction (a checked
+        // go, a trace): the frames ahead would meet its breakpoints and fill
+        // its trace with a time that is then undone.
+        if (host.run_ahead > 0 && frames_waited() && !debug_checking())
+            show_frames_ahead(host.run_ahead);
         platform::pump_events();
         take_host_requests();
         type_frame();
@@ -230,9 +331,8 @@ bool run_frame() {
             return false;
         }
         // Ticks missed by a slow frame are not made up: the next frame starts
-        // now. A key the user holds at full speed would repeat hundreds of
-        // times: the frames run at exact speed until it is let go.
-        if (exact || user_holds_mo5_key()) platform::wait_for_tick_change(last_tick);
+        // now.
+        if (frames_waited()) platform::wait_for_tick_change(last_tick);
         last_tick = platform::tick();
         refresh_title(false);
         if (!interrupt_request()) return true;

@@ -1,5 +1,6 @@
-// Pause, sound, screenshots, paste, dropped tapes and the window's title:
-// what the host's own keys and the window ask of the running machine.
+// Pause, sound, screenshots, paste, dropped tapes, pads plugged in and
+// unplugged, and the window's title: what the host's own keys, the window
+// and the pads ask of the running machine.
 #include "machine/host_keys.h"
 
 #include <array>
@@ -12,9 +13,11 @@
 #include "hardware/graph.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/rewind.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
+#include "machine/user_state.h"
 
 namespace {
 
@@ -65,6 +68,38 @@ void paste(const std::string& text) {
     }
 }
 
+std::string joysticks_text(int bits) {
+    if (bits == 3) return "joysticks 1 and 2";
+    return bits == 1 ? "joystick 1" : "joystick 2";
+}
+
+// A pad's name comes from the device: nothing in it may steer the terminal.
+std::string printable(const std::string& name) {
+    std::string text = name;
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
+// A pad plugged in or unplugged: which joysticks it plays, or played, in the
+// title and on standard output.
+void pad_news(const platform::HostRequest& request) {
+    const std::string pad =
+        "pad " + std::to_string(request.pad) + " (" + printable(request.text) + ")";
+    std::string text;
+    if (request.action == platform::HostAction::PadPlugged) {
+        text = request.joysticks ? pad + " plays " + joysticks_text(request.joysticks)
+                                 : pad + " plugged in, no joystick for it";
+    } else {
+        text = pad + " unplugged";
+        if (request.joysticks) text += ": " + joysticks_text(request.joysticks) + " on the keypad";
+    }
+    std::printf("Kestrane: %s\n", text.c_str());
+    std::fflush(stdout);
+    notice(text);
+    refresh_title(true);
+}
+
 void screenshot() {
     std::string name, error;
     if (take_screenshot(name, error)) {
@@ -79,7 +114,11 @@ void screenshot() {
 
 std::string window_title(const TitleState& state) {
     std::string title = "Kestrane";
-    title += state.paused ? " - paused" : state.full_speed ? " - full speed" : " - exact speed";
+    title += state.paused       ? " - paused"
+             : state.rewinding  ? " - rewinding"
+             : state.loading    ? " - loading at full speed"
+             : state.full_speed ? " - full speed"
+                                : " - exact speed";
     if (state.muted) title += " - sound off";
     title += state.protected_k7 ? " - protected cassette" : " - normal cassette";
     if (state.tape.empty()) {
@@ -88,6 +127,13 @@ std::string window_title(const TitleState& state) {
         title += " - " + state.tape;
         if (state.percent_read >= 0) title += " " + std::to_string(state.percent_read) + " %";
     }
+    for (size_t j = 0; j < state.pads.size(); ++j)
+        if (state.pads[j] != platform::PAD_NONE)
+            title +=
+                " - joystick " + std::to_string(j + 1) + ": pad " + std::to_string(state.pads[j]);
+    if (state.slot >= 0)
+        title += " - slot " + std::to_string(state.slot) +
+                 (state.slot_holds_state ? " holds a state" : " empty");
     if (state.typing) title += " - typing (Escape stops)";
     if (!state.notice.empty()) title += " - " + state.notice;
     return title;
@@ -96,12 +142,19 @@ std::string window_title(const TitleState& state) {
 TitleState title_state() {
     TitleState state;
     state.paused = keys.paused;
+    state.rewinding = rewinding();
     state.full_speed = exact == 0;
+    state.loading = loading_at_full_speed() && !state.full_speed;
     state.muted = sound_muted();
     state.protected_k7 = strictK7 == 1;
     state.typing = typing();
     if (K7in) state.tape = tape_name();
     state.percent_read = percent_read();
+    state.pads = {platform::joystick_pad(1), platform::joystick_pad(2)};
+    if (keys.slot_shown) {
+        state.slot = keys.slot;
+        state.slot_holds_state = slot_holds_state(keys.slot);
+    }
     if (!keys.notice.empty() && Clock::now() < keys.notice_until) state.notice = keys.notice;
     return state;
 }
@@ -166,6 +219,7 @@ bool drop_file(const std::string& path) {
     case K7CopyStatus::Copied:
         notice("tape inserted");
         inserted = true;
+        remember_tape(path);
         break;
     case K7CopyStatus::SourceUnreadable:
         std::fprintf(stderr, "Kestrane cannot read the tape %s\n", path.c_str());
@@ -183,11 +237,31 @@ bool drop_file(const std::string& path) {
 }
 
 void state_file(bool saving) {
-    const StateStatus status = saving ? save_state() : load_state();
-    const std::string message = state_message(status, saving);
+    const std::string file = state_slot_file(keys.slot);
+    const StateStatus status = saving ? save_state(file.c_str()) : load_state(file.c_str());
+    const std::string message =
+        "slot " + std::to_string(keys.slot) + ": " + state_message(status, saving, file.c_str());
     std::fprintf(stderr, "Kestrane: %s\n", message.c_str());
+    keys.slot_shown = true;
     notice(message);
     refresh_title(true);
+}
+
+void choose_slot(int step) {
+    keys.slot = ((keys.slot + step) % STATE_SLOTS + STATE_SLOTS) % STATE_SLOTS;
+    keys.slot_shown = true;
+    const std::string file = state_slot_file(keys.slot);
+    notice("slot " + std::to_string(keys.slot) + " (" + file + ") " +
+           (slot_holds_state(keys.slot) ? "holds a state" : "is empty"));
+    refresh_title(true);
+}
+
+int current_slot() { return keys.slot; }
+
+bool slot_holds_state(int slot) {
+    int error = 0;
+    return platform::path_kind(state_slot_file(slot).c_str(), true, error) ==
+           platform::PathKind::Regular;
 }
 
 void set_paused(bool paused) {
@@ -208,6 +282,9 @@ void take_host_requests() {
         switch (request.action) {
         case platform::HostAction::SaveState: state_file(true); break;
         case platform::HostAction::LoadState: state_file(false); break;
+        case platform::HostAction::NextSlot: choose_slot(1); break;
+        case platform::HostAction::PreviousSlot: choose_slot(-1); break;
+        case platform::HostAction::Rewind: set_rewinding(request.pressed); break;
         case platform::HostAction::Pause: set_paused(!keys.paused); break;
         case platform::HostAction::Sound:
             set_sound_muted(!sound_muted());
@@ -219,6 +296,8 @@ void take_host_requests() {
             break;
         case platform::HostAction::Paste: paste(request.text); break;
         case platform::HostAction::Drop: drop_file(request.text); break;
+        case platform::HostAction::PadPlugged:
+        case platform::HostAction::PadGone: pad_news(request); break;
         }
     }
 }

@@ -1,8 +1,9 @@
-// The host's own keys and the window while the emulation runs: pause, sound
-// on and off, screenshots, paste, dropped tapes, and the window's title that
-// tells the state of it all.
+// The host's own keys, the window and the pads while the emulation runs:
+// pause, sound on and off, screenshots, paste, dropped tapes, pads plugged in
+// and unplugged, and the window's title that tells the state of it all.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/platform.h"
@@ -10,13 +11,18 @@
 // What the title tells.
 struct TitleState {
     bool paused = false;
+    bool rewinding = false; // Home held: the machine's time runs backwards
+    bool loading = false;   // the tape is read at full speed, the speed chosen being exact
     bool full_speed = false;
     bool muted = false;
     bool protected_k7 = false;
     bool typing = false;
     std::string tape;      // the tape's name; empty when the player is empty
     int percent_read = -1; // how far the tape has been read; -1 for an empty tape
-    std::string notice;    // a passing message (a screenshot's name, a refused drop)
+    int slot = -1;         // the save slot, once one was chosen or used; -1: not told
+    bool slot_holds_state = false;
+    std::string notice;        // a passing message (a screenshot's name, a refused drop)
+    std::array<int, 2> pads{}; // the pad playing joystick 1 and 2; PAD_NONE for the keypad alone
 };
 // "Kestrane" and the state, in a fixed order.
 std::string window_title(const TitleState& state);
@@ -42,9 +48,17 @@ bool take_screenshot(std::string& name, std::string& error);
 // True when the tape was inserted.
 bool drop_file(const std::string& path);
 
-// F9 (saving) or F10: the state written to or read from kestrane.sav in the
-// working folder; the title and standard error say what happened.
+// F9 (saving) or F10: the state written to or read from the current slot's
+// file in the working folder (kestrane.sav until another slot is chosen);
+// the title and standard error say what happened, naming the slot.
 void state_file(bool saving);
+// Page Up (+1) or Page Down (-1): the next or the previous of the ten save
+// slots, 9 and 0 next to each other; a notice names the slot and its file
+// and tells whether it holds a state.
+void choose_slot(int step);
+int current_slot();
+// Whether the slot's file holds something to load (a regular file stands there).
+bool slot_holds_state(int slot);
 
 // Pause: the clock and the sound stopped (or started again); the machine
 // does not run while paused and the picture stays.

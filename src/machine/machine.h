@@ -96,6 +96,24 @@ inline int16_t& exact = MO5.frame.exact;
 // The speed enter_emulation starts at: exact unless the command line asked
 // for full speed.
 inline bool& start_full_speed = machine_session.frame.start_full_speed;
+// Frames the picture is shown ahead of the machine's own time, so that what
+// a key does shows that many frames sooner (--run-ahead; 0, the default,
+// shows the machine's own frame). Frames not waited for (full speed) are
+// shown as they come.
+inline int& run_ahead = machine_session.frame.run_ahead;
+inline constexpr int RUN_AHEAD_MAX = 3;
+// While the machine reads the tape it runs at full speed, whatever the speed
+// chosen, and goes back to it once reading stops (--no-fast-load: false).
+// Reading is the read trap delivering bits in normal cassette mode, or in
+// protected mode a program polling the tape bit: the processor's last
+// operand on port A at the end of K7_POLLED_SLICES of a frame's 50 slices
+// (a loader waits on the bit for the edge each slice ends with). Reading has
+// stopped after FAST_LOAD_LINGER frames without.
+inline bool& fast_load = machine_session.frame.fast_load;
+inline constexpr int K7_POLLED_SLICES = 20;
+inline constexpr int FAST_LOAD_LINGER = 10;
+// True while the tape is being read at full speed.
+bool loading_at_full_speed();
 
 // The emulation runs as
 //     enter_emulation();
@@ -106,8 +124,10 @@ inline bool& start_full_speed = machine_session.frame.start_full_speed;
 // events to scankey, a full repaint, cl = 0, the clock and the sound started,
 // exact speed (or full speed, start_full_speed).
 void enter_emulation();
-// One frame (normal or protected cassette), the OUT.K7 flush, one event
-// pump, the function keys, the exact-speed wait and the frame interrupt.
+// One frame (normal or protected cassette), the OUT.K7 flush, the frames
+// run ahead for the picture, one event pump, the function keys, the
+// exact-speed wait, the frame interrupt and the rewind's keeping; or, while
+// Home is held, a frame of going back.
 // False when the program is to end (the control menu's Quit, or the host
 // asked to quit): the
 // clock, the keys and the screen are then handed back to the host.

@@ -238,14 +238,20 @@ bool plausible(const Machine& s) {
 
 } // namespace
 
-std::vector<uint8_t> encode_state() {
+std::string state_slot_file(int slot) {
+    if (slot == 0) return STATE_FILE;
+    return "kestrane-" + std::to_string(slot) + ".sav";
+}
+
+namespace {
+
+std::vector<uint8_t> encode(Machine& record, Tape tape) {
     std::vector<uint8_t> out(STATE_MAGIC.begin(), STATE_MAGIC.end());
     put32(out, STATE_VERSION);
     const size_t count_at = out.size();
     put32(out, 0);
-    Tape tape = current_tape();
     uint32_t sections = 0;
-    for_each_section(MO5, tape, [&](const char* tag, auto&& fields) {
+    for_each_section(record, tape, [&](const char* tag, auto&& fields) {
         out.insert(out.end(), tag, tag + 4);
         const size_t size_at = out.size();
         put32(out, 0);
@@ -260,7 +266,9 @@ std::vector<uint8_t> encode_state() {
     return out;
 }
 
-StateStatus decode_state(const std::vector<uint8_t>& bytes) {
+// The file's structure read into a record (and the tape's identity), without
+// the checks of what a machine can be in: Done, or why the bytes are no state.
+StateStatus decode(const std::vector<uint8_t>& bytes, Machine& record, Tape& tape) {
     const size_t magic_seen = std::min(bytes.size(), STATE_MAGIC.size());
     if (!std::equal(bytes.begin(), bytes.begin() + static_cast<long>(magic_seen),
                     STATE_MAGIC.begin()))
@@ -288,13 +296,11 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
     if (bytes.size() - at > CHECKSUM_SIZE) return StateStatus::Damaged;
     if (get32(bytes.data() + at) != crc32(bytes.data(), at)) return StateStatus::Damaged;
 
-    // The sections this build knows are read into a fresh record: a field a
-    // section does not hold, or a section the file lacks, keeps the value a
-    // fresh record gives it; sections this build does not know are skipped.
-    auto candidate = std::make_unique<Machine>();
-    Tape tape;
+    // The sections this build knows are read into the record: a field a
+    // section does not hold, or a section the file lacks, keeps the value the
+    // record had; sections this build does not know are skipped.
     bool broken = false;
-    for_each_section(*candidate, tape, [&](const char* tag, auto&& fields) {
+    for_each_section(record, tape, [&](const char* tag, auto&& fields) {
         for (const auto& [name, place] : found) {
             if (name != std::string(tag, 4)) continue;
             Reader read(bytes.data() + place.first, bytes.data() + place.first + place.second);
@@ -302,23 +308,34 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
             broken = broken || read.broken();
         }
     });
-    if (broken || !plausible(*candidate)) return StateStatus::Damaged;
+    return broken ? StateStatus::Damaged : StateStatus::Done;
+}
+
+} // namespace
+
+std::vector<uint8_t> encode_state() { return encode(MO5, current_tape()); }
+
+std::vector<uint8_t> encode_record(Machine& record) { return encode(record, Tape{}); }
+
+StateStatus decode_record(const std::vector<uint8_t>& bytes, Machine& record) {
+    Tape tape;
+    return decode(bytes, record, tape);
+}
+
+StateStatus decode_state(const std::vector<uint8_t>& bytes) {
+    // Into a fresh record: what the file lacks keeps a fresh record's value.
+    auto candidate = std::make_unique<Machine>();
+    Tape tape;
+    if (const StateStatus status = decode(bytes, *candidate, tape); status != StateStatus::Done)
+        return status;
+    if (!plausible(*candidate)) return StateStatus::Damaged;
 
     // Checked: the machine takes it. Type-in's keys belong to the old one.
     stop_typing();
-    platform::lock_audio();
-    // Whether the slot clock runs is the host's, as it is now.
-    const int16_t running = rtsound;
-    MO5 = *candidate;
-    rtsound = running;
-    platform::unlock_audio();
-    map_pages();
+    put_record(candidate.get(), false);
     // Keys held when the state was saved are not held now: they are let go,
     // as when the emulation comes back from the menu.
-    if (std::any_of(KEYstate.begin(), KEYstate.end(), [](uint16_t k) { return k != 0; })) {
-        KEYstate.fill(0);
-        refresh_answers();
-    }
+    release_keys();
     if (graphics_shown()) redraw();
 
     const Tape now = current_tape();
@@ -326,6 +343,18 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
         return StateStatus::Done;
     rewind_k7();
     return StateStatus::OtherTape;
+}
+
+void put_record(const void* record, bool keep_play_position) {
+    platform::lock_audio();
+    // Whether the slot clock runs is the host's, as it is now.
+    const int16_t running = rtsound;
+    const uint16_t playing = rtclock;
+    std::memcpy(static_cast<void*>(&MO5), record, sizeof(Machine));
+    rtsound = running;
+    if (keep_play_position) rtclock = playing;
+    platform::unlock_audio();
+    map_pages();
 }
 
 StateStatus save_state(const char* path) {

@@ -10,6 +10,12 @@
 inline constexpr const char* STATE_FILE = "kestrane.sav";
 inline constexpr uint32_t STATE_VERSION = 1;
 
+// Save slots 0 to 9. Slot 0 is STATE_FILE, the one file earlier versions
+// wrote, so that their users find their state where it was.
+inline constexpr int STATE_SLOTS = 10;
+// The file of a slot: kestrane.sav for 0, kestrane-N.sav for the others.
+std::string state_slot_file(int slot);
+
 enum class StateStatus {
     Done,         // saved, or loaded with the tape where it was
     OtherTape,    // loaded; the player holds another tape, rewound
@@ -31,6 +37,20 @@ std::vector<uint8_t> encode_state();
 // tape: with the same tape in the player its position comes back, with
 // another (or none) the tape is rewound.
 StateStatus decode_state(const std::vector<uint8_t>& bytes);
+
+// The bytes of a state for any record (no tape), and the file's structure
+// read back into a record, without the checks of what a machine can be in:
+// for the tests and tools that check the format itself. decode_record
+// leaves a field the file lacks as the record had it.
+struct Machine;
+std::vector<uint8_t> encode_record(Machine& record);
+StateStatus decode_record(const std::vector<uint8_t>& bytes, Machine& record);
+
+// Puts a record's bytes (a whole Machine) into the running machine under the
+// host's audio lock, whether the slot clock runs staying as it is now (and,
+// with keep_play_position, where it plays), then rebuilds the page table:
+// what a load, a rewind and the return from frames run ahead share.
+void put_record(const void* record, bool keep_play_position);
 
 // Writes the state beside the file and renames it over, so that a failure
 // or a crash keeps the old one.

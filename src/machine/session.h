@@ -1,14 +1,20 @@
 // What the machine layer keeps beside the machine record while the program
-// runs: the frame loop's clock and exit, the host keys' pause and title, and
-// the text being typed in. One object, reset by one call; none of it is
-// saved with a state.
+// runs: the frame loop's clock and exit, the host keys' pause, slot and
+// title, the text being typed in, what is remembered between runs, and the
+// rewind's past states. One object, reset by one call; none of it is saved
+// with a state.
 #pragma once
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
+
+#include "machine/history.h"
+#include "record/record.h"
 
 // The MO5 keys of one character: the key's ftable entry, and the entry of
 // the modifier held with it (NO_MODIFIER when none).
@@ -23,11 +29,20 @@ struct FrameLoopHost {
     uint16_t last_tick = 0;        // the frame clock's tick the last frame ended on
     bool leaving = false;          // the control menu's Quit was chosen
     bool start_full_speed = false; // the speed enter_emulation starts at
+    int run_ahead = 0;             // frames the picture is shown ahead (--run-ahead)
+    std::vector<uint8_t> ahead;    // the machine's record while frames run ahead
+    bool fast_load = true;         // full speed while the tape is read (--no-fast-load: off)
+    bool loading = false;          // the tape is being read: the frames are not waited for
+    int frames_not_reading = 0;    // since the tape was last read, while loading
+    uint64_t bits_read = 0;        // the read trap's count at the last frame's end
+    int polled_slices = 0;         // protected tape: this frame's slices ended on port A
 };
 
 struct HostKeysHost {
     using Clock = std::chrono::steady_clock;
     bool paused = false;
+    int slot = 0;            // the save slot F9 and F10 use
+    bool slot_shown = false; // the title names the slot once a slot key, F9 or F10 was used
     std::string notice;
     Clock::time_point notice_until{};
     Clock::time_point last_title{};
@@ -52,10 +67,48 @@ struct TypeInHost {
     bool escape_latched = false;
 };
 
+// What the program remembers between runs, and the file it keeps it in
+// (empty: nowhere, as in the tests and tools).
+struct UserStateHost {
+    std::string file;
+    std::string tape_folder; // absolute; empty when none is remembered
+};
+
+// The rewind keeps a state every REWIND_INTERVAL frames of the machine's
+// time, for the last REWIND_SECONDS (at the MO5's 50 frames a second), in
+// REWIND_MEMORY at most. Keeping a state costs the host time in proportion
+// to what changed since the last: after a state that differs from the one
+// before by more than REWIND_LARGE_DIFFERENCE bytes, the next comes a frame
+// later for every REWIND_BYTES_PER_FRAME more, REWIND_LONGEST_INTERVAL
+// frames at most, so that a program rewriting its memory as fast as it can
+// does not slow the emulation down by much more than one that does not.
+inline constexpr int REWIND_INTERVAL = 4;
+inline constexpr int REWIND_LONGEST_INTERVAL = 16;
+inline constexpr size_t REWIND_LARGE_DIFFERENCE = 16 << 10;
+inline constexpr size_t REWIND_BYTES_PER_FRAME = 4 << 10;
+inline constexpr int REWIND_SECONDS = 30;
+inline constexpr int FRAMES_PER_SECOND = 50;
+inline constexpr int REWIND_FRAMES = REWIND_SECONDS * FRAMES_PER_SECOND;
+inline constexpr size_t REWIND_MEMORY = size_t{64} << 20;
+// Frames of the machine's time gone back in each frame shown: four times
+// real speed.
+inline constexpr int REWIND_SPEED = 4;
+
+struct RewindHost {
+    StateHistory history{sizeof(Machine), REWIND_FRAMES, REWIND_MEMORY};
+    int frames_since_kept = 0;      // frames run since the newest state was kept
+    int interval = REWIND_INTERVAL; // frames from the newest state to the next
+    int owed = 0;                   // frames still to go back, less than a step
+    bool held = false;              // Home is held: the frames go back
+    bool keeping = true;            // states are kept (the benchmarks compare without)
+};
+
 struct MachineSession {
     FrameLoopHost frame;
     HostKeysHost keys;
     TypeInHost typing;
+    UserStateHost user_state;
+    RewindHost rewind;
 };
 inline MachineSession machine_session;
 

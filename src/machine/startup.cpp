@@ -17,11 +17,14 @@
 #include "debugger/symbols.h"
 #include "debugger/trace.h"
 #include "hardware/mapper.h"
+#include "hardware/sync.h"
 #include "machine/command_line.h"
 #include "machine/control.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/settings.h"
 #include "machine/typein.h"
+#include "machine/user_state.h"
 #include "machine/working_folder.h"
 #include "platform/platform.h"
 #include "ui/loadbox.h"
@@ -188,9 +191,27 @@ int start_machine(const char* rom_path, const char* tape) {
             std::fprintf(stderr, "Copy of %s stopped: %s is as it was\n", tape, IN_K7);
             return START_QUIT;
         }
-        if (copied != K7CopyStatus::Copied)
+        if (copied == K7CopyStatus::Copied)
+            remember_tape(tape);
+        else
             std::fprintf(stderr, "Cannot copy %s to IN.K7: the player keeps IN.K7 as it was\n",
                          tape);
+    }
+    // The last session's tape is kept before the start empties OUT.K7; when
+    // it cannot be, OUT.K7 is left alone and the program stops.
+    std::string kept;
+    if (const int keep_error = keep_last_output(kept)) {
+        std::printf("Cannot create OUT.K7\n");
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "kestrane: cannot keep the last session's %s under a new name (%s): it is "
+                     "left as it was\n",
+                     absolute_path(OUT_K7).c_str(), std::strerror(keep_error));
+        return EXIT_NO_OUT_K7;
+    }
+    if (!kept.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "The last session's %s is kept as %s\n", OUT_K7, kept.c_str());
     }
     int out_error = 0;
     if (!open_cassettes(out_error)) {
@@ -206,6 +227,7 @@ int start_machine(const char* rom_path, const char* tape) {
 }
 
 int kestrane_main(int argc, char* argv[]) {
+    note_start_folder();
     Options options;
     if (std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
     // Whatever was opened closed again, the trace and OUT.K7 flushed with it.
@@ -236,7 +258,9 @@ int kestrane_main(int argc, char* argv[]) {
     print_banner(!options.no_wait);
     if (!options.no_wait) platform::wait_for_key();
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
+    use_state_file(state_file_path());
     platform::set_window_settings({options.full_screen, options.scale});
+    platform::set_pad_settings({options.pads, pad_mappings_path()});
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str()))
         return end(status == START_QUIT ? 0 : status);
@@ -251,6 +275,9 @@ int kestrane_main(int argc, char* argv[]) {
     }
     std::fflush(stdout);
     start_full_speed = options.full_speed;
+    run_ahead = options.run_ahead;
+    fast_load = !options.no_fast_load;
+    if (options.sound_off) set_sound_muted(true);
     full_speed();
     // Quit or a quit request: OUT.K7's last flush may fail too.
     end(0);

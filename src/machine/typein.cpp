@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <vector>
 
 #include "hardware/keyb.h"
 #include "machine/machine.h"
@@ -93,10 +94,11 @@ bool key_for_character(char32_t c, TypedKey& key) {
 
 int type_text(const std::string& utf8) {
     int skipped = 0;
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t c = next_code_point(utf8, i);
+    const std::vector<char32_t> text = platform::code_points(utf8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
         if (c == '\r') {
-            if (i < utf8.size() && utf8[i] == '\n') ++i;
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
             c = '\n';
         }
         TypedKey key;

@@ -67,13 +67,30 @@ bool copy_demo_rom(const std::string& demo, int& error) {
 
 } // namespace
 
-std::string user_folder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return (fs::path(data) / "kestrane").string();
+namespace {
+std::string started_in;
+
+// The program's folder under one of the XDG base directories: the variable's
+// when it is an absolute path, otherwise the fallback under HOME.
+std::string xdg_folder(const char* variable, const char* fallback) {
+    const char* base = std::getenv(variable);
+    if (base && base[0] == '/') return (fs::path(base) / "kestrane").string();
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return (fs::path(home) / ".local/share/kestrane").string();
+    if (home && home[0] == '/') return (fs::path(home) / fallback / "kestrane").string();
     return "";
 }
+
+} // namespace
+
+std::string user_folder() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
+
+std::string settings_folder() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
+
+std::string state_folder() { return xdg_folder("XDG_STATE_HOME", ".local/state"); }
+
+void note_start_folder() { started_in = platform::current_folder(); }
+
+const std::string& start_folder() { return started_in; }
 
 std::string installed_demo_rom() { return beside_program(DEMO_ROM_BESIDE); }
 

@@ -1,6 +1,7 @@
 // Where the program keeps its files: the folder it is started in, or, for the
 // installed program started where no mo5.rom stands (from the desktop menu,
-// say), the user's own folder $XDG_DATA_HOME/kestrane with the demo ROM in it.
+// say), the user's own folder $XDG_DATA_HOME/kestrane with the demo ROM in it;
+// and the folders of its settings and of what it remembers.
 #pragma once
 
 #include <string>
@@ -9,6 +10,13 @@
 // is unset, empty or relative (as the XDG base directories have it); empty
 // when HOME gives no absolute path either.
 std::string user_folder();
+
+// $XDG_CONFIG_HOME/kestrane, by default $HOME/.config/kestrane: the user's
+// settings. Empty as user_folder is.
+std::string settings_folder();
+// $XDG_STATE_HOME/kestrane, by default $HOME/.local/state/kestrane: what the
+// program remembers from one run to the next. Empty as user_folder is.
+std::string state_folder();
 
 // The demo ROM installed with the program (PREFIX/share/kestrane/
 // kestrane-demo.rom beside PREFIX/bin/kestrane); empty when the program runs
@@ -29,3 +37,9 @@ std::string absolute_path(const std::string& path);
 // said on standard error and the program stays where it is. Elsewhere it
 // does nothing.
 void enter_user_folder_if_needed();
+
+// Notes the folder the program is started from, before anything moves it
+// elsewhere (--dir, the user folder).
+void note_start_folder();
+// That folder, absolute; empty until noted.
+const std::string& start_folder();

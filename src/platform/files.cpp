@@ -1,11 +1,12 @@
 // Directory search: the ordinary files whose names match a DOS-style pattern,
-// whatever the case of either; and the opening of the files the emulator
-// reads and writes, which must never hang on a FIFO.
+// whatever the case of either; whether a name is taken; and the opening of
+// the files the emulator reads and writes, which must never hang on a FIFO.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -63,6 +64,72 @@ std::vector<std::string> list_files(const std::string& directory, const std::str
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+namespace {
+
+// Sorted, the hidden names (a leading dot) after the others.
+void sort_names(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const bool hidden_a = !a.empty() && a[0] == '.', hidden_b = !b.empty() && b[0] == '.';
+        return hidden_a != hidden_b ? hidden_b : a < b;
+    });
+}
+
+} // namespace
+
+int list_folder(const std::string& folder, const std::string& pattern, FolderListing& listing) {
+    listing = FolderListing{};
+    // O_DIRECTORY: a FIFO or a device in place of the folder is refused
+    // without being opened for reading, which could wait.
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        bool is_folder = entry->d_type == DT_DIR, is_file = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0) continue; // a broken link
+            is_folder = S_ISDIR(st.st_mode);
+            is_file = S_ISREG(st.st_mode);
+        }
+        if (is_folder) listing.folders.push_back(name);
+        if (is_file && host::name_matches(name, pattern)) listing.files.push_back(name);
+    }
+    closedir(dir);
+    if (error) {
+        listing = FolderListing{};
+        return error;
+    }
+    sort_names(listing.folders);
+    sort_names(listing.files);
+    return 0;
+}
+
+std::string current_folder() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string() : here.string();
+}
+
+bool entry_exists(const char* path) {
+    struct stat st;
+    return lstat(path, &st) == 0;
 }
 
 FILE* open_regular_file(const char* path, FileAccess access, int& error) {
@@ -262,6 +329,29 @@ int write_new_file(const char* path, const uint8_t* data, size_t size) {
     if (!error && ::link(file.path.c_str(), path) != 0) error = errno;
     ::unlink(file.path.c_str());
     return error;
+}
+
+int rename_new(const char* from, const char* to) {
+    // renameat2 refuses an existing name by itself; a file system without
+    // it takes a link, which never replaces either, then the old name goes.
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (::link(from, to) != 0) return errno;
+    if (::unlink(from) != 0) {
+        const int error = errno;
+        ::unlink(to);
+        return error;
+    }
+    return 0;
+}
+
+bool file_time(const char* path, DateTime& when) {
+    struct stat st;
+    std::tm parts{};
+    if (stat(path, &st) != 0 || !localtime_r(&st.st_mtime, &parts)) return false;
+    when = {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    return true;
 }
 
 bool make_folders(const std::string& path, int& error) {

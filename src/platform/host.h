@@ -42,14 +42,12 @@ inline constexpr int DOS_EXTENDED = 0x100; // flag on an extended key's scan cod
 // for the keys whose character arrives as text (or that give nothing).
 int dos_key(int scancode, unsigned modifiers);
 
-// UTF-8 text as code page 437 bytes. Accented capitals CP437 lacks lose
-// their accent; other characters it lacks are dropped.
-std::vector<uint8_t> utf8_to_cp437(const std::string& text);
-
-// The DOS key queue: 0 then the scan code for an extended key.
+// The DOS key queue: 0 then the scan code for an extended key, and typed
+// characters as their code points.
 class KeyQueue {
   public:
     void push(int dos_code);
+    void push_character(char32_t character);
     bool empty() const { return keys_.empty(); }
     int pop();
     void clear() { keys_.clear(); }
@@ -74,6 +72,10 @@ inline constexpr uint8_t KEY_F11 = 0x57;    // sound on and off
 inline constexpr uint8_t KEY_F12 = 0x58;    // screenshot
 inline constexpr uint8_t KEY_PAUSE = 0xC5;  // pause and go on
 inline constexpr uint8_t KEY_INSERT = 0xD2; // grey Insert: with Shift, paste
+// Grey keys that neither the MO5 key map nor the joysticks use.
+inline constexpr uint8_t KEY_PAGE_UP = 0xC9;   // the next save slot
+inline constexpr uint8_t KEY_PAGE_DOWN = 0xD1; // the save slot before
+inline constexpr uint8_t KEY_HOME = 0xC7;      // held: rewind
 
 enum class KeyRoute {
     Taken,      // delivered, or dropped by the rules
@@ -84,8 +86,9 @@ enum class KeyRoute {
 // Where keys go, the same in both hosts. While the emulated keyboard's
 // callback is installed every press and release goes to it alone (host
 // repeats never) and the DOS queue gets nothing, typed text included; but
-// F11, F12, Pause and Shift+Insert are requests for the machine driver
-// (requests()), and neither their presses nor their releases reach the MO5;
+// F9 to F12, Page Up, Page Down, Home, Pause and Shift+Insert are requests
+// for the machine driver (requests()), and neither their presses nor their
+// releases reach the MO5 (Home asks again when it is let go);
 // otherwise presses with a DOS code and typed text fill the queue. Alt+Enter
 // is the host's: neither its press nor its release reaches anyone. The
 // machine looks at its keys once a frame, so the release of a key pressed in
@@ -99,7 +102,8 @@ class KeyRouter {
     void begin_poll() { pressed_in_poll_.fill(false); }
     KeyRoute route(const KeyEvent& event);
     // Text typed on the host (UTF-8), with the modifiers held: the queue's,
-    // in code page 437, unless Ctrl or the left Alt made it a key code already.
+    // character by character as code points, unless Ctrl or the left Alt made
+    // it a key code already; control characters are no typed text.
     void text(const std::string& utf8, unsigned modifiers);
     // One DOS code straight for the queue (0x100 + scan code: extended).
     void dos_code(int code);
@@ -161,14 +165,20 @@ void render_picture(const uint8_t* framebuffer, const std::array<uint32_t, 16>& 
 void pointer_cell(int x, int y, int& column, int& row);
 
 // Where a surface of width x height pixels goes in an output (a window or a
-// full screen): scaled by the largest whole number that fits, never below 1,
-// and centred, so that every pixel is a square block of the same size.
+// full screen), centred: scaled by the largest whole number that fits, so
+// that every pixel is a square block of the same size; in an output smaller
+// than the surface, shrunk by the smallest whole fraction (1/shrink, shrink
+// dividing both sides) that fits, never cropped.
 struct Placement {
-    int scale = 1;
-    int x = 0, y = 0; // top left corner in the output; negative when it does not fit
+    int scale = 1, shrink = 1; // the surface's size times scale / shrink
+    int x = 0, y = 0;          // top left corner in the output; negative when nothing fits
     int width = 0, height = 0;
 };
 Placement place_scaled(int output_width, int output_height, int width, int height);
+// The surface shrunk by a whole factor dividing both sides: each pixel of
+// out the mean of a factor x factor block (each channel rounded to nearest),
+// so that text stays legible where whole pixels would be dropped.
+void shrink_pixels(const uint32_t* pixels, int width, int height, int factor, uint32_t* out);
 // The scale the window opens at: the one asked for, lowered until the window
 // (320 x 200 times it) fits the display's usable area, never below 2, where
 // the text screen fits whole.
@@ -387,6 +397,74 @@ void BoxResampler::fill(Source&& source, int16_t* out, int count, int16_t amplit
                                       static_cast<int64_t>(sample_length_));
     }
 }
+
+// ---- Game pads ----
+
+// Where one pad's controls stand, as the host reads them.
+struct PadControls {
+    bool dpad_up = false, dpad_down = false, dpad_left = false, dpad_right = false;
+    bool south = false, east = false; // the A and B buttons
+    // The left stick, from -32768 (left, up) to 32767 (right, down).
+    int16_t stick_x = 0, stick_y = 0;
+};
+// The stick counts only this far from its centre (about a quarter of its
+// travel): a worn stick at rest leans a little.
+inline constexpr int STICK_DEAD_ZONE = 8000;
+// The joystick contacts a pad's controls close: the D-pad or the stick past
+// its dead zone for the directions, the stick read in eight sectors (a
+// diagonal closes two contacts), either button for fire.
+PadState pad_contacts(const PadControls& controls);
+
+// The pads both hosts know, by number, and the joystick each plays. A pad
+// plugged in takes the smallest number free. A change of what a joystick's
+// pad holds is reported once per poll, to the pad callback; a contact closed
+// in a poll stays closed to the end of it, so that a press and its release
+// in one poll are still seen.
+class PadBoard {
+  public:
+    void choose(const std::array<int, 2>& pad_of_joystick) { pad_of_joystick_ = pad_of_joystick; }
+    void set_callback(PadCallback callback) { callback_ = callback; }
+    // Every pad gone, with no request (the host closed its pads); the choice
+    // and the callback stay.
+    void forget_pads() {
+        pads_.clear();
+        reported_ = {};
+    }
+    // A pad plugged in, or found at start: its number, with a PadPlugged
+    // request pushed.
+    int plug(const std::string& name, const PadControls& controls,
+             std::deque<HostRequest>& requests);
+    // The pad let go, with a PadGone request pushed; an unknown number is ignored.
+    void unplug(int number, std::deque<HostRequest>& requests);
+    void set_controls(int number, const PadControls& controls);
+    // Every pad at rest: what the host no longer sees (its window lost the
+    // focus) is not held.
+    void rest_all();
+    // A poll begins: the contacts held over from the last one are let go.
+    void begin_poll();
+    // A poll ends: true, the callback called, when what a joystick's pad
+    // holds changed since the last one.
+    bool end_poll();
+    PadState joystick(int joystick) const;
+    // The number of the plugged pad that plays a joystick, or PAD_NONE.
+    int pad_of(int joystick) const;
+    // The joysticks a pad plays: bit 0 joystick 1, bit 1 joystick 2.
+    int joysticks_of(int number) const;
+    bool plugged(int number) const;
+
+  private:
+    struct Pad {
+        bool plugged = false;
+        std::string name;
+        PadControls controls;
+        PadState caught; // closed during this poll
+    };
+    PadState held(const Pad& pad) const;
+    std::vector<Pad> pads_; // pad number n at n - 1
+    std::array<int, 2> pad_of_joystick_ = {1, 2};
+    std::array<PadState, 2> reported_{};
+    PadCallback callback_ = nullptr;
+};
 
 // ---- Files and console ----
 

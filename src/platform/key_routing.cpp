@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint8_t KEY_ENTER = 0x1C;
 constexpr uint8_t KEY_KEYPAD_ENTER = 0x9C;
+constexpr char32_t FIRST_TYPED = 0x20;
 
 bool full_screen_key(const KeyEvent& event) {
     return event.pressed && (event.modifiers & (MOD_ALT | MOD_RIGHT_ALT)) &&
@@ -22,6 +23,9 @@ bool host_action(const KeyEvent& event, HostAction& action) {
     case KEY_F10: action = HostAction::LoadState; return true;
     case KEY_F11: action = HostAction::Sound; return true;
     case KEY_F12: action = HostAction::Screenshot; return true;
+    case KEY_PAGE_UP: action = HostAction::NextSlot; return true;
+    case KEY_PAGE_DOWN: action = HostAction::PreviousSlot; return true;
+    case KEY_HOME: action = HostAction::Rewind; return true;
     case KEY_PAUSE: action = HostAction::Pause; return true;
     case KEY_INSERT: action = HostAction::Paste; return (event.modifiers & MOD_SHIFT) != 0;
     default: return false;
@@ -33,6 +37,15 @@ bool host_action(const KeyEvent& event, HostAction& action) {
 KeyRoute KeyRouter::route(const KeyEvent& event) {
     if (event.code == 0) return KeyRoute::Taken;
     if (!event.pressed && kept_[event.code]) {
+        // A key held for its action says when it is let go, wherever the
+        // keys go by then; a tap is held over a poll as the MO5's keys are,
+        // so that it acts for a frame.
+        if (event.code == KEY_HOME) {
+            if (pressed_in_poll_[event.code]) return KeyRoute::NextPoll;
+            HostRequest released{HostAction::Rewind, {}};
+            released.pressed = false;
+            requests_.push_back(released);
+        }
         kept_[event.code] = false;
         return KeyRoute::Taken;
     }
@@ -44,6 +57,7 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
     if (callback_ && host_action(event, action)) {
         kept_[event.code] = true;
         if (!event.repeat) requests_.push_back(HostRequest{action, {}});
+        if (action == HostAction::Rewind) pressed_in_poll_[event.code] = true;
         return KeyRoute::Taken;
     }
     if (callback_) {
@@ -60,7 +74,9 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
 
 void KeyRouter::text(const std::string& utf8, unsigned modifiers) {
     if (callback_ || (modifiers & (MOD_ALT | MOD_CTRL))) return;
-    for (uint8_t code : utf8_to_cp437(utf8)) queue_.push(code);
+    // Below the space a code point would read as a key (Tab, Enter, Escape).
+    for (char32_t character : platform::code_points(utf8))
+        if (character >= FIRST_TYPED) queue_.push_character(character);
 }
 
 void KeyRouter::dos_code(int code) {

@@ -1,6 +1,6 @@
 // Key translation: host key positions to the PC's set-1 key codes (what the
-// emulated keyboard sees) and to DOS key codes (what the text screen reads),
-// and host text to code page 437.
+// emulated keyboard sees) and to DOS key codes (what the text screen reads);
+// the key queue; and the host's UTF-8 read as code points.
 #include <utility>
 
 #include "platform/host.h"
@@ -156,45 +156,6 @@ constexpr std::array<uint8_t, SCANCODE_COUNT> SET1_TABLE = make_set1_table();
 // 0xE0 mark.
 int extended(uint8_t set1) { return DOS_EXTENDED | (set1 & 0x7F); }
 
-// Code page 437 characters 128-255, as Unicode.
-constexpr char16_t CP437_HIGH[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-int cp437_of(char32_t c) {
-    if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
-    // Capitals CP437 lacks (a French keyboard gives them with Caps Lock) lose
-    // their accent.
-    switch (c) {
-    case 0x00C0:
-    case 0x00C2: return 'A';
-    case 0x00C8:
-    case 0x00CA:
-    case 0x00CB: return 'E';
-    case 0x00CE:
-    case 0x00CF: return 'I';
-    case 0x00D4: return 'O';
-    case 0x00D9:
-    case 0x00DB: return 'U';
-    case 0x0152: return 'O';
-    case 0x0153: return 'o';
-    default: break;
-    }
-    for (int i = 0; i < 128; ++i)
-        if (CP437_HIGH[i] == c) return 128 + i;
-    return -1;
-}
-
 } // namespace
 
 uint8_t set1_code(int scancode) {
@@ -229,38 +190,6 @@ int dos_key(int scancode, unsigned modifiers) {
     return NO_DOS_KEY;
 }
 
-std::vector<uint8_t> utf8_to_cp437(const std::string& text) {
-    std::vector<uint8_t> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80         ? 1
-                     : (lead >> 5) == 6  ? 2
-                     : (lead >> 4) == 14 ? 3
-                     : (lead >> 3) == 30 ? 4
-                                         : 0;
-        if (length == 0 || i + length > text.size()) {
-            ++i; // a stray byte: skip it
-            continue;
-        }
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            ++i;
-            continue;
-        }
-        i += length;
-        const int code = cp437_of(c);
-        if (code >= 0) out.push_back(static_cast<uint8_t>(code));
-    }
-    return out;
-}
-
 void KeyQueue::push(int dos_code) {
     if (dos_code & DOS_EXTENDED) {
         keys_.push_back(0);
@@ -270,6 +199,8 @@ void KeyQueue::push(int dos_code) {
     }
 }
 
+void KeyQueue::push_character(char32_t character) { keys_.push_back(static_cast<int>(character)); }
+
 int KeyQueue::pop() {
     if (keys_.empty()) return 0;
     const int key = keys_.front();
@@ -278,3 +209,54 @@ int KeyQueue::pop() {
 }
 
 } // namespace platform::host
+
+namespace platform {
+
+namespace {
+
+// Decodes one UTF-8 sequence at text[i]. An ill-formed one gives 0xFFFD for
+// each maximal subpart (the longest start of a well-formed sequence), as a
+// decoder substituting U+FFFD does, so that a skipped character is counted
+// as other tools count it: "E0 83" is two, an encoded surrogate three.
+char32_t next_code_point(const std::string& text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    const uint8_t lead = byte(i++);
+    if (lead < 0x80) return lead;
+    // The continuation bytes that follow: how many, and the range the first
+    // one must lie in (narrower after E0, ED, F0 and F4, which would
+    // otherwise give overlong forms, surrogates or values past U+10FFFF).
+    int extra = 0;
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return REPLACEMENT_CHARACTER; // 0x80-0xC1 and 0xF5-0xFF start no well-formed sequence
+    }
+    char32_t c = lead & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        // The byte that breaks the sequence is not taken: it starts the next.
+        if (i >= text.size() || byte(i) < low || byte(i) > high) return REPLACEMENT_CHARACTER;
+        c = (c << 6) | (byte(i++) & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return c;
+}
+
+} // namespace
+
+std::vector<char32_t> code_points(const std::string& utf8) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < utf8.size();) out.push_back(next_code_point(utf8, i));
+    return out;
+}
+
+} // namespace platform

@@ -5,6 +5,7 @@
 // emulator logic lives behind this line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -85,23 +86,75 @@ using KeyCallback = void (*)(uint8_t code, bool pressed);
 // nothing (as the PC's keyboard buffer while the emulator's handler runs).
 void set_key_callback(KeyCallback callback);
 
+// ---- Game pads for the emulated joysticks ----
+
+// A joystick's contacts in the order of the key map's joysticks: up, down,
+// left, right, fire.
+enum PadContact { PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_FIRE, PAD_CONTACTS };
+struct PadState {
+    std::array<bool, PAD_CONTACTS> held{};
+    bool any() const { return held[0] || held[1] || held[2] || held[3] || held[4]; }
+};
+
+// The pads are numbered from 1 in the order the host finds them; a pad
+// plugged in takes the smallest number free, so one unplugged and plugged
+// again gets its number back.
+inline constexpr int PAD_NONE = 0; // a joystick that no pad plays
+inline constexpr int PAD_MAX = 16; // the highest pad number a joystick can be given
+struct PadSettings {
+    std::array<int, 2> pad_of_joystick = {1, 2}; // the pad playing joystick 1 and 2
+    // A file of SDL game controller mappings (gamecontrollerdb.txt) read
+    // besides SDL's own database, unless SDL_GAMECONTROLLERCONFIG_FILE names
+    // one; empty: none. A missing file is no error.
+    std::string mapping_file;
+};
+// Takes the settings: the joysticks' pads at once, the mappings file at the
+// next init.
+void set_pad_settings(const PadSettings& settings);
+// What the pad playing a joystick (1 or 2) holds: the D-pad or the left
+// stick for the directions, the south or east button for fire. Nothing held
+// when no pad plays it.
+PadState pad_state(int joystick);
+// The number of the pad plugged in that plays a joystick (1 or 2), or
+// PAD_NONE.
+int joystick_pad(int joystick);
+// Called on the main thread from pump_events, once at the end of a poll in
+// which what a joystick's pad holds changed (a pad plugged in or unplugged
+// included). A contact pressed and let go within one poll is held until the
+// next, as a quick key tap is.
+using PadCallback = void (*)();
+// Installs the callback; nullptr stops the calls.
+void set_pad_callback(PadCallback callback);
+
 // ---- The host's own keys and the window ----
 
 enum class HostAction {
-    SaveState,  // F9: the whole machine into kestrane.sav
-    LoadState,  // F10: the machine back from kestrane.sav
-    Pause,      // Pause: stop the machine, or go on
-    Sound,      // F11: sound off, or on again
-    Screenshot, // F12: the MO5 picture into a PNG file
-    Paste,      // Shift+Insert: type the clipboard's text
-    Drop,       // a file dropped on the window
+    SaveState,    // F9: the whole machine into the save slot's file
+    LoadState,    // F10: the machine back from the save slot's file
+    PreviousSlot, // Page Down: the save slot before
+    NextSlot,     // Page Up: the save slot after
+    Rewind,       // Home, held: the machine's time runs backwards until it is let go
+    Pause,        // Pause: stop the machine, or go on
+    Sound,        // F11: sound off, or on again
+    Screenshot,   // F12: the MO5 picture into a PNG file
+    Paste,        // Shift+Insert: type the clipboard's text
+    Drop,         // a file dropped on the window
+    PadPlugged,   // a pad was plugged in (or found at start)
+    PadGone,      // a pad was unplugged
 };
 struct HostRequest {
     HostAction action;
-    std::string text; // Paste: the clipboard's text (UTF-8); Drop: the file's path
+    std::string text;    // Paste: the clipboard's text (UTF-8); Drop: the file's path;
+                         // PadPlugged, PadGone: the pad's name
+    int pad = 0;         // PadPlugged, PadGone: the pad's number
+    int joysticks = 0;   // PadPlugged, PadGone: the joysticks it plays (bit 0: 1, bit 1: 2)
+    bool pressed = true; // Rewind: the key went down (true) or was let go (false)
 };
 // Takes the oldest request of the host's keys (pressed while the key
-// callback is installed) and of the window; false when none waits.
+// callback is installed), of the window and of the pads; false when none
+// waits. A key held for its action (Rewind) asks twice, pressed and let go;
+// its release is asked for even when the callback was removed meanwhile, so
+// that the machine never waits for a release that went elsewhere.
 bool next_host_request(HostRequest& request);
 // The window's title (UTF-8). The host shows the newest one given, changing
 // the window's at most a few times a second.
@@ -112,12 +165,14 @@ void set_title(const std::string& title);
 // True when a key waits in the queue, or once quit is requested (read_key
 // then gives 27); pumps events when the queue is empty, never waits itself.
 bool key_waiting();
-// Takes the next key, waiting (and pumping events) until one comes: a code
-// page 437 character, 13 Enter, 27 Escape, 9 Tab, 8 Backspace, or 0 followed
-// by a second read giving the scan code of an extended key (71 Home, 72 Up,
-// 73 PgUp, 75 Left, 77 Right, 79 End, 80 Down, 81 PgDn, 83 Delete, an
-// Alt+letter as the letter's scan code). Returns 27 once quit is requested
-// and the queue is empty, so that every waiting loop can end.
+// Takes the next key, waiting (and pumping events) until one comes: a typed
+// character as its Unicode code point (ASCII as itself, é as 0xE9: the host
+// knows no code page), 13 Enter, 27 Escape, 9 Tab, 8 Backspace, a control
+// letter (1-26), or 0 followed by a second read giving the scan code of an
+// extended key (71 Home, 72 Up, 73 PgUp, 75 Left, 77 Right, 79 End, 80 Down,
+// 81 PgDn, 83 Delete, an Alt+letter as the letter's scan code). Returns 27
+// once quit is requested and the queue is empty, so that every waiting loop
+// can end.
 int read_key();
 
 // ---- Mouse ----
@@ -131,8 +186,12 @@ void hide_mouse();
 // The driver's reset: the pointer hidden, level -1.
 void reset_mouse();
 // Pointer cell (column 1-80, row 1-25) and buttons (bit 0 left, bit 1 right,
-// bit 2 middle).
+// bit 2 middle). A press is seen by one reading at least, even when it was
+// let go before.
 void mouse_state(int& column, int& row, int& buttons);
+// How many quick clicks in a row the last button press made, as the desktop
+// counts them (1 a click, 2 a double click); 0 before any press.
+int mouse_clicks();
 
 // ---- Sound and time ----
 
@@ -186,11 +245,38 @@ struct DateTime {
 };
 DateTime local_time();
 
+// ---- Text ----
+
+// The host's texts are UTF-8 (titles, the clipboard, file names, typed text):
+// the code points of one. An ill-formed sequence gives U+FFFD for each of its
+// maximal subparts, as the usual substituting decoders do: a stray
+// continuation byte, a sequence cut short or broken, an overlong form, a
+// surrogate and a value past U+10FFFF are each one or more U+FFFD.
+inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+std::vector<char32_t> code_points(const std::string& utf8);
+
 // ---- Files ----
 
 // Names of the ordinary files of a directory that match a pattern of * and ?
 // without regard to case, sorted.
 std::vector<std::string> list_files(const std::string& directory, const std::string& pattern);
+// What a folder holds for a file selector: its folders (a link to a folder
+// counts as one) and its regular files that match a pattern of * and ?
+// without regard to case; each list sorted, the names that begin with a dot
+// after the others. "." and ".." are not listed.
+struct FolderListing {
+    std::vector<std::string> folders, files;
+};
+// 0, or the errno when the folder cannot be read (ENOTDIR for anything but
+// a folder), the listing then empty.
+int list_folder(const std::string& folder, const std::string& pattern, FolderListing& listing);
+// The working folder as an absolute path; empty when it cannot be told.
+std::string current_folder();
+
+// True when something stands under this name, whatever it is (a file, a
+// directory, a device, a link, even one that leads nowhere): what to ask
+// before a new file takes the name. A link is not followed.
+bool entry_exists(const char* path);
 
 // How open_regular_file opens: Read from the start, or Replace (created when
 // missing, emptied otherwise).
@@ -224,6 +310,13 @@ int create_new_file(const char* path);
 // that a file someone put at the name meanwhile is never replaced: 0,
 // EEXIST when the name is taken, or the errno. The mode a new file gets.
 int write_new_file(const char* path, const uint8_t* data, size_t size);
+// Gives a file a name nothing stands at, never replacing what does (a file
+// that took the name meanwhile included): 0, EEXIST when the name is taken,
+// or the errno; the file keeps its old name on failure.
+int rename_new(const char* from, const char* to);
+// The local date and time a file was last written; false when it cannot be
+// told.
+bool file_time(const char* path, DateTime& when);
 // mkdir -p, each folder made private (0700); false with the errno when a
 // part cannot be made or the path is not a folder.
 bool make_folders(const std::string& path, int& error);

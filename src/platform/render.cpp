@@ -1,6 +1,7 @@
 // The two surfaces as pixels: the 80 x 25 text cells drawn with the font, and
 // the MO5 picture through its palette; and where each goes in a window.
 #include <algorithm>
+#include <numeric>
 
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -96,13 +97,44 @@ void pointer_cell(int x, int y, int& column, int& row) {
 
 Placement place_scaled(int output_width, int output_height, int width, int height) {
     Placement at;
-    if (width > 0 && height > 0)
+    if (width > 0 && height > 0) {
         at.scale = std::max(1, std::min(output_width / width, output_height / height));
-    at.width = width * at.scale;
-    at.height = height * at.scale;
+        if (width > output_width || height > output_height) {
+            const int whole = std::gcd(width, height);
+            at.shrink = whole;
+            for (int n = 2; n < whole; ++n) {
+                if (whole % n == 0 && width / n <= output_width && height / n <= output_height) {
+                    at.shrink = n;
+                    break;
+                }
+            }
+        }
+    }
+    at.width = width * at.scale / at.shrink;
+    at.height = height * at.scale / at.shrink;
     at.x = (output_width - at.width) / 2;
     at.y = (output_height - at.height) / 2;
     return at;
+}
+
+void shrink_pixels(const uint32_t* pixels, int width, int height, int factor, uint32_t* out) {
+    const int out_width = width / factor, out_height = height / factor;
+    const uint32_t area = static_cast<uint32_t>(factor * factor);
+    for (int y = 0; y < out_height; ++y) {
+        for (int x = 0; x < out_width; ++x) {
+            uint32_t red = 0, green = 0, blue = 0;
+            for (int dy = 0; dy < factor; ++dy) {
+                const uint32_t* in = pixels + (y * factor + dy) * width + x * factor;
+                for (int dx = 0; dx < factor; ++dx) {
+                    red += (in[dx] >> 16) & 0xFF;
+                    green += (in[dx] >> 8) & 0xFF;
+                    blue += in[dx] & 0xFF;
+                }
+            }
+            out[y * out_width + x] = 0xFF000000u | (red + area / 2) / area << 16 |
+                                     (green + area / 2) / area << 8 | (blue + area / 2) / area;
+        }
+    }
 }
 
 int window_scale(int asked, int display_width, int display_height) {
@@ -115,7 +147,8 @@ int window_scale(int asked, int display_width, int display_height) {
 
 void pointer_cell(const Placement& text, int x, int y, int& column, int& row) {
     // A point in the border around the screen is kept on the screen's edge.
-    pointer_cell((x - text.x) / text.scale, (y - text.y) / text.scale, column, row);
+    pointer_cell((x - text.x) * text.shrink / text.scale, (y - text.y) * text.shrink / text.scale,
+                 column, row);
 }
 
 void PresentPacer::presented(int64_t start, int64_t end) {

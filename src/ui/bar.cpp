@@ -1,14 +1,13 @@
 // Button bars: ten slots of options with their hot keys and help texts, the
-// raised, pressed and flat looks of a button, and the modal run by keys and
-// mouse. One current option is shared by every bar.
+// raised, pressed and flat looks of a button, and a bar's answers to the keys
+// and the mouse while it runs. The slots, the current option every bar shares
+// and the result code live in the toolkit's state.
 #include "ui/bar.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "platform/platform.h"
-#include "ui/slots.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -17,18 +16,10 @@ namespace ui {
 namespace {
 
 inline constexpr size_t MAX_TEXT = 79;
-inline constexpr int POLL_MS = 10;
 
-struct Bar {
-    int x = 0, y = 0, foreground = 0, background = 0, layout = BAR_BUTTONS, look = 0, leave = 0;
-    std::vector<BarOption> options;
-};
+BarTable& module() { return toolkit.bars; }
 
-Slots<Bar, MAX_BARS> bars;
-int current = 1;
-int result = BAR_OK;
-
-Bar* find_bar(int bar) { return bars.find(bar, result, BAR_NOT_IN_USE); }
+Bar* find_bar(int bar) { return module().bars.find(bar, module().result, BAR_NOT_IN_USE); }
 
 bool relative(const Bar& bar) { return bar.x > RELATIVE_ORIGIN || bar.y > RELATIVE_ORIGIN; }
 
@@ -60,13 +51,19 @@ int screen_place(int place, int origin) {
 }
 
 // The pointer cell in the bar's coordinates.
-void pointer_in(const Bar& bar, int& x, int& y) {
-    x = Xtext_Souris();
-    y = Ytext_Souris();
+// A screen cell in the bar's coordinates (window-relative for a relative bar).
+void to_bar_place(const Bar& bar, int& x, int& y) {
     if (!relative(bar)) return;
     const Origin origin = window_origin();
     x = x - origin.left + RELATIVE_ORIGIN;
     y = y - origin.top + RELATIVE_ORIGIN;
+}
+
+// The pointer cell in the bar's coordinates.
+void pointer_in(const Bar& bar, int& x, int& y) {
+    x = Xtext_Souris();
+    y = Ytext_Souris();
+    to_bar_place(bar, x, y);
 }
 
 int option_at(const Bar& bar, int x, int y) {
@@ -77,9 +74,11 @@ int option_at(const Bar& bar, int x, int y) {
     return 0;
 }
 
-// The colour an option is highlighted on: the bar's own, black in a menu line.
+// The colour an option is highlighted on in white: the bar's own, but black
+// in a menu line, and in a bar whose labels are white already (the control
+// menu's), where white on its own colour would not show the focus at all.
 int highlight_background(const Bar& bar) {
-    return bar.layout == BAR_MENU_LINE ? BLACK : bar.background;
+    return bar.layout == BAR_MENU_LINE || bar.foreground == WHITE ? BLACK : bar.background;
 }
 
 } // namespace
@@ -88,19 +87,13 @@ int bar_screen_x(int x) { return screen_place(x, window_origin().left); }
 
 int bar_screen_y(int y) { return screen_place(y, window_origin().top); }
 
-void Init_Bar_Session() {
-    bars = Slots<Bar, MAX_BARS>{};
-    current = 1;
-    result = BAR_OK;
-}
+void Init_Bar_Session() { module() = BarTable{}; }
 
 int Define_Bar(int x, int y, int foreground, int background, int layout, int look, int leave) {
-    const int number = bars.take();
-    if (number == 0) {
-        result = BAR_TOO_MANY_BARS;
-        return 0;
-    }
-    Bar& bar = *bars.get(number);
+    int number = 0;
+    Bar* made = module().bars.take(number, module().result, BAR_TOO_MANY_BARS);
+    if (!made) return 0;
+    Bar& bar = *made;
     bar.x = clamp_place(x);
     bar.y = clamp_place(y);
     bar.foreground = foreground;
@@ -108,7 +101,7 @@ int Define_Bar(int x, int y, int foreground, int background, int layout, int loo
     bar.layout = layout == BAR_MENU_LINE ? BAR_MENU_LINE : BAR_BUTTONS;
     bar.look = bar.layout == BAR_MENU_LINE ? 0 : look;
     bar.leave = leave;
-    result = BAR_OK;
+    module().result = BAR_OK;
     return number;
 }
 
@@ -117,7 +110,7 @@ int New_Bar_Option(int bar_number, int x, int y, const std::string& label,
     Bar* bar = find_bar(bar_number);
     if (!bar) return 0;
     if (bar->options.size() >= static_cast<size_t>(MAX_BAR_OPTIONS)) {
-        result = BAR_TOO_MANY_OPTIONS;
+        module().result = BAR_TOO_MANY_OPTIONS;
         return 0;
     }
     BarOption option;
@@ -134,10 +127,10 @@ int New_Bar_Option(int bar_number, int x, int y, const std::string& label,
     try {
         bar->options.push_back(std::move(option));
     } catch (const std::bad_alloc&) {
-        result = BAR_NO_MEMORY;
+        module().result = BAR_NO_MEMORY;
         return 0;
     }
-    result = BAR_OK;
+    module().result = BAR_OK;
     return static_cast<int>(bar->options.size());
 }
 
@@ -168,13 +161,142 @@ void Set_Bar(int bar_number) {
     Bar* bar = find_bar(bar_number);
     if (!bar) return;
     Cache_Souris();
+    int& current = module().current;
     if (current < 1 || current > static_cast<int>(bar->options.size())) current = 1;
     for (size_t i = 0; i < bar->options.size(); ++i)
         draw_option(*bar, static_cast<int>(i) + 1, bar->foreground, bar->background,
                     drawn_look(*bar));
     Montre_Souris();
-    result = BAR_OK;
+    module().result = BAR_OK;
 }
+
+namespace {
+
+// A bar while it runs: the pointer's last cell (in the bar's coordinates),
+// the rectangle its options cover.
+class BarRun : public Element {
+  public:
+    BarRun(int number, const Bar& bar) : number_(number), bar_(bar), look_(drawn_look(bar)) {
+        // The rectangle the options cover: a press outside it leaves the bar.
+        min_x_ = bar.options[0].x;
+        max_x_ = bar.options[0].end;
+        min_y_ = max_y_ = bar.options[0].y;
+        for (const BarOption& o : bar.options) {
+            min_x_ = std::min(min_x_, o.x);
+            max_x_ = std::max(max_x_, o.end);
+            min_y_ = std::min(min_y_, o.y);
+            max_y_ = std::max(max_y_, o.y);
+        }
+        pointer_in(bar_, last_x_, last_y_);
+    }
+
+    Answer handle(const Event& event) override {
+        return event.is_key ? key(event) : pointer(event.pointer);
+    }
+
+    int closed() override { return leave(BAR_LEFT_BY_ESCAPE, false); }
+
+  private:
+    int count() const { return static_cast<int>(bar_.options.size()); }
+    int& current() const { return module().current; }
+    const BarOption& option(int number) const {
+        return bar_.options[static_cast<size_t>(number - 1)];
+    }
+
+    int leave(int result, bool show_pointer) {
+        module().result = result;
+        if (show_pointer) Montre_Souris();
+        return 0;
+    }
+
+    Answer chosen(int number) {
+        module().result = BAR_OK;
+        return finished(number);
+    }
+
+    void move_to(int number) {
+        draw_option(bar_, current(), bar_.foreground, bar_.background, look_);
+        current() = number;
+        draw_option(bar_, current(), WHITE, BLACK, look_);
+        Aide(option(current()).help, BLACK);
+    }
+
+    Answer key(const Event& event) {
+        if (event.key == KEY_TAB && bar_.leave == 1) return finished(leave(BAR_LEFT, true));
+        if (event.key == KEY_ESCAPE && bar_.leave == 1)
+            return finished(leave(BAR_LEFT_BY_ESCAPE, true));
+        const int upper = upper_key(event.key);
+        for (int i = 1; event.key != KEY_EXTENDED && i <= count(); ++i) {
+            if (option(i).hot_key != upper) continue;
+            draw_option(bar_, current(), bar_.foreground, bar_.background, look_);
+            draw_option(bar_, i, WHITE, BLACK, look_);
+            current() = i;
+            return chosen(i);
+        }
+        if (event.key == KEY_ENTER) {
+            draw_option(bar_, current(), WHITE, BLACK, look_);
+            wait_buttons_released();
+            if (bar_.layout == BAR_BUTTONS) Set_Bar(number_);
+            return chosen(current());
+        }
+        if (event.key == KEY_EXTENDED) {
+            const bool menu = bar_.layout == BAR_MENU_LINE;
+            const bool back = event.scan == SCAN_LEFT || (!menu && event.scan == SCAN_UP);
+            const bool forward = event.scan == SCAN_RIGHT || (!menu && event.scan == SCAN_DOWN);
+            if (back) move_to(current() == 1 ? count() : current() - 1);
+            if (forward) move_to(current() == count() ? 1 : current() + 1);
+        }
+        return going_on();
+    }
+
+    Answer pointer(const PointerState& pointer) {
+        int left = 1, top = 1, right = COLUMNS;
+        Get_Window_Position(left, top, right);
+        if (relative(bar_) && pointer.buttons != 0 && pointer.row == top &&
+            pointer.column >= left && pointer.column <= right) {
+            Move_Window();
+            pointer_in(bar_, last_x_, last_y_);
+            return going_on();
+        }
+        int x = pointer.column, y = pointer.row;
+        to_bar_place(bar_, x, y);
+        if (bar_.leave == 1 && pointer.buttons != 0 &&
+            (x < min_x_ || x > max_x_ || y < min_y_ || y > max_y_)) {
+            pass_press_on(pointer);
+            return finished(leave(BAR_LEFT, false));
+        }
+        if (x != last_x_ || y != last_y_) {
+            last_x_ = x;
+            last_y_ = y;
+            const int pointed = option_at(bar_, x, y);
+            if (pointed != 0 && pointed != current()) {
+                draw_option(bar_, current(), bar_.foreground, bar_.background, look_);
+                current() = pointed;
+                Aide(option(current()).help, BLACK);
+                draw_option(bar_, current(), WHITE, highlight_background(bar_), look_);
+            }
+        }
+        const int pressed = pointer.buttons != 0 ? option_at(bar_, x, y) : 0;
+        if (pressed == 0) return going_on(POLL_MS);
+        current() = pressed;
+        const BarOption& o = option(pressed);
+        if (look_ == LOOK_RAISED)
+            Set_Bar_Opt(o.x, o.y, o.label, WHITE, bar_.background, LOOK_PRESSED);
+        wait_buttons_released();
+        if (look_ == LOOK_RAISED)
+            Set_Bar_Opt(o.x, o.y, o.label, WHITE, bar_.background, LOOK_RAISED);
+        Montre_Souris();
+        return chosen(pressed);
+    }
+
+    const int number_;
+    const Bar& bar_;
+    const int look_;
+    int min_x_ = 0, max_x_ = 0, min_y_ = 0, max_y_ = 0;
+    int last_x_ = 0, last_y_ = 0;
+};
+
+} // namespace
 
 int Active_Bar(int bar_number) {
     Bar* found = find_bar(bar_number);
@@ -182,159 +304,49 @@ int Active_Bar(int bar_number) {
     const Bar& bar = *found;
     const int count = static_cast<int>(bar.options.size());
     if (count < 1 || count > MAX_BAR_OPTIONS) {
-        result = BAR_NO_OPTIONS;
+        module().result = BAR_NO_OPTIONS;
         return 0;
     }
-    int min_x = bar.options[0].x, max_x = bar.options[0].end;
-    int min_y = bar.options[0].y, max_y = bar.options[0].y;
-    for (const BarOption& o : bar.options) {
-        min_x = std::min(min_x, o.x);
-        max_x = std::max(max_x, o.end);
-        min_y = std::min(min_y, o.y);
-        max_y = std::max(max_y, o.y);
-    }
-    const int look = drawn_look(bar);
+    int& current = module().current;
     if (current < 1 || current > count) current = 1;
-    draw_option(bar, current, WHITE, highlight_background(bar), look);
+    draw_option(bar, current, WHITE, highlight_background(bar), drawn_look(bar));
     Montre_Souris();
-
-    const auto move_to = [&](int option) {
-        draw_option(bar, current, bar.foreground, bar.background, look);
-        current = option;
-        draw_option(bar, current, WHITE, BLACK, look);
-        Aide(bar.options[static_cast<size_t>(current - 1)].help, BLACK);
-    };
-
-    int last_x = 0, last_y = 0;
-    pointer_in(bar, last_x, last_y);
-    for (;;) {
-        if (platform::quit_requested()) {
-            result = BAR_LEFT_BY_ESCAPE;
-            return 0;
-        }
-        int left = 1, top = 1, right = COLUMNS;
-        Get_Window_Position(left, top, right);
-        const auto [screen_x, screen_y, buttons] = read_pointer();
-        if (relative(bar) && buttons != 0 && screen_y == top && screen_x >= left &&
-            screen_x <= right) {
-            Move_Window();
-            pointer_in(bar, last_x, last_y);
-            continue;
-        }
-        int x = 0, y = 0;
-        pointer_in(bar, x, y);
-        if (bar.leave == 1 && buttons != 0 && (x < min_x || x > max_x || y < min_y || y > max_y)) {
-            result = BAR_LEFT;
-            return 0;
-        }
-        if (x != last_x || y != last_y) {
-            last_x = x;
-            last_y = y;
-            const int pointed = option_at(bar, x, y);
-            if (pointed != 0 && pointed != current) {
-                draw_option(bar, current, bar.foreground, bar.background, look);
-                current = pointed;
-                Aide(bar.options[static_cast<size_t>(current - 1)].help, BLACK);
-                draw_option(bar, current, WHITE, highlight_background(bar), look);
-            }
-        }
-        bool acted = false;
-        if (platform::key_waiting()) {
-            acted = true;
-            const int key = platform::read_key();
-            if (platform::quit_requested()) continue;
-            if (key == KEY_TAB && bar.leave == 1) {
-                result = BAR_LEFT;
-                Montre_Souris();
-                return 0;
-            }
-            if (key == KEY_ESCAPE && bar.leave == 1) {
-                result = BAR_LEFT_BY_ESCAPE;
-                Montre_Souris();
-                return 0;
-            }
-            const int upper = upper_key(key);
-            for (int i = 1; key != KEY_EXTENDED && i <= count; ++i) {
-                if (bar.options[static_cast<size_t>(i - 1)].hot_key != upper) continue;
-                draw_option(bar, current, bar.foreground, bar.background, look);
-                draw_option(bar, i, WHITE, BLACK, look);
-                current = i;
-                result = BAR_OK;
-                return i;
-            }
-            if (key == KEY_ENTER) {
-                draw_option(bar, current, WHITE, BLACK, look);
-                wait_buttons_released();
-                if (bar.layout == BAR_BUTTONS) Set_Bar(bar_number);
-                result = BAR_OK;
-                return current;
-            }
-            if (key == KEY_EXTENDED) {
-                const int scan = platform::read_key();
-                const bool menu = bar.layout == BAR_MENU_LINE;
-                const bool back = scan == SCAN_LEFT || (!menu && scan == SCAN_UP);
-                const bool forward = scan == SCAN_RIGHT || (!menu && scan == SCAN_DOWN);
-                if (back) move_to(current == 1 ? count : current - 1);
-                if (forward) move_to(current == count ? 1 : current + 1);
-            }
-        }
-        // The press read at the top of the pass counts too: the host may
-        // show a quick click to one reading only.
-        if ((buttons | _Etat_Boutons()) != 0) {
-            int px = 0, py = 0;
-            pointer_in(bar, px, py);
-            const int pressed = option_at(bar, px, py);
-            if (pressed != 0) {
-                current = pressed;
-                const BarOption& o = bar.options[static_cast<size_t>(pressed - 1)];
-                if (look == LOOK_RAISED)
-                    Set_Bar_Opt(o.x, o.y, o.label, WHITE, bar.background, LOOK_PRESSED);
-                wait_buttons_released();
-                if (look == LOOK_RAISED)
-                    Set_Bar_Opt(o.x, o.y, o.label, WHITE, bar.background, LOOK_RAISED);
-                Montre_Souris();
-                result = BAR_OK;
-                return pressed;
-            }
-        }
-        if (!acted) platform::wait_for_input(POLL_MS);
-    }
+    BarRun run(bar_number, bar);
+    return run_modal(run);
 }
 
 void Clear_Line_Bar(int bar_number) {
     Bar* bar = find_bar(bar_number);
     if (!bar) return;
     if (bar->layout != BAR_MENU_LINE) {
-        result = BAR_NOT_A_MENU_LINE;
+        module().result = BAR_NOT_A_MENU_LINE;
         return;
     }
     const int x = bar_screen_x(bar->x), y = bar_screen_y(bar->y);
     for (int column = x; column <= COLUMNS; ++column)
         put_cell(column, y, ' ', attribute(bar->foreground, bar->background));
-    result = BAR_OK;
+    module().result = BAR_OK;
 }
 
 void Delete_Bar(int bar_number) {
-    if (!find_bar(bar_number)) return;
-    bars.release(bar_number);
-    result = BAR_OK;
+    module().bars.release(bar_number, module().result, BAR_OK, BAR_NOT_IN_USE);
 }
 
-int Get_Bar_Result() { return result; }
+int Get_Bar_Result() { return module().result; }
 
 int bar_option_count(int bar_number) {
-    const Bar* bar = bars.get(bar_number);
+    const Bar* bar = module().bars.get(bar_number);
     return bar ? static_cast<int>(bar->options.size()) : 0;
 }
 
 bool bar_option(int bar_number, int option, BarOption& out) {
     if (option < 1 || option > bar_option_count(bar_number)) return false;
-    out = bars.get(bar_number)->options[static_cast<size_t>(option - 1)];
+    out = module().bars.get(bar_number)->options[static_cast<size_t>(option - 1)];
     return true;
 }
 
-int bar_current_option() { return current; }
+int bar_current_option() { return module().current; }
 
-void set_bar_current_option(int option) { current = option; }
+void set_bar_current_option(int option) { module().current = option; }
 
 } // namespace ui

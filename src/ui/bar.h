@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "ui/state.h"
+
 namespace ui {
 
-inline constexpr int MAX_BARS = 10;
-inline constexpr int MAX_BAR_OPTIONS = 15;
 // A coordinate above this is relative to the top window.
 inline constexpr int RELATIVE_ORIGIN = 200;
 // In a menu line, an option x of 255 follows the previous option, and then a
@@ -59,14 +59,8 @@ void Delete_Bar(int bar);
 // The result code of the last bar operation.
 int Get_Bar_Result();
 
-// One option as the bar keeps it (coordinates as given, relative ones
-// included).
-struct BarOption {
-    int x = 0, y = 0, end = 0;
-    std::string label, help;
-    int hot_key = 0;
-};
-// The bar's options: false when the bar or the option does not exist.
+// How many options the bar has (0 for a bar not in use), and a copy of one
+// as the bar keeps it: false when the bar or the option does not exist.
 int bar_option_count(int bar);
 bool bar_option(int bar, int option, BarOption& out);
 // The current option all bars share.

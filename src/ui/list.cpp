@@ -1,15 +1,14 @@
-// Scrolling lists. The module owns the five list records with their entries,
-// the shared highlight and scroll-bar colours and the list result code. A
-// run redraws only the rows and the scroll-bar cells a move changes, so that
-// stepping through thousands of entries costs the same as through ten.
+// Scrolling lists: their drawing, and a list's answers to the keys and the
+// mouse while it runs. The five records with their entries, the shared
+// highlight and scroll-bar colours and the result code live in the toolkit's
+// state. A run redraws only the rows and the scroll-bar cells a move changes,
+// so that stepping through thousands of entries costs the same as through ten.
 #include "ui/list.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "platform/platform.h"
-#include "ui/slots.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -27,36 +26,10 @@ constexpr uint8_t THUMB = 0xFE;      // ■
 
 // The lowest row a list's window may reach: row 25 is the help line.
 constexpr int LOWEST_ROW = 24;
-// How long a loop with nothing to do sleeps before it looks again.
-constexpr int IDLE_WAIT_MS = 10;
 // A scroll arrow held down steps at this pace.
 constexpr int SCROLL_REPEAT_MS = 60;
 
-struct ListEntry {
-    std::string text;
-    bool selected = false;
-};
-
-struct List {
-    int x = 0, y = 0, right = 0, bottom = 0;
-    std::string title;
-    int rows = 0, width = 0;
-    uint8_t marker = ' ';
-    int foreground = 0, background = 0, style = 0, shadow = 0;
-    int single = 0, no_marker = 0, leave = 0, counter = 0;
-    int current = 1, first = 0, last = 0;
-    std::vector<ListEntry> entries;
-};
-
-struct ListModule {
-    Slots<List, MAX_LISTS> lists;
-    int result = LIST_OK;
-    int SCOL = MAGENTA;
-    int _ASC_TEXT = BLUE;
-    int _ASC_FOND = CYAN;
-};
-
-ListModule module;
+ListTable& module() { return toolkit.lists; }
 
 // What the screen shows of a running list, so that a move redraws only what
 // it changed.
@@ -64,7 +37,7 @@ struct Shown {
     int first = 0, current = 0, thumb = 0;
 };
 
-List* find(int list) { return module.lists.find(list, module.result, LIST_NOT_IN_USE); }
+List* find(int list) { return module().lists.find(list, module().result, LIST_NOT_IN_USE); }
 
 int count_of(const List& list) { return static_cast<int>(list.entries.size()); }
 int text_width(const List& list) { return std::max(0, list.width - 2); }
@@ -118,7 +91,7 @@ void draw_row(const List& list, int index) {
     int background = list.background;
     if (entry == list.current) {
         foreground = shown.selected ? WHITE : list.foreground;
-        background = module.SCOL;
+        background = module().SCOL;
     } else if (shown.selected) {
         foreground = list.background;
         background = std::min(list.foreground, static_cast<int>(BROWN));
@@ -148,9 +121,9 @@ void draw_scroll_bar(const List& list) {
     put_cell(list.right, list.y + 1, ARROW_UP, frame);
     put_cell(list.right, last_row(list), ARROW_DOWN, frame);
     for (int row = track_top(list); row <= track_end(list); ++row)
-        put_cell(list.right, row, TRACK, attribute(module._ASC_TEXT, module._ASC_FOND));
+        put_cell(list.right, row, TRACK, attribute(module().ASC_TEXT, module().ASC_FOND));
     if (const int thumb = thumb_row(list); thumb != 0)
-        put_cell(list.right, thumb, THUMB, attribute(module._ASC_FOND, BLACK));
+        put_cell(list.right, thumb, THUMB, attribute(module().ASC_FOND, BLACK));
     draw_counter(list);
 }
 
@@ -174,8 +147,8 @@ void refresh(List& list, Shown& shown, bool everything) {
         if (thumb != shown.thumb) {
             if (shown.thumb != 0)
                 put_cell(list.right, shown.thumb, TRACK,
-                         attribute(module._ASC_TEXT, module._ASC_FOND));
-            if (thumb != 0) put_cell(list.right, thumb, THUMB, attribute(module._ASC_FOND, BLACK));
+                         attribute(module().ASC_TEXT, module().ASC_FOND));
+            if (thumb != 0) put_cell(list.right, thumb, THUMB, attribute(module().ASC_FOND, BLACK));
         }
         draw_counter(list);
     }
@@ -202,34 +175,33 @@ int choose(List& list, Shown& shown) {
     unmark_all(list);
     toggle(list, list.current);
     refresh(list, shown, true);
-    module.result = LIST_OK;
+    module().result = LIST_OK;
     return 1;
 }
 
 void show(List& list) {
     unmark_all(list);
+    list.clicked = 0;
     list.first = 1;
     list.current = 1;
     list.last = std::min(count_of(list), std::max(1, entry_rows(list)));
     Cache_Souris();
     draw_all(list);
     Montre_Souris();
-    module.result = LIST_OK;
+    module().result = LIST_OK;
 }
 
 } // namespace
 
-void Init_List_Session() { module = ListModule{}; }
+void Init_List_Session() { module() = ListTable{}; }
 
 int Define_List(int x, int y, int rows, int width, uint8_t marker, int foreground, int background,
                 int style, int shadow, int single, int no_marker, int leave, int counter,
                 const std::string& title) {
-    const int number = module.lists.take();
-    if (number == 0) {
-        module.result = LIST_NO_FREE_NUMBER;
-        return 0;
-    }
-    List& list = *module.lists.get(number);
+    int number = 0;
+    List* made = module().lists.take(number, module().result, LIST_NO_FREE_NUMBER);
+    if (!made) return 0;
+    List& list = *made;
     // Rows and width are bytes in the list's record.
     list.x = clamp_place(x);
     list.y = clamp_place(y);
@@ -247,7 +219,7 @@ int Define_List(int x, int y, int rows, int width, uint8_t marker, int foregroun
     list.leave = leave;
     list.counter = counter;
     list.title = title.substr(0, TITLE_LIMIT);
-    module.result = LIST_OK;
+    module().result = LIST_OK;
     return number;
 }
 
@@ -255,7 +227,7 @@ void New_List_Option(int list_number, const std::string& text) {
     List* list = find(list_number);
     if (!list) return;
     if (count_of(*list) >= MAX_LIST_ENTRIES) {
-        module.result = LIST_TOO_MANY_ENTRIES;
+        module().result = LIST_TOO_MANY_ENTRIES;
         return;
     }
     ListEntry entry;
@@ -264,7 +236,8 @@ void New_List_Option(int list_number, const std::string& text) {
     list->entries.push_back(entry);
     list->first = 0;
     list->last = 0;
-    module.result = LIST_OK;
+    list->clicked = 0;
+    module().result = LIST_OK;
 }
 
 void Set_List(int list_number) {
@@ -273,13 +246,13 @@ void Set_List(int list_number) {
     Set_Window(list->x, list->y, list->right, list->bottom, list->foreground, list->background,
                list->style, list->shadow, list->title);
     if (Get_Window_Result() != WINDOW_OK) {
-        module.result = LIST_NO_MEMORY;
+        module().result = LIST_NO_MEMORY;
         return;
     }
     show(*list);
 }
 
-void _Set_List(int list_number) {
+void Set_List_Without_Window(int list_number) {
     if (List* list = find(list_number)) show(*list);
 }
 
@@ -293,16 +266,169 @@ void Set_All_List_Option(int list_number) {
     Cache_Souris();
     draw_all(*list);
     Montre_Souris();
-    module.result = LIST_OK;
+    module().result = LIST_OK;
 }
+
+namespace {
+
+// A list while it runs, with what the screen shows of it.
+class ListRun : public Element {
+  public:
+    explicit ListRun(List& list) : list_(list) {}
+
+    void start() { refresh(list_, shown_, true); }
+
+    Answer handle(const Event& event) override {
+        return event.is_key ? key(event) : pointer(event.pointer);
+    }
+
+    int closed() override { return escape(); }
+
+  private:
+    int count() const { return count_of(list_); }
+
+    int escape() {
+        module().result = LIST_OK;
+        return count_marked(list_);
+    }
+
+    int left() {
+        module().result = LIST_LEFT;
+        return 0;
+    }
+
+    Answer moved() {
+        refresh(list_, shown_, false);
+        return going_on();
+    }
+
+    Answer key(const Event& event) {
+        list_.clicked = 0;
+        if (event.key == KEY_ESCAPE) return finished(escape());
+        if (event.key == KEY_TAB && list_.leave == 1) return finished(left());
+        if (event.key == KEY_ENTER) {
+            if (list_.single == 1) {
+                list_.choice = ListChoice::Enter;
+                return finished(choose(list_, shown_));
+            }
+            toggle(list_, list_.current);
+            if (list_.current < count()) ++list_.current;
+            return moved();
+        }
+        if (event.key > ' ') {
+            const int found = entry_starting_with(event.key);
+            if (found == 0) return going_on();
+            list_.current = found;
+            return moved();
+        }
+        if (event.key != KEY_EXTENDED) return going_on();
+        const int page = list_.last - list_.first;
+        int& current = list_.current;
+        switch (event.scan) {
+        case SCAN_UP: current = std::max(1, current - 1); break;
+        case SCAN_DOWN: current = std::min(count(), current + 1); break;
+        case SCAN_HOME: current = 1; break;
+        case SCAN_END: current = count(); break;
+        case SCAN_PAGE_UP: current = current - page <= 1 ? 1 : current - page; break;
+        case SCAN_PAGE_DOWN: current = current + page >= count() ? count() : current + page; break;
+        default: return going_on();
+        }
+        return moved();
+    }
+
+    Answer pointer(const PointerState& pointer) {
+        const int column = pointer.column, row = pointer.row, buttons = pointer.buttons;
+        if (buttons == 0) return going_on(POLL_MS);
+        if ((buttons & (BUTTON_LEFT | BUTTON_RIGHT)) == (BUTTON_LEFT | BUTTON_RIGHT))
+            return finished(escape());
+        if (column < list_.x || column > list_.right || row < list_.y || row > list_.bottom) {
+            if (list_.leave != 1) return going_on(POLL_MS);
+            pass_press_on(pointer);
+            return finished(left());
+        }
+        const bool inner_column = column > list_.x && column < list_.right;
+        const bool framed = list_.style != FRAME_TITLE_BAR;
+        const bool toggles = list_.single != 1 && (buttons & BUTTON_RIGHT) != 0;
+        int step = 0;
+        if (column == list_.right && row == list_.y + 1) {
+            step = -1;
+        } else if (column == list_.right && row == last_row(list_)) {
+            step = 1;
+        } else if (column == list_.right && row >= track_top(list_) && row <= track_end(list_)) {
+            if (track_length(list_) > 0) {
+                int entry = count() * (row - track_top(list_)) / track_length(list_);
+                if (entry != count()) ++entry;
+                list_.current = std::clamp(entry, 1, count());
+                refresh(list_, shown_, false);
+            }
+            return going_on(SCROLL_REPEAT_MS);
+        } else if (framed && inner_column && row == list_.bottom) {
+            step = 1;
+        } else if (framed && inner_column && row == list_.y) {
+            step = -1;
+        } else if (inner_column && row > list_.y && row <= last_row(list_)) {
+            const int entry = list_.first + (row - list_.y - 1);
+            if (entry <= count()) {
+                list_.current = entry;
+                if (list_.single == 1) {
+                    // The desktop counts the clicks; the entry must be the
+                    // one the first click chose, not a neighbour within its
+                    // reach.
+                    const bool twice = pointer.clicks >= 2 && entry == list_.clicked;
+                    list_.choice = twice ? ListChoice::DoubleClick : ListChoice::Click;
+                    list_.clicked = twice ? 0 : entry;
+                    const int chosen = choose(list_, shown_);
+                    wait_buttons_released();
+                    return finished(chosen);
+                }
+                toggle(list_, list_.current);
+                refresh(list_, shown_, false);
+                wait_buttons_released();
+                return going_on();
+            }
+        }
+        if ((step == 1 && list_.current < count()) || (step == -1 && list_.current > 1)) {
+            if (toggles) toggle(list_, list_.current);
+            list_.current += step;
+            refresh(list_, shown_, false);
+        }
+        return going_on(step != 0 ? SCROLL_REPEAT_MS : POLL_MS);
+    }
+
+    // The entry a typed character moves to: the first whose text starts
+    // with it, or the next one after the current when the current does too
+    // (round to the top past the last); 0 for none.
+    int entry_starting_with(int key) const {
+        const auto starts = [this, key](int entry) {
+            const std::string& text = list_.entries[static_cast<size_t>(entry - 1)].text;
+            const size_t first = text.find_first_not_of(' ');
+            return first != std::string::npos &&
+                   upper_key(static_cast<uint8_t>(text[first])) == upper_key(key);
+        };
+        if (starts(list_.current)) {
+            for (int step = 1; step < count(); ++step) {
+                const int entry = (list_.current - 1 + step) % count() + 1;
+                if (starts(entry)) return entry;
+            }
+            return 0;
+        }
+        for (int entry = 1; entry <= count(); ++entry)
+            if (starts(entry)) return entry;
+        return 0;
+    }
+
+    List& list_;
+    Shown shown_;
+};
+
+} // namespace
 
 int Active_List(int list_number) {
     List* found = find(list_number);
     if (!found) return 0;
     List& list = *found;
-    const int count = count_of(list);
-    if (count == 0) {
-        module.result = LIST_TOO_MANY_ENTRIES;
+    if (count_of(list) == 0) {
+        module().result = LIST_TOO_MANY_ENTRIES;
         return 0;
     }
     Cache_Souris();
@@ -312,107 +438,26 @@ int Active_List(int list_number) {
                                  "Quitter"),
          BLACK);
     validate(list);
-    Shown shown;
-    refresh(list, shown, true);
-    module.result = LIST_OK;
+    list.choice = ListChoice::None;
+    ListRun run(list);
+    run.start();
+    module().result = LIST_OK;
+    return run_modal(run);
+}
 
-    for (;;) {
-        if (platform::key_waiting()) {
-            const int key = platform::read_key();
-            if (key == KEY_ESCAPE) {
-                module.result = LIST_OK;
-                return count_marked(list);
-            }
-            if (key == KEY_TAB && list.leave == 1) {
-                module.result = LIST_LEFT;
-                return 0;
-            }
-            if (key == KEY_ENTER) {
-                if (list.single == 1) return choose(list, shown);
-                toggle(list, list.current);
-                if (list.current < count) ++list.current;
-                refresh(list, shown, false);
-                continue;
-            }
-            if (key != KEY_EXTENDED) continue;
-            const int page = list.last - list.first;
-            switch (platform::read_key()) {
-            case SCAN_UP: list.current = std::max(1, list.current - 1); break;
-            case SCAN_DOWN: list.current = std::min(count, list.current + 1); break;
-            case SCAN_HOME: list.current = 1; break;
-            case SCAN_END: list.current = count; break;
-            case SCAN_PAGE_UP:
-                list.current = list.current - page <= 1 ? 1 : list.current - page;
-                break;
-            case SCAN_PAGE_DOWN:
-                list.current = list.current + page >= count ? count : list.current + page;
-                break;
-            default: continue;
-            }
-            refresh(list, shown, false);
-            continue;
-        }
+ListChoice Get_List_Choice(int list_number) {
+    const List* list = find(list_number);
+    return list ? list->choice : ListChoice::None;
+}
 
-        const auto [column, row, buttons] = read_pointer();
-        if (buttons == 0) {
-            platform::wait_for_input(IDLE_WAIT_MS);
-            continue;
-        }
-        if ((buttons & (BUTTON_LEFT | BUTTON_RIGHT)) == (BUTTON_LEFT | BUTTON_RIGHT)) {
-            module.result = LIST_OK;
-            return count_marked(list);
-        }
-        if (column < list.x || column > list.right || row < list.y || row > list.bottom) {
-            if (list.leave == 1) {
-                module.result = LIST_LEFT;
-                return 0;
-            }
-            platform::wait_for_input(IDLE_WAIT_MS);
-            continue;
-        }
-        const bool inner_column = column > list.x && column < list.right;
-        const bool framed = list.style != FRAME_TITLE_BAR;
-        const bool toggles = list.single != 1 && (buttons & BUTTON_RIGHT) != 0;
-        int step = 0;
-        if (column == list.right && row == list.y + 1) {
-            step = -1;
-        } else if (column == list.right && row == last_row(list)) {
-            step = 1;
-        } else if (column == list.right && row >= track_top(list) && row <= track_end(list)) {
-            if (track_length(list) > 0) {
-                int entry = count * (row - track_top(list)) / track_length(list);
-                if (entry != count) ++entry;
-                list.current = std::clamp(entry, 1, count);
-                refresh(list, shown, false);
-            }
-            platform::wait_for_input(SCROLL_REPEAT_MS);
-            continue;
-        } else if (framed && inner_column && row == list.bottom) {
-            step = 1;
-        } else if (framed && inner_column && row == list.y) {
-            step = -1;
-        } else if (inner_column && row > list.y && row <= last_row(list)) {
-            const int entry = list.first + (row - list.y - 1);
-            if (entry <= count) {
-                list.current = entry;
-                if (list.single == 1) {
-                    const int chosen = choose(list, shown);
-                    wait_buttons_released();
-                    return chosen;
-                }
-                toggle(list, list.current);
-                refresh(list, shown, false);
-                wait_buttons_released();
-                continue;
-            }
-        }
-        if ((step == 1 && list.current < count) || (step == -1 && list.current > 1)) {
-            if (toggles) toggle(list, list.current);
-            list.current += step;
-            refresh(list, shown, false);
-        }
-        platform::wait_for_input(step != 0 ? SCROLL_REPEAT_MS : IDLE_WAIT_MS);
-    }
+void Set_List_Position(int list_number, int entry) {
+    List* list = find(list_number);
+    if (!list || list->entries.empty()) return;
+    list->current = std::clamp(entry, 1, count_of(*list));
+    list->first = 1;
+    list->last = std::min(count_of(*list), std::max(1, entry_rows(*list)));
+    slide(*list);
+    module().result = LIST_OK;
 }
 
 void Get_List_Option(int list_number, int entry, std::string& destination) {
@@ -437,18 +482,17 @@ void Delete_Last_List_Option(int list_number) {
     List* list = find(list_number);
     if (!list) return;
     if (!list->entries.empty()) list->entries.pop_back();
-    module.result = LIST_OK;
+    list->clicked = 0;
+    module().result = LIST_OK;
 }
 
 void Remove_List() { Remove_Window(); }
 
 void Delete_List(int list_number) {
-    if (!find(list_number)) return;
-    module.lists.release(list_number);
-    module.result = LIST_OK;
+    module().lists.release(list_number, module().result, LIST_OK, LIST_NOT_IN_USE);
 }
 
-int Get_List_Result() { return module.result; }
+int Get_List_Result() { return module().result; }
 
 int Get_List_XH(int list) { return field_or_zero(find(list), &List::x); }
 int Get_List_YH(int list) { return field_or_zero(find(list), &List::y); }

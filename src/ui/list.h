@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/state.h"
+
 namespace ui {
 
-inline constexpr int MAX_LISTS = 5;
 inline constexpr int MAX_LIST_ENTRIES = 5000;
 
 // List result codes.
@@ -38,16 +39,26 @@ void New_List_Option(int list, const std::string& text);
 // with the scroll bar (result 2, nothing drawn, when no window could open).
 void Set_List(int list);
 // The same without opening a window.
-void _Set_List(int list);
+// (was Set_List with a leading underscore: reserved before a capital)
+void Set_List_Without_Window(int list);
 // Redraws the entries and the scroll bar where the list was left.
 void Set_All_List_Option(int list);
 // Runs the list from where it was left. Single choice: 1 when an entry was
-// chosen (Enter or a click), the number of marked entries after Escape.
+// chosen (Enter, a click, a double click: Get_List_Choice says which), the
+// number of marked entries after Escape. A typed character moves to the
+// first entry whose text (blanks before it skipped) starts with it, without
+// regard to case, or to the next such entry when the current one does.
 // Multiple choice: Enter and clicks mark, Escape returns the number marked.
 // A closed window ends the run as Escape does.
 // 0 with result 26 when left by Tab or a press outside (leave 1), with
 // result 4 when there is no entry.
 int Active_List(int list);
+// How the last run chose (ListChoice::None when it chose nothing). A double
+// click is the desktop's, its second click on the entry the first chose.
+ListChoice Get_List_Choice(int list);
+// Makes the entry current (brought into 1 ... count), the shown range
+// sliding to hold it: the next run starts there.
+void Set_List_Position(int list, int entry);
 // The entry's text (the empty string for an entry that does not exist).
 void Get_List_Option(int list, int entry, std::string& destination);
 // 1 when the entry is marked, else 0.

@@ -1,6 +1,7 @@
-// Pull-down menus and their manager. The module owns the ten menu records
-// and the menu result code; a shown menu's window belongs to the window
-// stack, so that closing it gives back what the menu covered.
+// Pull-down menus, a menu's answers to the keys and the mouse while it runs,
+// and the manager. The ten records and the result code live in the toolkit's
+// state; a shown menu's window belongs to the window stack, so that closing
+// it gives back what the menu covered.
 #include "ui/menu.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 #include "platform/platform.h"
 #include "ui/bar.h"
-#include "ui/slots.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -28,34 +28,12 @@ constexpr uint8_t DOUBLE_VERTICAL = 0xBA;  // ║
 constexpr uint8_t DOUBLE_TEE_LEFT = 0xC7;  // ╟
 constexpr uint8_t DOUBLE_TEE_RIGHT = 0xB6; // ╢
 
-// How long a loop with nothing to do sleeps before it looks again.
-constexpr int IDLE_WAIT_MS = 10;
-
-struct MenuOption {
-    std::string label, help;
-    uint8_t hot_key = 0;
-};
-
-struct Menu {
-    int x = 0, y = 0, right = 0, bottom = 0;
-    int foreground = 0, background = 0, shadow = 0;
-    std::string title;
-    int leave = 0;
-    int width = 0; // cells between the two side frames
-    std::vector<MenuOption> options;
-};
-
-struct MenuModule {
-    Slots<Menu, MAX_MENUS> menus;
-    int result = MENU_OK;
-};
-
-MenuModule module;
+MenuTable& module() { return toolkit.menus; }
 
 bool is_separator(const std::string& label) { return Str_Pos(label, MENU_SEPARATOR) >= 0; }
 
 // The menu of a number in use, or nullptr with result 5.
-Menu* find(int menu) { return module.menus.find(menu, module.result, MENU_NOT_IN_USE); }
+Menu* find(int menu) { return module().menus.find(menu, module().result, MENU_NOT_IN_USE); }
 
 // A separator's line is one cell shorter than its label (as if it held a µ);
 // an ordinary label takes its visible width, so that a label without µ stays
@@ -125,22 +103,20 @@ int leave(const Menu& menu, int current, int result, int value) {
     Cache_Souris();
     if (current != 0) draw_option(menu, current, false);
     Montre_Souris();
-    module.result = result;
+    module().result = result;
     return value;
 }
 
 } // namespace
 
-void Init_Menu_Session() { module = MenuModule{}; }
+void Init_Menu_Session() { module() = MenuTable{}; }
 
 int Define_Menu(int x, int y, int foreground, int background, int shadow, const std::string& title,
                 int leave) {
-    const int number = module.menus.take();
-    if (number == 0) {
-        module.result = MENU_NO_FREE_NUMBER;
-        return MENU_FAILED;
-    }
-    Menu& menu = *module.menus.get(number);
+    int number = 0;
+    Menu* made = module().menus.take(number, module().result, MENU_NO_FREE_NUMBER);
+    if (!made) return MENU_FAILED;
+    Menu& menu = *made;
     menu.x = clamp_place(x);
     menu.y = clamp_place(y);
     menu.foreground = foreground;
@@ -148,7 +124,7 @@ int Define_Menu(int x, int y, int foreground, int background, int shadow, const 
     menu.shadow = shadow;
     menu.title = title.substr(0, TITLE_LIMIT);
     menu.leave = leave;
-    module.result = MENU_OK;
+    module().result = MENU_OK;
     return number;
 }
 
@@ -156,7 +132,7 @@ int New_Menu_Option(int menu_number, const std::string& label, const std::string
     Menu* menu = find(menu_number);
     if (!menu) return 0;
     if (menu->options.size() >= MAX_MENU_OPTIONS) {
-        module.result = MENU_TOO_MANY_OPTIONS;
+        module().result = MENU_TOO_MANY_OPTIONS;
         return 0;
     }
     MenuOption option;
@@ -164,7 +140,7 @@ int New_Menu_Option(int menu_number, const std::string& label, const std::string
     option.help = help.substr(0, TEXT_LIMIT);
     option.hot_key = hot_key(option.label);
     menu->options.push_back(option);
-    module.result = MENU_OK;
+    module().result = MENU_OK;
     return static_cast<int>(menu->options.size());
 }
 
@@ -172,7 +148,7 @@ void Set_Menu(int menu_number) {
     Menu* menu = find(menu_number);
     if (!menu) return;
     if (menu->options.empty()) {
-        module.result = MENU_TOO_MANY_OPTIONS;
+        module().result = MENU_TOO_MANY_OPTIONS;
         return;
     }
     menu->width = 0;
@@ -183,11 +159,11 @@ void Set_Menu(int menu_number) {
     Set_Window(menu->x, menu->y, menu->right, menu->bottom, menu->foreground, menu->background,
                FRAME_SINGLE, menu->shadow, menu->title);
     if (Get_Window_Result() != WINDOW_OK) {
-        module.result = MENU_NO_MEMORY;
+        module().result = MENU_NO_MEMORY;
         return;
     }
     Set_Menu_Option(menu_number);
-    module.result = MENU_OK;
+    module().result = MENU_OK;
 }
 
 void Set_Menu_Option(int menu_number) {
@@ -196,7 +172,7 @@ void Set_Menu_Option(int menu_number) {
     Cache_Souris();
     for (int i = 1; i <= static_cast<int>(menu->options.size()); ++i) draw_option(*menu, i, false);
     Montre_Souris();
-    module.result = MENU_OK;
+    module().result = MENU_OK;
 }
 
 void Set_Menu_Opt(int x, int y, const std::string& label, int foreground, int background) {
@@ -219,80 +195,105 @@ void Set_Menu_Opt(int x, int y, const std::string& label, int foreground, int ba
     }
 }
 
+namespace {
+
+// A menu while it runs: its current option (0 in a menu of nothing but
+// separators), and whether a button was down at the last look.
+class MenuRun : public Element {
+  public:
+    explicit MenuRun(const Menu& menu) : menu_(menu) {}
+
+    void start() {
+        const int first = selectable(menu_, 1) ? 1 : step(menu_, 1, 1);
+        if (selectable(menu_, first)) make_current(menu_, current_, first);
+    }
+
+    Answer handle(const Event& event) override {
+        return event.is_key ? key(event) : pointer(event.pointer);
+    }
+
+    int closed() override { return leave(menu_, current_, MENU_OK, 0); }
+
+  private:
+    Answer pointer(const PointerState& pointer) {
+        const int column = pointer.column, row = pointer.row, buttons = pointer.buttons;
+        if (buttons != 0) {
+            held_ = true;
+            if (inside(menu_, column, row)) {
+                const int under = option_at(menu_, column, row);
+                if (under != 0) make_current(menu_, current_, under);
+            } else if (column == menu_.x && row == menu_.y - 1) {
+                return finished(leave(menu_, current_, MENU_OK, 0));
+            } else if (menu_.leave == 1) {
+                pass_press_on(pointer);
+                return finished(leave(menu_, current_, MENU_LEFT, 0));
+            }
+        } else if (held_) {
+            held_ = false;
+            const int under = inside(menu_, column, row) ? option_at(menu_, column, row) : 0;
+            if (under != 0) {
+                make_current(menu_, current_, under);
+                return finished(under);
+            }
+        }
+        return going_on(POLL_MS);
+    }
+
+    Answer key(const Event& event) {
+        if (event.key == KEY_ESCAPE) return finished(leave(menu_, current_, MENU_OK, 0));
+        if (event.key == KEY_TAB && menu_.leave == 1)
+            return finished(leave(menu_, current_, MENU_LEFT, 0));
+        if (event.key == KEY_ENTER) return finished(current_ != 0 ? current_ : 1);
+        if (event.key == KEY_EXTENDED) {
+            if (event.scan == SCAN_LEFT) return finished(MENU_TO_LEFT);
+            if (event.scan == SCAN_RIGHT) return finished(MENU_TO_RIGHT);
+            if (current_ != 0 && event.scan == SCAN_UP)
+                make_current(menu_, current_, step(menu_, current_, -1));
+            if (current_ != 0 && event.scan == SCAN_DOWN)
+                make_current(menu_, current_, step(menu_, current_, 1));
+            return going_on();
+        }
+        const int wanted = upper_key(event.key);
+        for (int i = 1; i <= static_cast<int>(menu_.options.size()); ++i) {
+            if (selectable(menu_, i) &&
+                menu_.options[static_cast<size_t>(i - 1)].hot_key == wanted) {
+                make_current(menu_, current_, i);
+                return finished(i);
+            }
+        }
+        return going_on();
+    }
+
+    const Menu& menu_;
+    int current_ = 0;
+    bool held_ = false;
+};
+
+} // namespace
+
 int Active_Menu(int menu_number) {
     Menu* found = find(menu_number);
     if (!found) return MENU_FAILED;
     const Menu& menu = *found;
     if (menu.options.empty()) {
-        module.result = MENU_TOO_MANY_OPTIONS;
+        module().result = MENU_TOO_MANY_OPTIONS;
         return MENU_FAILED;
     }
-    module.result = MENU_OK;
+    module().result = MENU_OK;
     Set_Menu_Option(menu_number);
-    int current = 0; // stays 0 in a menu of nothing but separators
-    const int first = selectable(menu, 1) ? 1 : step(menu, 1, 1);
-    if (selectable(menu, first)) make_current(menu, current, first);
+    MenuRun run(menu);
+    run.start();
     Montre_Souris();
-
-    bool held = false; // a button was down at the last look
-    for (;;) {
-        const auto [column, row, buttons] = read_pointer();
-        if (buttons != 0) {
-            held = true;
-            if (inside(menu, column, row)) {
-                const int under = option_at(menu, column, row);
-                if (under != 0) make_current(menu, current, under);
-            } else if (column == menu.x && row == menu.y - 1) {
-                return leave(menu, current, MENU_OK, 0);
-            } else if (menu.leave == 1) {
-                return leave(menu, current, MENU_LEFT, 0);
-            }
-        } else if (held) {
-            held = false;
-            const int under = inside(menu, column, row) ? option_at(menu, column, row) : 0;
-            if (under != 0) {
-                make_current(menu, current, under);
-                return under;
-            }
-        }
-
-        if (!platform::key_waiting()) {
-            platform::wait_for_input(IDLE_WAIT_MS);
-            continue;
-        }
-        const int key = platform::read_key();
-        if (key == KEY_ESCAPE) return leave(menu, current, MENU_OK, 0);
-        if (key == KEY_TAB && menu.leave == 1) return leave(menu, current, MENU_LEFT, 0);
-        if (key == KEY_ENTER) return current != 0 ? current : 1;
-        if (key == KEY_EXTENDED) {
-            const int scan = platform::read_key();
-            if (scan == SCAN_LEFT) return MENU_TO_LEFT;
-            if (scan == SCAN_RIGHT) return MENU_TO_RIGHT;
-            if (current != 0 && scan == SCAN_UP)
-                make_current(menu, current, step(menu, current, -1));
-            if (current != 0 && scan == SCAN_DOWN)
-                make_current(menu, current, step(menu, current, 1));
-            continue;
-        }
-        const int wanted = upper_key(key);
-        for (int i = 1; i <= static_cast<int>(menu.options.size()); ++i) {
-            if (selectable(menu, i) && menu.options[static_cast<size_t>(i - 1)].hot_key == wanted) {
-                make_current(menu, current, i);
-                return i;
-            }
-        }
-    }
+    return run_modal(run);
 }
 
 void Remove_Menu() { Remove_Window(); }
 
 void Delete_Menu(int menu_number) {
-    if (!find(menu_number)) return;
-    module.menus.release(menu_number);
-    module.result = MENU_OK;
+    module().menus.release(menu_number, module().result, MENU_OK, MENU_NOT_IN_USE);
 }
 
-int Get_Menu_Result() { return module.result; }
+int Get_Menu_Result() { return module().result; }
 
 int Get_Menu_XH(int menu) { return field_or_zero(find(menu), &Menu::x); }
 int Get_Menu_YH(int menu) { return field_or_zero(find(menu), &Menu::y); }
@@ -301,12 +302,12 @@ int Get_Menu_YB(int menu) { return field_or_zero(find(menu), &Menu::bottom); }
 
 void Add_Menu(MenuLine& line, int menu) {
     if (line.count < 0 || line.count >= MAX_LINE_MENUS) {
-        module.result = MENU_TOO_MANY_OPTIONS;
+        module().result = MENU_TOO_MANY_OPTIONS;
         return;
     }
     line.menus[static_cast<size_t>(line.count)] = menu;
     ++line.count;
-    module.result = MENU_OK;
+    module().result = MENU_OK;
 }
 
 int Menu_Manager(MenuLine& line, int start) {
@@ -327,7 +328,7 @@ int Menu_Manager(MenuLine& line, int start) {
             choice = Active_Menu(menu);
             const int result = Get_Menu_Result();
             Remove_Menu();
-            module.result = result;
+            module().result = result;
         }
         if (choice == MENU_TO_RIGHT && !platform::quit_requested()) {
             option = option % line.count + 1;

@@ -7,9 +7,10 @@
 #include <array>
 #include <string>
 
+#include "ui/state.h"
+
 namespace ui {
 
-inline constexpr int MAX_MENUS = 10;
 inline constexpr int MAX_MENU_OPTIONS = 20;
 // Menus one menu line can hold, one per bar option.
 inline constexpr int MAX_LINE_MENUS = 14;

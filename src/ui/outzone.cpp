@@ -1,6 +1,7 @@
-// Event zones and the scheduler. The module owns the five scheduler records
-// with their zones and the zone result code; the elements the zones run stay
-// owned by their own modules.
+// Event zones and the scheduler, which is an element of its own: it answers
+// a shortcut or a press on a zone by running that zone's element. The five
+// records with their zones and the result code live in the toolkit's state;
+// the elements the zones run stay owned by their own modules.
 #include "ui/outzone.h"
 
 #include <utility>
@@ -11,7 +12,6 @@
 #include "ui/list.h"
 #include "ui/menu.h"
 #include "ui/select.h"
-#include "ui/slots.h"
 #include "ui/toolbox.h"
 
 namespace ui {
@@ -24,25 +24,9 @@ constexpr int LEFT_BY_ESCAPE = 28;
 // between two calls ends at once when a key or the mouse comes.
 constexpr int IDLE_WAIT_MS = 10;
 
-struct Zone {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int shortcut = 0, extended = 0;
-    int element = 0, type = 0;
-};
+ZoneTable& module() { return toolkit.zones; }
 
-struct SchedulerRecord {
-    IdleTask idle;
-    std::vector<Zone> zones;
-};
-
-struct ZoneModule {
-    Slots<SchedulerRecord, MAX_SCHEDULERS> schedulers;
-    int result = ZONE_OK;
-};
-
-ZoneModule module;
-
-SchedulerRecord* find(int scheduler) { return module.schedulers.get(scheduler); }
+SchedulerRecord* find(int scheduler) { return module().schedulers.get(scheduler); }
 
 void run_idle(const SchedulerRecord& record) {
     if (record.idle) record.idle();
@@ -81,16 +65,15 @@ void run_element(const Zone& zone, int& value, int& result) {
 
 } // namespace
 
-void Init_Zone_Session() { module = ZoneModule{}; }
+void Init_Zone_Session() { module() = ZoneTable{}; }
 
 int New_Scheduler(IdleTask idle) {
-    const int number = module.schedulers.take_highest();
-    if (number == 0) {
-        module.result = ZONE_NO_FREE_SCHEDULER;
-        return 0;
-    }
-    module.schedulers.get(number)->idle = std::move(idle);
-    module.result = ZONE_OK;
+    int number = 0;
+    SchedulerRecord* made =
+        module().schedulers.take(number, module().result, ZONE_NO_FREE_SCHEDULER, true);
+    if (!made) return 0;
+    made->idle = std::move(idle);
+    module().result = ZONE_OK;
     return number;
 }
 
@@ -98,78 +81,116 @@ int New_Zone(int scheduler, int left, int top, int right, int bottom, int shortc
              int type, int element) {
     SchedulerRecord* record = find(scheduler);
     if (!record || record->zones.size() >= MAX_ZONES) {
-        module.result = ZONE_REFUSED;
+        module().result = ZONE_REFUSED;
         return 0;
     }
     record->zones.push_back(
         Zone{left, top, right, bottom, shortcut & 0xFF, extended, element & 0xFF, type & 0xFF});
-    module.result = ZONE_OK;
+    module().result = ZONE_OK;
     return static_cast<int>(record->zones.size());
 }
 
-int Scheduler(int scheduler, ZoneOutcome& outcome) {
-    const SchedulerRecord* found = find(scheduler);
-    if (!found || found->zones.empty()) return 0;
-    const SchedulerRecord& record = *found;
-    const int count = static_cast<int>(record.zones.size());
+namespace {
 
-    int chosen = 0; // zone number, 0 for none
-    bool wait = true;
-    for (;;) {
-        bool have_key = false;
-        int key = 0;
-        int extended = 0;
-        int buttons = 0; // a quick click the wait saw counts for the scan
-        if (wait) {
-            chosen = 0;
-            Montre_Souris();
-            while (!platform::key_waiting() && (buttons = _Etat_Boutons()) == 0) {
-                run_idle(record);
-                platform::wait_for_input(IDLE_WAIT_MS);
-            }
-            if (platform::quit_requested()) return 0;
-            if (platform::key_waiting()) {
-                key = platform::read_key();
-                if (key == KEY_EXTENDED) {
-                    key = platform::read_key();
-                    extended = 1;
-                }
-                have_key = true;
-            }
-        }
+// A scheduler while it runs: it waits for a zone's shortcut or a press on a
+// zone, running the idle task while nothing happens, then runs that zone.
+class SchedulerRun : public Element {
+  public:
+    SchedulerRun(const SchedulerRecord& record, ZoneOutcome& outcome)
+        : record_(record), outcome_(outcome) {}
 
-        const auto [column, row, pressed] = read_pointer();
-        buttons |= pressed;
-        for (int number = 1; number <= count; ++number) {
-            run_idle(record);
-            const Zone& zone = record.zones[static_cast<size_t>(number - 1)];
-            if (have_key && zone.shortcut == key && zone.extended == extended) chosen = number;
-            if (!have_key && buttons != 0 && inside(zone, column, row)) {
-                chosen = number;
-                break;
-            }
+    Answer handle(const Event& event) override {
+        if (!event.is_key && event.pointer.buttons == 0) {
+            run_idle(record_);
+            return going_on(IDLE_WAIT_MS);
         }
-        if (chosen == 0) {
-            // The key, or a press on no zone, is dropped.
-            if (!have_key) platform::wait_for_input(IDLE_WAIT_MS);
-            wait = true;
-            continue;
+        const int chosen = zone_for(event);
+        if (chosen != 0) {
+            // The press that gave the focus is the element's own: a click
+            // too quick for it to see the button down still counts there.
+            if (!event.is_key) pass_press_on(event.pointer);
+            return run_zones(chosen);
         }
-
-        const Zone& zone = record.zones[static_cast<size_t>(chosen - 1)];
-        int value = 0;
-        int result = 0;
-        run_element(zone, value, result);
-        if (platform::quit_requested()) return 0;
-        if (value == 0 && result == LEFT_BY_TAB) {
-            chosen = chosen % count + 1;
-            wait = false;
-            continue;
-        }
-        if (value == 0 && result == LEFT_BY_ESCAPE) return 0;
-        outcome = ZoneOutcome{zone.type, zone.element, value};
-        return zone.type;
+        // The key, or a press on no zone, is dropped.
+        Montre_Souris();
+        return going_on(event.is_key ? 0 : IDLE_WAIT_MS);
     }
+
+    int closed() override { return 0; }
+
+    // Runs from a zone given the focus without waiting.
+    int start_at(int zone) { return run_zones(zone).value; }
+
+  private:
+    int count() const { return static_cast<int>(record_.zones.size()); }
+    const Zone& zone(int number) const { return record_.zones[static_cast<size_t>(number - 1)]; }
+
+    // The zone a key or a press gives the focus to, the zones scanned in order
+    // with the idle task once for each: for a key the last zone with that
+    // shortcut, for a press the first zone under it; 0 for none.
+    int zone_for(const Event& event) const {
+        const bool extended = event.is_key && event.key == KEY_EXTENDED;
+        const int shortcut = extended ? event.scan : event.key;
+        int chosen = 0;
+        for (int number = 1; number <= count(); ++number) {
+            run_idle(record_);
+            const Zone& z = zone(number);
+            if (event.is_key && z.shortcut == shortcut && z.extended == (extended ? 1 : 0))
+                chosen = number;
+            if (!event.is_key && event.pointer.buttons != 0 &&
+                inside(z, event.pointer.column, event.pointer.row))
+                return number;
+        }
+        return chosen;
+    }
+
+    // Runs the zone's element, passing the focus on while one is left by Tab
+    // or a press outside it: to the next zone, or to the zone pressed.
+    Answer run_zones(int chosen) {
+        for (;;) {
+            const Zone& focused = zone(chosen);
+            int value = 0;
+            int result = 0;
+            run_element(focused, value, result);
+            if (platform::quit_requested()) return finished(0);
+            if (value == 0 && result == LEFT_BY_TAB) {
+                // A press that left the element goes on to the zone it fell
+                // on; on the element's own zone (outside the element itself)
+                // it is spent, or the two would hand it back and forth.
+                Event press;
+                press.pointer = read_pointer();
+                const int pressed = zone_for(press);
+                if (pressed != 0 && pressed != chosen) pass_press_on(press.pointer);
+                chosen = pressed != 0 ? pressed : chosen % count() + 1;
+                continue;
+            }
+            if (value == 0 && result == LEFT_BY_ESCAPE) return finished(0);
+            outcome_ = ZoneOutcome{focused.type, focused.element, value};
+            return finished(focused.type);
+        }
+    }
+
+    const SchedulerRecord& record_;
+    ZoneOutcome& outcome_;
+};
+
+} // namespace
+
+int Scheduler(int scheduler, ZoneOutcome& outcome) {
+    const SchedulerRecord* record = find(scheduler);
+    if (!record || record->zones.empty()) return 0;
+    Montre_Souris();
+    SchedulerRun run(*record, outcome);
+    return run_modal(run);
+}
+
+int Scheduler_From(int scheduler, int zone, ZoneOutcome& outcome) {
+    const SchedulerRecord* record = find(scheduler);
+    if (!record || zone < 1 || zone > static_cast<int>(record->zones.size()))
+        return Scheduler(scheduler, outcome);
+    Montre_Souris();
+    SchedulerRun run(*record, outcome);
+    return run.start_at(zone);
 }
 
 void Delete_Last_Scheduled_Task(int scheduler) {
@@ -178,11 +199,10 @@ void Delete_Last_Scheduled_Task(int scheduler) {
 }
 
 void Kill_Scheduler(int scheduler) {
-    if (!find(scheduler)) return;
-    module.schedulers.release(scheduler);
-    module.result = ZONE_OK;
+    // A number not in use leaves the result code as it was.
+    if (find(scheduler)) module().schedulers.release(scheduler, module().result, ZONE_OK, ZONE_OK);
 }
 
-int Get_Zone_Result() { return module.result; }
+int Get_Zone_Result() { return module().result; }
 
 } // namespace ui

@@ -7,9 +7,10 @@
 
 #include <functional>
 
+#include "ui/state.h"
+
 namespace ui {
 
-inline constexpr int MAX_SCHEDULERS = 5;
 inline constexpr int MAX_ZONES = 24;
 
 // Zone result codes.
@@ -54,6 +55,9 @@ int New_Zone(int scheduler, int left, int top, int right, int bottom, int shortc
 // outcome filled; 0 when an element was left by Escape, the window was
 // closed, or the scheduler has no zone or does not exist.
 int Scheduler(int scheduler, ZoneOutcome& outcome);
+// The same with the focus given to a zone at once, as its shortcut would
+// (a zone that does not exist: the wait as Scheduler's).
+int Scheduler_From(int scheduler, int zone, ZoneOutcome& outcome);
 // Removes the last zone.
 void Delete_Last_Scheduled_Task(int scheduler);
 // Releases the zones and the record; the number becomes free.

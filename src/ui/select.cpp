@@ -1,14 +1,13 @@
-// Selection boxes. The module owns the eleven box records with their options
-// and the selection result code; the box's window belongs to the window
+// Selection boxes: their drawing, and a box's answers to the keys and the
+// mouse while it runs. The eleven records with their options and the result
+// code live in the toolkit's state; the box's window belongs to the window
 // stack, and its OK and ANNULER buttons are drawn as bar buttons are.
 #include "ui/select.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/platform.h"
 #include "ui/bar.h"
-#include "ui/slots.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -31,32 +30,10 @@ constexpr int OK_FROM_RIGHT = 28;
 constexpr int OK_LAST_FROM_RIGHT = 23;
 constexpr int CANCEL_FROM_RIGHT = 16;
 constexpr int CANCEL_LAST_FROM_RIGHT = 6;
-constexpr int IDLE_WAIT_MS = 10;
 
-struct SelectOption {
-    std::string label, help;
-    bool ticked = false;
-    uint8_t hot_key = 0;
-};
+SelectTable& module() { return toolkit.selects; }
 
-struct Select {
-    int x = 0, y = 0, right = 0, bottom = 0;
-    std::string title;
-    int foreground = 0, background = 0, style = 0, shadow = 0;
-    int default_option = 0;
-    int embedded = 0, tick = 0;
-    int current = 1;
-    std::vector<SelectOption> options;
-};
-
-struct SelectModule {
-    Slots<Select, MAX_SELECTS> boxes;
-    int result = SELECT_OK;
-};
-
-SelectModule module;
-
-Select* find(int box) { return module.boxes.find(box, module.result, SELECT_NOT_IN_USE); }
+Select* find(int box) { return module().boxes.find(box, module().result, SELECT_NOT_IN_USE); }
 
 int count_of(const Select& box) { return static_cast<int>(box.options.size()); }
 bool valid_option(const Select& box, int option) { return option >= 1 && option <= count_of(box); }
@@ -141,16 +118,14 @@ void choose(Select& box, int option) {
 
 } // namespace
 
-void Init_Select_Session() { module = SelectModule{}; }
+void Init_Select_Session() { module() = SelectTable{}; }
 
 int Define_Select(int x, int y, int default_option, int style, int foreground, int background,
                   int shadow, int embedded, int tick, const std::string& title) {
-    const int number = module.boxes.take();
-    if (number == 0) {
-        module.result = SELECT_TOO_MANY_BOXES;
-        return 0;
-    }
-    Select& box = *module.boxes.get(number);
+    int number = 0;
+    Select* made = module().boxes.take(number, module().result, SELECT_TOO_MANY_BOXES);
+    if (!made) return 0;
+    Select& box = *made;
     box.x = clamp_place(x);
     box.y = clamp_place(y);
     box.default_option = default_option;
@@ -161,7 +136,7 @@ int Define_Select(int x, int y, int default_option, int style, int foreground, i
     box.embedded = embedded;
     box.tick = tick;
     box.title = title.substr(0, TITLE_LIMIT);
-    module.result = SELECT_OK;
+    module().result = SELECT_OK;
     return number;
 }
 
@@ -169,7 +144,7 @@ int New_Select_Option(int box_number, const std::string& label, const std::strin
     Select* box = find(box_number);
     if (!box) return 0;
     if (count_of(*box) >= MAX_SELECT_OPTIONS) {
-        module.result = SELECT_TOO_MANY_OPTIONS;
+        module().result = SELECT_TOO_MANY_OPTIONS;
         return 0;
     }
     SelectOption option;
@@ -177,7 +152,7 @@ int New_Select_Option(int box_number, const std::string& label, const std::strin
     option.help = help.substr(0, HELP_LIMIT);
     option.hot_key = hot_key(option.label);
     box->options.push_back(option);
-    module.result = SELECT_OK;
+    module().result = SELECT_OK;
     return count_of(*box);
 }
 
@@ -194,13 +169,13 @@ void Set_Select(int box_number) {
     Set_Window(box.x, box.y, box.right, box.bottom, box.foreground, box.background, box.style,
                box.shadow, box.title);
     if (Get_Window_Result() != WINDOW_OK) {
-        module.result = SELECT_NO_MEMORY;
+        module().result = SELECT_NO_MEMORY;
         return;
     }
     if (box.embedded != 1) draw_buttons(box);
     if (valid_option(box, box.default_option)) option_of(box, box.default_option).ticked = true;
     draw_marks(box);
-    module.result = SELECT_OK;
+    module().result = SELECT_OK;
 }
 
 void Set_Select_Opt(int x, int y, const std::string& label, int foreground, int background,
@@ -208,15 +183,126 @@ void Set_Select_Opt(int x, int y, const std::string& label, int foreground, int 
     Set_Bar_Opt(x, y, label, foreground, background, look);
 }
 
+namespace {
+
+// A box while it runs: the cursor sits on the current option between events,
+// and every way out puts the caller's cursor shape back.
+class SelectRun : public Element {
+  public:
+    explicit SelectRun(Select& box) : box_(box), saved_cursor_(Get_Cursor()) {}
+
+    void place_cursor() const {
+        Set_Cursor(EDIT_CURSOR);
+        GotoXy(box_.x + 3, box_.y + 1 + box_.current);
+        Montre_Souris();
+    }
+
+    Answer handle(const Event& event) override {
+        const Answer answer = event.is_key ? key(event) : pointer(event.pointer);
+        if (!answer.done) place_cursor();
+        return answer;
+    }
+
+    int closed() override { return finish(SELECT_OK, box_.current).value; }
+
+  private:
+    Answer finish(int result, int value) const {
+        Set_Cursor(saved_cursor_);
+        module().result = result;
+        return finished(value);
+    }
+    Answer ok() const {
+        press(box_, OK_FROM_RIGHT, ok_label());
+        return finish(SELECT_OK, first_ticked(box_));
+    }
+    Answer cancel() const {
+        press(box_, CANCEL_FROM_RIGHT, cancel_label());
+        return finish(SELECT_OK, SELECT_CANCELLED);
+    }
+    bool embedded() const { return box_.embedded == 1; }
+    bool radio() const { return box_.tick != SELECT_CHECK_BOXES; }
+
+    Answer key(const Event& event) {
+        const int key = upper_key(event.key);
+        if (!embedded() && key == 'A') return cancel();
+        if (!embedded() && key == 'O') return ok();
+        if (key == KEY_ESCAPE) return finish(SELECT_OK, box_.current);
+        if (key == KEY_TAB && embedded()) return finish(SELECT_LEFT, 0);
+        int& current = box_.current;
+        if (key == KEY_EXTENDED) {
+            switch (event.scan) {
+            case SCAN_HOME: current = 1; break;
+            case SCAN_END: current = count_of(box_); break;
+            case SCAN_UP: current = std::max(1, current - 1); break;
+            case SCAN_DOWN: current = std::min(count_of(box_), current + 1); break;
+            default: break;
+            }
+        } else if (key == KEY_ENTER) {
+            choose(box_, current);
+            if (embedded() && radio()) {
+                draw_marks(box_);
+                return finish(SELECT_OK, current);
+            }
+        } else {
+            for (int option = 1; option <= count_of(box_); ++option) {
+                SelectOption& o = option_of(box_, option);
+                if (o.hot_key == 0 || o.hot_key != key) continue;
+                if (radio()) untick_all(box_);
+                o.ticked = !o.ticked;
+                current = option;
+                break;
+            }
+        }
+        Aide(option_of(box_, current).help, BLACK);
+        draw_marks(box_);
+        return going_on();
+    }
+
+    Answer pointer(const PointerState& pointer) {
+        const int column = pointer.column, row = pointer.row, buttons = pointer.buttons;
+        if (buttons == 0) return going_on(POLL_MS);
+        const bool outside =
+            column < box_.x || column > box_.right || row < box_.y || row > box_.bottom;
+        if (outside && embedded()) {
+            pass_press_on(pointer);
+            return finish(SELECT_LEFT, 0);
+        }
+        const int option = row - box_.y - 1;
+        if (column > box_.x && column < box_.right && row >= box_.y + 2 &&
+            row <= last_option_row(box_) && valid_option(box_, option)) {
+            box_.current = option;
+            choose(box_, option);
+            draw_marks(box_);
+            Aide(option_of(box_, box_.current).help, BLACK);
+            wait_buttons_released();
+            if (embedded() && radio()) return finish(SELECT_OK, option);
+            return going_on();
+        }
+        if (!embedded() && row == button_row(box_)) {
+            if (column >= box_.right - OK_FROM_RIGHT && column <= box_.right - OK_LAST_FROM_RIGHT)
+                return ok();
+            if (column >= box_.right - CANCEL_FROM_RIGHT &&
+                column <= box_.right - CANCEL_LAST_FROM_RIGHT)
+                return cancel();
+        }
+        return going_on(POLL_MS);
+    }
+
+    Select& box_;
+    const uint16_t saved_cursor_;
+};
+
+} // namespace
+
 int Active_Select(int box_number) {
     Select* found = find(box_number);
     if (!found) return 0;
     Select& box = *found;
     if (box.options.empty() || count_of(box) > MAX_SELECT_OPTIONS) {
-        module.result = SELECT_NOT_IN_USE;
+        module().result = SELECT_NOT_IN_USE;
         return 0;
     }
-    module.result = SELECT_OK;
+    module().result = SELECT_OK;
     const bool has_default = valid_option(box, box.default_option);
     if (box.tick != SELECT_CHECK_BOXES && first_ticked(box) == 0 && has_default)
         option_of(box, box.default_option).ticked = true;
@@ -225,94 +311,10 @@ int Active_Select(int box_number) {
     box.current = has_default ? box.default_option : 1;
     draw_marks(box);
     if (box.embedded != 1) draw_buttons(box);
-    const uint16_t saved_cursor = Get_Cursor();
+    SelectRun run(box);
     Aide(option_of(box, box.current).help, BLACK);
-
-    // Every way out puts the caller's cursor back.
-    auto finish = [&](int result, int value) {
-        Set_Cursor(saved_cursor);
-        module.result = result;
-        return value;
-    };
-    auto ok = [&]() {
-        press(box, OK_FROM_RIGHT, ok_label());
-        return finish(SELECT_OK, first_ticked(box));
-    };
-    auto cancel = [&]() {
-        press(box, CANCEL_FROM_RIGHT, cancel_label());
-        return finish(SELECT_OK, SELECT_CANCELLED);
-    };
-
-    for (;;) {
-        Set_Cursor(EDIT_CURSOR);
-        GotoXy(box.x + 3, box.y + 1 + box.current);
-        Montre_Souris();
-
-        if (platform::key_waiting()) {
-            const int key = upper_key(platform::read_key());
-            if (box.embedded != 1 && key == 'A') return cancel();
-            if (box.embedded != 1 && key == 'O') return ok();
-            if (key == KEY_ESCAPE) return finish(SELECT_OK, box.current);
-            if (key == KEY_TAB && box.embedded == 1) return finish(SELECT_LEFT, 0);
-            if (key == KEY_EXTENDED) {
-                switch (platform::read_key()) {
-                case SCAN_HOME: box.current = 1; break;
-                case SCAN_END: box.current = count_of(box); break;
-                case SCAN_UP: box.current = std::max(1, box.current - 1); break;
-                case SCAN_DOWN: box.current = std::min(count_of(box), box.current + 1); break;
-                default: break;
-                }
-            } else if (key == KEY_ENTER) {
-                choose(box, box.current);
-                if (box.embedded == 1 && box.tick != SELECT_CHECK_BOXES) {
-                    draw_marks(box);
-                    return finish(SELECT_OK, box.current);
-                }
-            } else {
-                for (int option = 1; option <= count_of(box); ++option) {
-                    if (option_of(box, option).hot_key != 0 &&
-                        option_of(box, option).hot_key == key) {
-                        if (box.tick != SELECT_CHECK_BOXES) untick_all(box);
-                        option_of(box, option).ticked = !option_of(box, option).ticked;
-                        box.current = option;
-                        break;
-                    }
-                }
-            }
-            Aide(option_of(box, box.current).help, BLACK);
-            draw_marks(box);
-            continue;
-        }
-
-        const auto [column, row, buttons] = read_pointer();
-        if (buttons == 0) {
-            platform::wait_for_input(IDLE_WAIT_MS);
-            continue;
-        }
-        const bool outside =
-            column < box.x || column > box.right || row < box.y || row > box.bottom;
-        if (outside && box.embedded == 1) return finish(SELECT_LEFT, 0);
-        const int option = row - box.y - 1;
-        if (column > box.x && column < box.right && row >= box.y + 2 &&
-            row <= last_option_row(box) && valid_option(box, option)) {
-            box.current = option;
-            choose(box, option);
-            draw_marks(box);
-            Aide(option_of(box, box.current).help, BLACK);
-            wait_buttons_released();
-            if (box.embedded == 1 && box.tick != SELECT_CHECK_BOXES)
-                return finish(SELECT_OK, option);
-            continue;
-        }
-        if (box.embedded != 1 && row == button_row(box)) {
-            if (column >= box.right - OK_FROM_RIGHT && column <= box.right - OK_LAST_FROM_RIGHT)
-                return ok();
-            if (column >= box.right - CANCEL_FROM_RIGHT &&
-                column <= box.right - CANCEL_LAST_FROM_RIGHT)
-                return cancel();
-        }
-        platform::wait_for_input(IDLE_WAIT_MS);
-    }
+    run.place_cursor();
+    return run_modal(run);
 }
 
 int Select_Option_Selected(int box_number, int option) {
@@ -329,12 +331,10 @@ int Get_Nb_Select_Options(int box_number) {
 void Remove_Select() { Remove_Window(); }
 
 void Delete_Select(int box_number) {
-    if (!find(box_number)) return;
-    module.boxes.release(box_number);
-    module.result = SELECT_OK;
+    module().boxes.release(box_number, module().result, SELECT_OK, SELECT_NOT_IN_USE);
 }
 
-int Get_Select_Result() { return module.result; }
+int Get_Select_Result() { return module().result; }
 
 int Get_Select_XH(int box) { return field_or_zero(find(box), &Select::x); }
 int Get_Select_YH(int box) { return field_or_zero(find(box), &Select::y); }

@@ -6,9 +6,10 @@
 
 #include <string>
 
+#include "ui/state.h"
+
 namespace ui {
 
-inline constexpr int MAX_SELECTS = 11;
 inline constexpr int MAX_SELECT_OPTIONS = 20;
 // What Active_Select returns for ANNULER.
 inline constexpr int SELECT_CANCELLED = 250;

@@ -23,16 +23,21 @@ template <typename Record, int N> class Slots {
         if (!record) result = not_in_use;
         return record;
     }
-    // Takes the lowest free number, its record fresh: the number, or 0 when
-    // all are in use.
-    int take() { return take_from(1, 1); }
-    // The same from the highest number down.
-    int take_highest() { return take_from(N, -1); }
-    // Frees a number in use; its record is cleared.
-    void release(int number) {
-        if (!in_use(number)) return;
+    // Takes the lowest free number (the highest with from_top), its record
+    // fresh: the record, its number in number; nullptr and 0, with full
+    // noted in the module's result code, when all are in use.
+    Record* take(int& number, int& result, int full, bool from_top = false) {
+        number = from_top ? take_from(N, -1) : take_from(1, 1);
+        if (number == 0) result = full;
+        return get(number);
+    }
+    // Frees a number in use, its record cleared, noting ok in the module's
+    // result code; not_in_use when it is not in use.
+    void release(int number, int& result, int ok, int not_in_use) {
+        if (!find(number, result, not_in_use)) return;
         records[index(number)] = Record{};
         used[index(number)] = false;
+        result = ok;
     }
 
   private:

@@ -1,84 +1,34 @@
 // The toolkit's bottom layer: the screen's cells, text output and the µ
-// marker, the mouse and the keys as every element reads them, the line
-// editor, the help line, the ready-made boxes and the small helpers.
+// marker, the key wait, the line editor, the help line, the progress bar and
+// the small helpers. Its settings live in the toolkit's state.
 #include "ui/toolbox.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
-#include "platform/host.h"
 #include "platform/platform.h"
-#include "ui/bar.h"
-#include "ui/windows.h"
+#include "ui/state.h"
 
 namespace ui {
 
 namespace {
 
 inline constexpr uint16_t SEGMENT_COLOUR = 0xB800;
-inline constexpr uint16_t CURSOR_DOS_UNDERLINE = 0x0607; // what a colour BIOS reports
-inline constexpr uint16_t CURSOR_UNDERLINE = 0x0C0D;     // the same shape in 16-line cells
-inline constexpr uint16_t CURSOR_BLOCK = 0x0008;
+inline constexpr uint16_t CURSOR_DOS_UNDERLINE =
+    0x0607; // CURSOR_UNDERLINE as a colour BIOS says it
+// A block over the whole cell: the design's 0x0008 filled the 8 scan lines
+// of a CGA cell, which would be the top half of the host's 16 (hardly seen
+// over the field's filler).
+inline constexpr uint16_t CURSOR_BLOCK = 0x000F;
 inline constexpr int HELP_ROW = 25;
 inline constexpr size_t FILL_LIMIT = 255;
-// Waits poll the host this often at most, so that a dialog never spins.
-inline constexpr int POLL_MS = 10;
-
-uint16_t SEGMENT = 0;
-uint8_t _ADV_TEXT = 0;
-uint8_t _ADV_FOND = 0;
-uint8_t _INPUT_CHAR = 0;
-// The host cannot report the cursor shape: the toolkit keeps the one it set,
-// starting from the host's own underline.
-uint16_t cursor_shape = CURSOR_UNDERLINE;
-
-// The host shows a quick click to one reading of the mouse only; a reading
-// made for the pointer's place keeps the buttons it saw for the next button
-// read, so that the click is not lost between the two.
-int pending_buttons = 0;
-
-int read_mouse(int& column, int& row) {
-    int buttons = 0;
-    platform::mouse_state(column, row, buttons);
-    return platform::mouse_present() ? buttons : 0;
-}
+ToolboxSettings& settings() { return toolkit.toolbox; }
 
 int cell_offset(int x, int y) { return (y - 1) * COLUMNS * 2 + (x - 1) * 2; }
 bool on_screen(int x, int y) { return x >= 1 && x <= COLUMNS && y >= 1 && y <= ROWS; }
 
-// Runs a box of the message box's shape: window, centred text, a bar of buttons at
-// window-relative places. The bar's answer, or 0 when the window could not
-// open (the stack is full): the caller's own window must not be closed then.
-struct BoxButton {
-    int x, y;
-    const char* label;
-    const char* help;
-};
-template <size_t N>
-int run_box(const char* help_line, const std::string& title, const std::string& text, int style,
-            int shadow, int foreground, int background, const BoxButton (&buttons)[N]) {
-    Aide(cp437(help_line), BLACK);
-    const int open_before = window_count();
-    Set_Window(5, 12, 75, 17, foreground, background, style, shadow, title);
-    if (window_count() == open_before) return 0;
-    Sprint(14, text, foreground, background);
-    const int bar = Define_Bar(201, 201, BLACK, GREEN, BAR_BUTTONS, LOOK_RAISED, 0);
-    for (const BoxButton& button : buttons)
-        New_Bar_Option(bar, button.x, button.y, cp437(button.label), cp437(button.help));
-    Set_Bar(bar);
-    Montre_Souris();
-    const int answer = Active_Bar(bar);
-    Delete_Bar(bar);
-    Remove_Window();
-    return answer;
-}
-
 } // namespace
-
-std::string cp437(const std::string& utf8) {
-    const std::vector<uint8_t> bytes = platform::host::utf8_to_cp437(utf8);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 uint8_t attribute(int foreground, int background) {
     return static_cast<uint8_t>((background * 16 + foreground) & 0xFF);
@@ -127,9 +77,9 @@ void ScreenCopy::show() const { std::copy(cells.begin(), cells.end(), platform::
 
 int Mono_Display() { return 0; }
 
-void Set_Display() { SEGMENT = SEGMENT_COLOUR; }
+void Set_Display() { settings().SEGMENT = SEGMENT_COLOUR; }
 
-uint16_t display_segment() { return SEGMENT; }
+uint16_t display_segment() { return settings().SEGMENT; }
 
 void Print(int x, int y, const std::string& text, int foreground, int background) {
     // Memory order, as on the PC: past column 80 comes column 1 of the next
@@ -169,11 +119,12 @@ void FillString(std::string& destination, const std::string& pattern, int count)
 }
 
 uint16_t Get_Cursor() {
-    return cursor_shape == CURSOR_DOS_UNDERLINE || Mono_Display() ? CURSOR_UNDERLINE : cursor_shape;
+    const uint16_t shape = settings().cursor_shape;
+    return shape == CURSOR_DOS_UNDERLINE || Mono_Display() ? CURSOR_UNDERLINE : shape;
 }
 
 void Set_Cursor(uint16_t shape) {
-    cursor_shape = shape;
+    settings().cursor_shape = shape;
     platform::set_cursor_shape(static_cast<uint8_t>(shape >> 8),
                                static_cast<uint8_t>(shape & 0xFF));
 }
@@ -192,21 +143,14 @@ int WhereY() {
 
 void GotoXy(int x, int y) { platform::set_cursor(x, y); }
 
-void reset_toolbox() {
-    SEGMENT = 0;
-    _ADV_TEXT = _ADV_FOND = _INPUT_CHAR = 0;
-    cursor_shape = CURSOR_UNDERLINE;
-    pending_buttons = 0;
-}
-
 void Set_Advanced_Color(int text, int background) {
-    _ADV_TEXT = static_cast<uint8_t>(text);
-    _ADV_FOND = static_cast<uint8_t>(background);
+    settings().ADV_TEXT = static_cast<uint8_t>(text);
+    settings().ADV_FOND = static_cast<uint8_t>(background);
 }
 
 void Get_Advanced_Color(int& text, int& background) {
-    text = _ADV_TEXT;
-    background = _ADV_FOND;
+    text = settings().ADV_TEXT;
+    background = settings().ADV_FOND;
 }
 
 // ---- Labels ----
@@ -256,83 +200,114 @@ void print_label(ScreenCopy& screen, int x, int y, const std::string& label, int
                label, foreground, background);
 }
 
-// ---- Mouse ----
-
-int Souris_Presente() {
-    platform::reset_mouse();
-    pending_buttons = 0;
-    return platform::mouse_present() ? 1 : 0;
-}
-
-void Montre_Souris() {
-    platform::show_mouse();
-    platform::show_mouse();
-}
-
-void Cache_Souris() { platform::hide_mouse(); }
-
-int _Etat_Boutons() {
-    if (!platform::mouse_present()) return 0;
-    int column = 1, row = 1;
-    const int buttons = read_mouse(column, row) | pending_buttons;
-    pending_buttons = 0;
-    return buttons;
-}
-
-int Etat_Boutons() {
-    const int first = _Etat_Boutons();
-    if (first == 0) return 0;
-    for (;;) {
-        const int now = _Etat_Boutons();
-        if (now == 0 || now >= BUTTON_MIDDLE || platform::quit_requested()) break;
-        platform::wait_for_input(POLL_MS);
-    }
-    return first;
-}
-
-int Xtext_Souris() {
-    int column = 1, row = 1;
-    pending_buttons |= read_mouse(column, row);
-    return column;
-}
-
-int Ytext_Souris() {
-    int column = 1, row = 1;
-    pending_buttons |= read_mouse(column, row);
-    return row;
-}
-
-PointerState read_pointer() {
-    PointerState state;
-    state.column = Xtext_Souris();
-    state.row = Ytext_Souris();
-    state.buttons = _Etat_Boutons();
-    return state;
-}
-
-void wait_buttons_released() {
-    while (_Etat_Boutons() != 0 && !platform::quit_requested()) platform::wait_for_input(POLL_MS);
-}
-
 // ---- Keyboard ----
 
-void Wait_Key() {
-    for (;;) {
-        if (platform::key_waiting()) {
-            // An extended key goes whole: its scan code left behind would
-            // reach the next reader as a character of its own.
-            if (platform::read_key() == KEY_EXTENDED) platform::read_key();
-            return;
-        }
-        if (_Etat_Boutons() != 0 || platform::quit_requested()) return;
-        platform::wait_for_input(POLL_MS);
+namespace {
+
+// Any key, taken whole, or a button down.
+class KeyWait : public Element {
+  public:
+    Answer handle(const Event& event) override {
+        return event.is_key || event.pointer.buttons != 0 ? finished(0) : going_on(POLL_MS);
     }
+    int closed() override { return 0; }
+};
+
+// The line editor's run: the text, the cursor's column, and how it ended.
+class LineEditor : public Element {
+  public:
+    LineEditor(int x0, int y, int max_length, int mouse_exit, std::string filler, int foreground,
+               int background)
+        : x0_(x0), y_(y), max_length_(max_length), mouse_exit_(mouse_exit),
+          filler_(std::move(filler)), foreground_(foreground), background_(background), c_(x0) {}
+
+    // The text, the filler after it (a deletion's erased cell), the cursor.
+    void draw() const {
+        const int length = static_cast<int>(text_.size());
+        if (length < max_length_) Print(x0_ + length, y_, filler_, foreground_, background_);
+        Print(x0_, y_, text_, foreground_, background_);
+        GotoXy(c_, y_);
+    }
+
+    Answer handle(const Event& event) override {
+        if (!event.is_key) {
+            if (mouse_exit_ == 1 && event.pointer.buttons != 0) {
+                left_by_mouse_ = true;
+                return finished(0);
+            }
+            return going_on(POLL_MS);
+        }
+        if (event.key == KEY_ENTER || event.key == KEY_ESCAPE) {
+            entered_ = event.key == KEY_ENTER;
+            return finished(0);
+        }
+        edit(event);
+        draw();
+        return going_on();
+    }
+    int closed() override { return 0; } // as Escape
+
+    // What the destination gets: the text after Enter, the empty string after
+    // Escape; nothing when a press ended the editing.
+    InputEnd result(std::string& text) const {
+        if (left_by_mouse_) return InputEnd::Mouse;
+        text = entered_ ? text_ : std::string();
+        return entered_ ? InputEnd::Enter : InputEnd::Escape;
+    }
+
+  private:
+    void edit(const Event& event) {
+        const int length = static_cast<int>(text_.size());
+        const int index = c_ - x0_;
+        const int key = event.key;
+        if (key == KEY_BACKSPACE) {
+            if (c_ > x0_ && index <= length) {
+                --c_;
+                text_.erase(static_cast<size_t>(c_ - x0_), 1);
+            }
+        } else if (key == KEY_EXTENDED) {
+            if (event.scan == SCAN_LEFT && c_ > x0_) --c_;
+            if (event.scan == SCAN_RIGHT && index < length) ++c_;
+            if (event.scan == SCAN_DELETE && index < length)
+                text_.erase(static_cast<size_t>(index), 1);
+        } else if (c_ < x0_ + max_length_ && length < max_length_ &&
+                   ((key >= 31 && key <= 125) || (key >= 128 && key <= 175))) {
+            // Inside the text the character goes after the one under the
+            // cursor, as the original editor does.
+            const char typed = static_cast<char>(key);
+            if (index >= length)
+                text_.push_back(typed);
+            else
+                text_.insert(static_cast<size_t>(index) + 1, 1, typed);
+            if (c_ + 1 < x0_ + max_length_) ++c_;
+        }
+    }
+
+    const int x0_, y_, max_length_, mouse_exit_;
+    const std::string filler_;
+    const int foreground_, background_;
+    std::string text_;
+    int c_;
+    bool entered_ = false, left_by_mouse_ = false;
+};
+
+} // namespace
+
+void Wait_Key() {
+    KeyWait wait;
+    run_modal(wait);
 }
 
-void Set_Input_Char(uint8_t character) { _INPUT_CHAR = character; }
+void Set_Input_Char(uint8_t character) { settings().INPUT_CHAR = character; }
 
 int Input(std::string& destination, int x, int y, int max_length, const std::string& prompt,
           int mouse_exit, int foreground, int background) {
+    edit_line(destination, x, y, max_length, prompt, mouse_exit, foreground, background);
+    return 1;
+}
+
+InputEnd edit_line(std::string& destination, int x, int y, int max_length,
+                   const std::string& prompt, int mouse_exit, int foreground, int background) {
     x = clamp_place(x);
     y = clamp_place(y);
     const uint16_t saved_shape = Get_Cursor();
@@ -340,57 +315,19 @@ int Input(std::string& destination, int x, int y, int max_length, const std::str
     // A field longer than the screen could never be shown or typed in whole.
     max_length = std::clamp(max_length, 0, CELL_BYTES / 2);
     // An unset filler is an empty string: nothing is drawn in its place.
-    const std::string filler = _INPUT_CHAR ? std::string(1, static_cast<char>(_INPUT_CHAR)) : "";
+    const uint8_t filler_character = settings().INPUT_CHAR;
+    const std::string filler =
+        filler_character ? std::string(1, static_cast<char>(filler_character)) : "";
     std::string field;
     FillString(field, filler, static_cast<int>(prompt.size()) + max_length);
     Print(x, y, field, foreground, background);
     Print(x, y, prompt, foreground, background);
-    const int x0 = x + static_cast<int>(prompt.size());
-    std::string text;
-    int c = x0;
-    int key = 0;
-    bool left_by_mouse = false;
-    for (;;) {
-        const int length = static_cast<int>(text.size());
-        if (length < max_length) Print(x0 + length, y, filler, foreground, background);
-        Print(x0, y, text, foreground, background);
-        GotoXy(c, y);
-        int buttons = 0;
-        while (!platform::key_waiting() && (buttons = _Etat_Boutons()) == 0)
-            platform::wait_for_input(POLL_MS);
-        if (mouse_exit == 1 && buttons != 0) {
-            left_by_mouse = true;
-            break;
-        }
-        key = platform::read_key();
-        const int index = c - x0;
-        if (key == KEY_BACKSPACE) {
-            if (c > x0 && c - x0 <= length) {
-                --c;
-                text.erase(static_cast<size_t>(c - x0), 1);
-            }
-        } else if (key == KEY_EXTENDED) {
-            const int scan = platform::read_key();
-            if (scan == SCAN_LEFT && c > x0) --c;
-            if (scan == SCAN_RIGHT && index < length) ++c;
-            if (scan == SCAN_DELETE && index < length) text.erase(static_cast<size_t>(index), 1);
-        } else if (key == KEY_ENTER || key == KEY_ESCAPE) {
-            break;
-        } else if (c < x0 + max_length && length < max_length &&
-                   ((key >= 31 && key <= 125) || (key >= 128 && key <= 175))) {
-            // Inside the text the character goes after the one under the
-            // cursor, as the original editor does.
-            const char typed = static_cast<char>(key);
-            if (index >= length)
-                text.push_back(typed);
-            else
-                text.insert(static_cast<size_t>(index) + 1, 1, typed);
-            if (c + 1 < x0 + max_length) ++c;
-        }
-    }
+    LineEditor editor(x + static_cast<int>(prompt.size()), y, max_length, mouse_exit, filler,
+                      foreground, background);
+    editor.draw();
+    run_modal(editor);
     Set_Cursor(saved_shape);
-    if (!left_by_mouse) destination = key == KEY_ENTER ? text : std::string();
-    return 1;
+    return editor.result(destination);
 }
 
 void Aide(const std::string& text, int colour) {
@@ -407,36 +344,7 @@ void Aide(const std::string& text, int colour) {
     for (; x <= COLUMNS; ++x) put_cell(x, HELP_ROW, ' ', attribute(current, LIGHT_GREY));
 }
 
-// ---- Boxes ----
-
-void Box_Message(const std::string& title, const std::string& message, int style, int shadow,
-                 int foreground, int background) {
-    static constexpr BoxButton OK[] = {
-        {229, 204, "    µOK    ", "Cliquez après avoir pris connaissance du message."}};
-    run_box("Cliquez sur µ[OK]µ ou appuyez sur µENTERµ pour continuer.", title, message, style,
-            shadow, foreground, background, OK);
-}
-
-int Confirme(const std::string& title, const std::string& question, int style, int shadow,
-             int foreground, int background) {
-    static constexpr BoxButton YES_NO[] = {
-        {245, 204, "  µOui   ", "Vous confirmez l'action."},
-        {256, 204, "  µNon   ", "Vous infimez l'action."},
-    };
-    const int answer = run_box("Cliquez sur µ[Oui]µ ou µ[NON]µ pour répondre à la question.", title,
-                               question, style, shadow, foreground, background, YES_NO);
-    return answer == 1 ? 1 : 0;
-}
-
-void Set_Box(int left, int top, int right, int bottom, int foreground, int background, int style,
-             int shadow, const std::string& title) {
-    Cache_Souris();
-    ScreenCopy screen;
-    draw_window(screen, left, top, right, bottom, foreground, background, style, shadow);
-    screen.show();
-    draw_window_title(left, right, top, foreground, background, style, title);
-    Montre_Souris();
-}
+// ---- Progress bar ----
 
 void Bar_Progress(int x, int y, int width, int foreground, int background, int32_t total,
                   int32_t done) {
@@ -505,19 +413,5 @@ int File_Exist(const std::string& path) {
 }
 
 int Printer_Ready() { return 0; }
-
-int _Hardware_Handler(const HardwareError& error) {
-    const std::string title = cp437("Attention, Erreur matérielle détectée.");
-    if (!error.disk) {
-        Box_Message(title, cp437("Un périphérique vient de provoquer une erreur matérielle."),
-                    FRAME_TITLE_BAR, SHADOW_GREY, WHITE, RED);
-        return DEVICE_ERROR_VALUE;
-    }
-    char message[64];
-    std::snprintf(message, sizeof message, "Erreur de disque provenant du lecteur [%c:].",
-                  'A' + std::clamp(error.drive, 0, 25));
-    Box_Message(title, cp437(message), FRAME_TITLE_BAR, SHADOW_GREY, BLUE, LIGHT_GREY);
-    return DISK_ERROR_VALUE;
-}
 
 } // namespace ui

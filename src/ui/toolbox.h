@@ -1,13 +1,16 @@
 // The toolkit's bottom layer on the host's 80 x 25 text cells: text output,
 // colours, the cursor and the µ marker, the off-screen copy every element
-// composes in; then the mouse, the key wait, the line editor, the help line,
-// the message and confirmation boxes, the progress bar, the string and file
-// helpers and the critical-error box. Texts are code page 437 bytes.
+// composes in; then the key wait, the line editor, the help line, the
+// progress bar, the string and file helpers. Texts are code page 437 bytes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "ui/cp437.h"
+#include "ui/events.h"
+#include "ui/state.h"
 
 namespace ui {
 
@@ -41,26 +44,6 @@ inline constexpr uint8_t FULL_BLOCK = 0xDB;     // █
 inline constexpr uint8_t LOWER_HALF = 0xDC;     // ▄
 inline constexpr uint8_t UPPER_HALF = 0xDF;     // ▀
 inline constexpr uint8_t SMALL_SQUARE = 0xFE;   // ■
-
-// Keys as the key queue gives them; an extended key is 0 then its scan code.
-inline constexpr int KEY_EXTENDED = 0;
-inline constexpr int KEY_BACKSPACE = 8;
-inline constexpr int KEY_TAB = 9;
-inline constexpr int KEY_ENTER = 13;
-inline constexpr int KEY_ESCAPE = 27;
-inline constexpr int SCAN_HOME = 71;
-inline constexpr int SCAN_UP = 72;
-inline constexpr int SCAN_PAGE_UP = 73;
-inline constexpr int SCAN_LEFT = 75;
-inline constexpr int SCAN_RIGHT = 77;
-inline constexpr int SCAN_END = 79;
-inline constexpr int SCAN_DOWN = 80;
-inline constexpr int SCAN_PAGE_DOWN = 81;
-inline constexpr int SCAN_DELETE = 83;
-
-// The source's UTF-8 texts as code page 437 bytes: the one conversion every
-// toolkit text goes through.
-std::string cp437(const std::string& utf8);
 
 // Places no caller gives (a corner a thousand cells off the screen) are
 // brought to this distance, so that no drawing arithmetic overflows and no
@@ -126,9 +109,6 @@ int WhereX();
 int WhereY();
 void GotoXy(int x, int y);
 // The colours of style-2 title bars: the bar's colour and its title's.
-// The toolkit's own settings (display, advanced colours, input character,
-// cursor shape, pending clicks) as at program start.
-void reset_toolbox();
 void Set_Advanced_Color(int text, int background);
 void Get_Advanced_Color(int& text, int& background);
 
@@ -147,35 +127,6 @@ void print_label(ScreenCopy& screen, int x, int y, const std::string& label, int
 // other code stays as it is.
 int upper_key(int key);
 
-// ---- Mouse ----
-
-// Buttons in the state word.
-inline constexpr int BUTTON_LEFT = 1;
-inline constexpr int BUTTON_RIGHT = 2;
-inline constexpr int BUTTON_MIDDLE = 4;
-
-// Resets the driver (pointer hidden); 1 when a mouse is there, else 0.
-int Souris_Presente();
-// Shows the pointer: asked twice, so one hide left unmatched is undone too.
-void Montre_Souris();
-void Cache_Souris();
-// The button state now, without waiting; 0 with no mouse.
-int _Etat_Boutons();
-// The button state now; when a button is down, returns that first state only
-// once the buttons are back up (or the window was closed).
-int Etat_Boutons();
-// The pointer's column and row, from 1.
-int Xtext_Souris();
-int Ytext_Souris();
-// Waits until every button is up, or the window was closed.
-void wait_buttons_released();
-// The pointer's column and row, then the buttons, read in that order so that
-// the buttons include a quick click the place's reading saw.
-struct PointerState {
-    int column = 1, row = 1, buttons = 0;
-};
-PointerState read_pointer();
-
 // ---- Keyboard, line editor, help line ----
 
 // Waits until a key is pressed or a button is down (or the window is closed);
@@ -191,21 +142,17 @@ void Set_Input_Char(uint8_t character);
 // Returns 1.
 int Input(std::string& destination, int x, int y, int max_length, const std::string& prompt,
           int mouse_exit, int foreground, int background);
+// How a line edit ended: Enter, Escape (or the window closed), a button.
+enum class InputEnd { Enter, Escape, Mouse };
+// Input's editor, saying how the editing ended.
+InputEnd edit_line(std::string& destination, int x, int y, int max_length,
+                   const std::string& prompt, int mouse_exit, int foreground, int background);
 // The help line on row 25, background light grey: each µ switches between
 // the colour and red.
 void Aide(const std::string& text, int colour);
 
-// ---- Boxes ----
+// ---- Progress bar ----
 
-// Shows a message in a window from (5, 12) to (75, 17) and waits for its OK.
-void Box_Message(const std::string& title, const std::string& message, int style, int shadow,
-                 int foreground, int background);
-// Asks a yes/no question in the same window: 1 for Oui, 0 otherwise.
-int Confirme(const std::string& title, const std::string& question, int style, int shadow,
-             int foreground, int background);
-// Draws a framed box as Set_Window draws a window, saving nothing.
-void Set_Box(int left, int top, int right, int bottom, int foreground, int background, int style,
-             int shadow, const std::string& title);
 // Draws a progress bar of width columns (rounded down to even) with its
 // percentage in the middle.
 void Bar_Progress(int x, int y, int width, int foreground, int background, int32_t total,
@@ -225,17 +172,5 @@ void GetStringDate(std::string& destination);
 int File_Exist(const std::string& path);
 // 0: there is no printer port.
 int Printer_Ready();
-
-// What failed under a file operation: a device, or a disk drive (0 = A).
-struct HardwareError {
-    bool disk = true;
-    int drive = 0;
-};
-inline constexpr int DEVICE_ERROR_VALUE = -1;
-inline constexpr int DISK_ERROR_VALUE = 2; // file not found
-// The critical-error handler: shows the error's message box, then gives the
-// error value the failed operation reports (-1 for a device, 2 for a disk).
-// No retry is ever offered.
-int _Hardware_Handler(const HardwareError& error);
 
 } // namespace ui

@@ -1,7 +1,7 @@
-// The window stack: each record keeps its corners (from 0), its shadow and
-// the cells it covered; frames and shadows are composed in a copy of the
-// screen and shown in one move. Cells past the screen are neither saved nor
-// drawn.
+// The window stack, kept in the toolkit's state: each record keeps its
+// corners (from 0), its shadow and the cells it covered; frames and shadows
+// are composed in a copy of the screen and shown in one move. Cells past the
+// screen are neither saved nor drawn.
 #include "ui/windows.h"
 
 #include <algorithm>
@@ -14,18 +14,7 @@ namespace ui {
 
 namespace {
 
-struct WindowRecord {
-    int left = 0, top = 0, right = 0, bottom = 0; // from 0
-    int shadow = SHADOW_NONE;
-    std::vector<uint8_t> saved;
-};
-
-std::array<WindowRecord, MAX_WINDOWS> win_data;
-int nb_windows = 0;
-uint16_t segment = 0;
-int result = WINDOW_OK;
-
-inline constexpr int POLL_MS = 10;
+WindowStack& stack() { return toolkit.windows; }
 
 // The saved rectangle's far corner, from 0: a shadow adds two columns and a row.
 int saved_right(const WindowRecord& w) { return w.right + (w.shadow ? 2 : 0); }
@@ -43,9 +32,9 @@ template <typename Visit> void for_each_saved_cell(const WindowRecord& w, Visit 
             if (on_screen0(column, row)) visit(static_cast<size_t>((row * COLUMNS + column) * 2));
 }
 
-WindowRecord& top_window() { return win_data[static_cast<size_t>(nb_windows - 1)]; }
+WindowRecord& top_window() { return stack().win_data[static_cast<size_t>(stack().nb_windows - 1)]; }
 
-void note_segment() { segment = Mono_Display() ? 0xB000 : 0xB800; }
+void note_segment() { stack().segment = Mono_Display() ? 0xB000 : 0xB800; }
 
 void clamp_corners(int& left, int& top, int& right, int& bottom) {
     left = clamp_place(left);
@@ -60,16 +49,16 @@ void clamp_corners(int& left, int& top, int& right, int& bottom) {
 bool push_window(int left, int top, int right, int bottom, int shadow) {
     note_segment();
     Cache_Souris();
-    if (nb_windows >= MAX_WINDOWS) {
-        result = WINDOW_STACK_LIMIT;
+    if (stack().nb_windows >= MAX_WINDOWS) {
+        stack().result = WINDOW_STACK_LIMIT;
         return false;
     }
-    WindowRecord& w = win_data[static_cast<size_t>(nb_windows)];
+    WindowRecord& w = stack().win_data[static_cast<size_t>(stack().nb_windows)];
     try {
         w.saved.assign(CELL_BYTES, 0);
     } catch (const std::bad_alloc&) {
         w.saved = {};
-        result = WINDOW_NO_MEMORY;
+        stack().result = WINDOW_NO_MEMORY;
         return false;
     }
     w.left = left;
@@ -83,8 +72,8 @@ bool push_window(int left, int top, int right, int bottom, int shadow) {
         w.saved[at++] = cells[offset];
         w.saved[at++] = cells[offset + 1];
     });
-    ++nb_windows;
-    result = WINDOW_OK;
+    ++stack().nb_windows;
+    stack().result = WINDOW_OK;
     return true;
 }
 
@@ -168,10 +157,8 @@ void draw_window_title(int left, int right, int top, int foreground, int backgro
 }
 
 void Init_Window_Session() {
+    stack() = WindowStack{};
     note_segment();
-    for (WindowRecord& w : win_data) w = WindowRecord{};
-    nb_windows = 0;
-    result = WINDOW_OK;
 }
 
 void Set_Window(int left, int top, int right, int bottom, int foreground, int background, int style,
@@ -183,25 +170,25 @@ void Set_Window(int left, int top, int right, int bottom, int foreground, int ba
                 top_window().shadow);
     screen.show();
     draw_window_title(left, right, top, foreground, background, style, title);
-    result = WINDOW_OK;
+    stack().result = WINDOW_OK;
     Montre_Souris();
 }
 
-void _Set_Window(int left, int top, int right, int bottom, int shadow) {
+void Set_Window_Shadow(int left, int top, int right, int bottom, int shadow) {
     clamp_corners(left, top, right, bottom);
     if (!push_window(left, top, right, bottom, shadow)) return;
     ScreenCopy screen;
     draw_shadow(screen, left + 1, top + 1, right + 1, bottom + 1, top_window().shadow);
     screen.show();
-    result = WINDOW_OK;
+    stack().result = WINDOW_OK;
     Montre_Souris();
 }
 
 void Remove_Window() {
     note_segment();
     Cache_Souris();
-    if (nb_windows == 0) {
-        result = WINDOW_STACK_LIMIT;
+    if (stack().nb_windows == 0) {
+        stack().result = WINDOW_STACK_LIMIT;
         return;
     }
     WindowRecord& w = top_window();
@@ -212,14 +199,14 @@ void Remove_Window() {
         cells[offset + 1] = w.saved[at++];
     });
     w = WindowRecord{};
-    --nb_windows;
-    result = WINDOW_OK;
+    --stack().nb_windows;
+    stack().result = WINDOW_OK;
     Montre_Souris();
 }
 
 void Move_Window() {
     note_segment();
-    if (nb_windows == 0) return;
+    if (stack().nb_windows == 0) return;
     Cache_Souris();
     const WindowRecord start = top_window();
     const int extra_columns = start.shadow == SHADOW_GREY    ? 2
@@ -238,7 +225,7 @@ void Move_Window() {
     try {
         image.resize(static_cast<size_t>(std::max(width, 0) * std::max(height, 0)));
     } catch (const std::bad_alloc&) {
-        result = WINDOW_NO_MEMORY;
+        stack().result = WINDOW_NO_MEMORY;
         return;
     }
     for (int r = 0; r < height; ++r)
@@ -250,7 +237,7 @@ void Move_Window() {
         }
     int px = Xtext_Souris(), py = Ytext_Souris();
     Montre_Souris();
-    while (_Etat_Boutons() != 0 && !platform::quit_requested()) {
+    while (Etat_Boutons_Immediat() != 0 && !platform::quit_requested()) {
         const int nx = Xtext_Souris(), ny = Ytext_Souris();
         const WindowRecord& w = top_window();
         if ((nx == px && ny == py) || py != w.top + 1) {
@@ -268,7 +255,7 @@ void Move_Window() {
         const int shadow = w.shadow;
         Remove_Window();
         Cache_Souris();
-        _Set_Window(left, top, right, bottom, shadow);
+        Set_Window_Shadow(left, top, right, bottom, shadow);
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c) {
                 const Cell& cell = image[static_cast<size_t>(r * width + c)];
@@ -282,7 +269,7 @@ void Move_Window() {
 }
 
 void Get_Window_Position(int& left, int& top, int& right) {
-    if (nb_windows == 0) {
+    if (stack().nb_windows == 0) {
         left = 1;
         top = 1;
         right = COLUMNS;
@@ -294,8 +281,8 @@ void Get_Window_Position(int& left, int& top, int& right) {
     right = w.right + 1;
 }
 
-int Get_Window_Result() { return result; }
+int Get_Window_Result() { return stack().result; }
 
-int window_count() { return nb_windows; }
+int window_count() { return stack().nb_windows; }
 
 } // namespace ui

@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "ui/state.h"
 #include "ui/toolbox.h"
 
 namespace ui {
-
-inline constexpr int MAX_WINDOWS = 25;
 
 // Window result codes.
 inline constexpr int WINDOW_OK = 0;
@@ -33,7 +32,8 @@ void Set_Window(int left, int top, int right, int bottom, int foreground, int ba
                 int shadow, const std::string& title);
 // Opens a window that saves what it covers and draws only its shadow (the
 // corners counted from 0, as the stack keeps them); the drag's step.
-void _Set_Window(int left, int top, int right, int bottom, int shadow);
+// (was Set_Window with a leading underscore: reserved before a capital)
+void Set_Window_Shadow(int left, int top, int right, int bottom, int shadow);
 // Closes the top window, putting back the cells it saved; result 3 when none
 // is open.
 void Remove_Window();

@@ -84,6 +84,34 @@ TEST_F(SdlEvents, TapTakenByAWaitIsHeldToo) {
     EXPECT_EQ(received, (std::vector<std::pair<int, bool>>{{0x3D, true}, {0x3D, false}}));
 }
 
+// Home is held for its action: its press and its release are both asked
+// for, a tap's release a poll later, so that the rewind lasts a frame.
+TEST_F(SdlEvents, HomeAsksWhenItGoesDownAndWhenItIsLetGo) {
+    const auto asked = [] {
+        std::vector<std::pair<platform::HostAction, bool>> requests;
+        platform::HostRequest request;
+        while (platform::next_host_request(request))
+            requests.emplace_back(request.action, request.pressed);
+        return requests;
+    };
+    using Asked = std::vector<std::pair<platform::HostAction, bool>>;
+    const auto rewind = platform::HostAction::Rewind;
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_HOME);
+    push_key(SDL_KEYUP, SDL_SCANCODE_HOME);
+    next_poll();
+    EXPECT_EQ(asked(), (Asked{{rewind, true}}));
+    next_poll();
+    EXPECT_EQ(asked(), (Asked{{rewind, false}}));
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_HOME);
+    next_poll();
+    platform::set_key_callback(nullptr); // the text screen, Home still held
+    push_key(SDL_KEYUP, SDL_SCANCODE_HOME);
+    next_poll();
+    EXPECT_EQ(asked(), (Asked{{rewind, true}, {rewind, false}}));
+    EXPECT_TRUE(received.empty()) << "Home never reaches the MO5";
+    EXPECT_FALSE(platform::key_waiting()) << "nor the text screen once it was the host's";
+}
+
 TEST_F(SdlEvents, TextTypedWhileTheCallbackListensIsDropped) {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;

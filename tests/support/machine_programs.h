@@ -1,11 +1,22 @@
 // What the frame loop's whole-machine programs (tests/asm/machine_*.asm) are
-// known to produce, shared by the headless and the window tests.
+// known to produce, shared by the headless and the window tests, and ROM
+// images made of a few bytes of program.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace machine_programs {
+
+// A ROM image of NOPs whose reset vector points at program, placed at 0xC000.
+inline std::vector<unsigned char> rom_running(const std::vector<unsigned char>& program) {
+    std::vector<unsigned char> rom(16384, 0x12);
+    std::copy(program.begin(), program.end(), rom.begin());
+    rom[0x3FFE] = 0xC0;
+    rom[0x3FFF] = 0x00;
+    return rom;
+}
 
 // machine_screen_keys.asm: group c (0-39) of row y has the colours c AND 15
 // on (c + 5) AND 15, the form 0xF0 on even rows and 0x0F on odd ones.

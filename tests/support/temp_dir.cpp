@@ -47,6 +47,15 @@ std::vector<std::string> TempDir::names() const {
     return names;
 }
 
+std::vector<std::string> TempDir::kept_outputs() const {
+    std::vector<std::string> kept;
+    for (const std::string& name : names())
+        if (name.size() > 7 && name.compare(0, 4, "OUT-") == 0 &&
+            name.compare(name.size() - 3, 3, ".K7") == 0)
+            kept.push_back(name);
+    return kept;
+}
+
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};

@@ -24,6 +24,8 @@ class TempDir {
     bool exists(const std::string& name) const;
     // The names of everything in the folder, sorted, hidden ones included.
     std::vector<std::string> names() const;
+    // The OUT.K7s that starts kept there (OUT-*.K7), sorted.
+    std::vector<std::string> kept_outputs() const;
 
   private:
     std::string path_;

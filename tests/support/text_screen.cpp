@@ -32,15 +32,25 @@ std::vector<std::string> split_glyphs() {
 }
 
 std::vector<uint8_t> snapshot;
+CursorSeen snapshot_cursor_seen;
 
-void take_snapshot() { snapshot = screen_bytes(); }
+void take_snapshot() {
+    snapshot = screen_bytes();
+    CursorSeen& cursor = snapshot_cursor_seen;
+    cursor.visible = headless::cursor_visible();
+    headless::cursor_shape(cursor.start_line, cursor.end_line);
+    platform::cursor(cursor.column, cursor.row);
+}
 
 } // namespace
 
 void snapshot_screen_at(uint64_t at_pump) {
     snapshot.clear();
+    snapshot_cursor_seen = CursorSeen{};
     headless::queue_call(take_snapshot, at_pump);
 }
+
+CursorSeen snapshot_cursor() { return snapshot_cursor_seen; }
 
 bool restore_snapshot() {
     if (snapshot.empty()) return false;

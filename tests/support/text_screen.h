@@ -33,6 +33,13 @@ void fill_patterned_screen();
 // above see the dialog as it was. False when no copy was taken.
 void snapshot_screen_at(uint64_t at_pump);
 bool restore_snapshot();
+// The text cursor as the snapshot found it.
+struct CursorSeen {
+    bool visible = false;
+    uint8_t start_line = 0, end_line = 0;
+    int column = 0, row = 0;
+};
+CursorSeen snapshot_cursor();
 
 // A fresh headless host with the window and bar sessions started.
 class ToolkitTest : public ::testing::Test {

@@ -1,13 +1,8 @@
 #include "support/ui_script.h"
 
 #include "platform/headless/headless.h"
-#include "ui/bar.h"
-#include "ui/list.h"
-#include "ui/menu.h"
-#include "ui/outzone.h"
-#include "ui/select.h"
+#include "ui/dialogs.h"
 #include "ui/toolbox.h"
-#include "ui/windows.h"
 
 namespace ui_script {
 
@@ -19,13 +14,8 @@ constexpr uint64_t GAP = 20;
 
 void start_toolkit() {
     headless::reset();
-    ui::Set_Display();
-    ui::Init_Window_Session();
-    ui::Init_Bar_Session();
-    ui::Init_Menu_Session();
-    ui::Init_List_Session();
-    ui::Init_Select_Session();
-    ui::Init_Zone_Session();
+    ui::reset_toolbox();
+    ui::start_sessions();
     ui::New_Screen('.', ui::LIGHT_GREY, ui::BLUE);
 }
 
@@ -43,7 +33,14 @@ Script& Script::keys(std::initializer_list<int> codes) {
 }
 
 Script& Script::text(const std::string& utf8) {
-    for (uint8_t code : cp(utf8)) keys({code});
+    // Character by character, as the host's text input delivers them.
+    for (size_t i = 0; i < utf8.size();) {
+        size_t end = i + 1;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+        at_ += GAP;
+        headless::queue_text(utf8.substr(i, end - i), at_);
+        i = end;
+    }
     return *this;
 }
 
@@ -60,11 +57,23 @@ Script& Script::click(int column, int row, int buttons) {
 Script& Script::tap(int column, int row, int buttons) {
     at_ += GAP;
     headless::queue_mouse(column, row, buttons, at_);
-    // Three pumps: one idle pass of an element's loop, so that exactly one
-    // of its button polls sees the press.
-    headless::queue_mouse(column, row, 0, at_ + 3);
-    at_ += 3;
+    // Two pumps: fewer than lie between two button readings of an element's
+    // loop, so that exactly one of them sees the press.
+    headless::queue_mouse(column, row, 0, at_ + 2);
+    at_ += 2;
     return *this;
+}
+
+Script& Script::instant_click(int column, int row, int clicks) {
+    at_ += GAP;
+    headless::queue_mouse(column, row, 1, at_, clicks);
+    headless::queue_mouse(column, row, 0, at_);
+    return *this;
+}
+
+Script& Script::double_click(int column, int row) {
+    instant_click(column, row, 1);
+    return instant_click(column, row, 2);
 }
 
 Script& Script::pause(uint64_t pumps) {

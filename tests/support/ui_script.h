@@ -24,14 +24,22 @@ class Script {
     Script();
     // Keys (DOS codes, or extended(scan)) in this order.
     Script& keys(std::initializer_list<int> codes);
-    // UTF-8 text typed key by key.
+    // UTF-8 text typed character by character, as the host's text input.
     Script& text(const std::string& utf8);
     // The pointer moved to a cell, a button pressed there, then released.
     Script& click(int column, int row, int buttons = 1);
     // A press short enough for a single poll of the buttons to see it.
     Script& tap(int column, int row, int buttons = 1);
+    // A press and its release in one pump, as `xdotool click` gives them
+    // between two polls of the host; clicks 2 makes it the second click of a
+    // double click.
+    Script& instant_click(int column, int row, int clicks = 1);
+    // Two instant clicks at one place, the second counted as a double click.
+    Script& double_click(int column, int row);
     // A gap of this many pumps before the next event.
     Script& pause(uint64_t pumps);
+    // The pump of the last event written.
+    uint64_t at() const { return at_; }
 
   private:
     uint64_t at_;

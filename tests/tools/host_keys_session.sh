@@ -10,17 +10,6 @@ set -u
 export SDL_AUDIODRIVER=dummy
 . "$(dirname "$0")/program_window.sh" "$@"
 
-# The title once it has changed to match: up to 5 s.
-title_until() { # file pattern
-    for _ in $(seq 50); do
-        xdotool getwindowname "$wid" >"$1"
-        grep -Eq "$2" "$1" && return 0
-        sleep 0.1
-    done
-    echo "timed out waiting for a title like $2" >>err
-    return 1
-}
-
 shoot_until_prompt boot.png || finish
 title_until title-running 'exact speed' || finish
 xdotool key Pause

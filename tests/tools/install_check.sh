@@ -2,7 +2,10 @@
 # Installs a build tree into a fresh prefix and checks what a desktop and a
 # packager get: exactly the expected files, the demo ROM, README and licence
 # as committed, a desktop entry that desktop-file-validate accepts and whose
-# Exec and Icon are installed, icons of their folder's size, and a manual page
+# Exec, Icon and MimeType are installed, a shared-mime-info package that
+# xmllint finds valid against the database's own DTD and that
+# update-mime-database turns into a glob for the tapes, icons of their
+# folder's size, and a manual page
 # that groff formats without a warning and man-db can index; the installed
 # program started in an empty folder with an empty HOME runs the demo ROM in
 # its own folder. Then the same install staged under DESTDIR.
@@ -19,7 +22,7 @@ fail() {
     echo "install: $*" >&2
     errors=$((errors + 1))
 }
-for tool in desktop-file-validate groff lexgrog; do
+for tool in desktop-file-validate groff lexgrog xmllint update-mime-database; do
     command -v "$tool" >/dev/null || {
         echo "install: $tool is missing (scripts/bootstrap installs it)" >&2
         exit 1
@@ -33,6 +36,7 @@ expected=(
     bin/kestrane
     share/kestrane/kestrane-demo.rom
     share/applications/kestrane.desktop
+    share/mime/packages/kestrane.xml
     share/icons/hicolor/scalable/apps/kestrane.svg
     share/man/man6/kestrane.6
     share/doc/kestrane/README.md
@@ -65,6 +69,34 @@ if [ -f "$desktop" ]; then
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
         fail "Icon=$icon names no installed icon"
+    mime_types=$(sed -n 's/^MimeType=//p' "$desktop")
+    [ -n "$mime_types" ] || fail "the desktop entry has no MimeType"
+fi
+
+# The tapes' type: valid against the DTD of the system's own package file,
+# and made into the database's globs by update-mime-database (in a copy: the
+# prefix keeps only what was installed).
+mime="$prefix/share/mime/packages/kestrane.xml"
+if [ -f "$mime" ]; then
+    report=$(xmllint --noout "$mime" 2>&1) || fail "xmllint refuses kestrane.xml: $report"
+    system_package=/usr/share/mime/packages/freedesktop.org.xml
+    if [ -f "$system_package" ]; then
+        # The DTD is the internal subset of the system's package file.
+        sed -n '/^<!DOCTYPE mime-info \[/,/^\]>/p' "$system_package" | sed '1d;$d' >"$work/mime.dtd"
+        report=$(xmllint --noout --dtdvalid "$work/mime.dtd" "$mime" 2>&1) ||
+            fail "kestrane.xml is not valid shared-mime-info: $report"
+    fi
+    mkdir -p "$work/mime/packages"
+    cp "$mime" "$work/mime/packages/"
+    # Searched there, so that it says nothing of a folder outside the path.
+    report=$(XDG_DATA_HOME="$work" XDG_DATA_DIRS="$work" update-mime-database "$work/mime" 2>&1) ||
+        fail "update-mime-database fails: $report"
+    [ -z "$report" ] || fail "update-mime-database: $report"
+    # A glob without ":cs" matches in any case: *.K7 too.
+    for type in ${mime_types//;/ }; do
+        grep -qxF "50:$type:*.k7" "$work/mime/globs2" ||
+            fail "the MIME database has no *.k7 for $type: $(cat "$work/mime/globs2")"
+    done
 fi
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.

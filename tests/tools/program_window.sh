@@ -82,6 +82,17 @@ shoot_until_prompt() { # png
     shoot_until_white "$1" 4 192
 }
 
+# The title, into FILE, once it has changed to match: up to 5 s.
+title_until() { # file pattern
+    for _ in $(seq 50); do
+        xdotool getwindowname "$wid" >"$1"
+        grep -Eq "$2" "$1" && return 0
+        sleep 0.1
+    done
+    echo "timed out waiting for a title like $2" >>err
+    return 1
+}
+
 # Each key held as a typist holds it: the programs look at the keyboard once
 # a frame.
 type_keys() { # key...

@@ -3,6 +3,7 @@
 // host. Ends when the box is answered or the window is closed.
 #include "platform/platform.h"
 #include "ui/bar.h"
+#include "ui/boxes.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 

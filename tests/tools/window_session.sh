@@ -21,7 +21,7 @@ wait_for '^click 13 3 1$' || finish
 xdotool key Up
 xdotool key a
 wait_for '^dos 97$' || finish
-# Accented letters come as host text, in code page 437: é 130, ç 135.
+# Accented letters come as host text, as their code points: é 233, ç 231.
 # xdotool lends a spare keycode to a character the keymap lacks and takes it
 # back at once; a demo that reads the key after that sees nothing, so a
 # character that did not arrive is typed again.
@@ -32,8 +32,8 @@ type_char() { # character, the report it gives
     done
     return 1
 }
-type_char 'é' '^dos 130$' || finish
-type_char 'ç' '^dos 135$' || finish
+type_char 'é' '^dos 233$' || finish
+type_char 'ç' '^dos 231$' || finish
 xdotool key Tab
 wait_for '^ready picture' || finish
 sleep 0.3

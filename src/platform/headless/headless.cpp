@@ -13,14 +13,28 @@ namespace host = platform::host;
 
 namespace {
 
-enum class EventKind { Key, TextKey, Mouse, Quit, Call, Drop };
+enum class EventKind {
+    Key,
+    TextKey,
+    Text,
+    Mouse,
+    Quit,
+    Call,
+    Drop,
+    PadPlug,
+    PadUnplug,
+    PadControls
+};
 
 struct Event {
     uint64_t at_pump;
     EventKind kind;
-    int a, b, c; // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons
+    int a, b, c;    // key: code, pressed, modifiers; text key: DOS code; mouse: cell, buttons;
+                    // pads: the pad's number
+    int clicks = 1; // mouse: the clicks in a row its press makes
     void (*action)() = nullptr; // a call
-    std::string path;           // drop
+    std::string text; // text: what is typed (UTF-8); drop: the file's path; pad plugged: its name
+    host::PadControls controls{};
 };
 
 struct State {
@@ -36,6 +50,8 @@ struct State {
     platform::Surface shown = platform::Surface::Text;
 
     host::KeyRouter keys;
+    host::PadBoard pads;
+    platform::PadSettings pad_settings;
     bool full_screen = false;
     platform::WindowSettings window_settings;
     std::string clipboard;
@@ -47,7 +63,12 @@ struct State {
 
     bool mouse_present = true;
     host::PointerCounter pointer;
-    int mouse_column = 1, mouse_row = 1, mouse_buttons = 0;
+    int mouse_column = 1, mouse_row = 1;
+    // The buttons held, and the latch the SDL host reads them through: a
+    // press and its release in one pump are seen once.
+    int mouse_held = 0;
+    host::ButtonLatch mouse_buttons;
+    int mouse_clicks = 0;
 
     headless::ClockMode mode = headless::ClockMode::Fast;
     bool clock_running = false;
@@ -88,23 +109,35 @@ host::KeyRoute apply(const Event& event) {
         return route;
     }
     case EventKind::TextKey: state.keys.dos_code(event.a); break;
+    case EventKind::Text: state.keys.text(event.text, 0); break;
     case EventKind::Mouse:
         platform::host::pointer_cell((event.a - 1) * host::CELL_WIDTH,
                                      (event.b - 1) * host::CELL_HEIGHT, state.mouse_column,
                                      state.mouse_row);
-        state.mouse_buttons = event.c & 7;
-        break;
+        {
+            const int buttons = event.c & 7;
+            if (buttons & ~state.mouse_held) state.mouse_clicks = event.clicks;
+            state.mouse_buttons.press(buttons & ~state.mouse_held);
+            state.mouse_buttons.release(state.mouse_held & ~buttons);
+            state.mouse_held = buttons;
+            break;
+        }
     case EventKind::Quit: state.quit = true; break;
     case EventKind::Call: event.action(); break;
     case EventKind::Drop:
-        state.keys.requests().push_back({platform::HostAction::Drop, event.path});
+        state.keys.requests().push_back({platform::HostAction::Drop, event.text});
         break;
+    case EventKind::PadPlug:
+        state.pads.plug(event.text, event.controls, state.keys.requests());
+        break;
+    case EventKind::PadUnplug: state.pads.unplug(event.a, state.keys.requests()); break;
+    case EventKind::PadControls: state.pads.set_controls(event.a, event.controls); break;
     }
     return host::KeyRoute::Taken;
 }
 
-void schedule(uint64_t at_pump, EventKind kind, int a, int b = 0, int c = 0) {
-    const Event event{at_pump, kind, a, b, c, nullptr, {}};
+void schedule(uint64_t at_pump, EventKind kind, int a, int b = 0, int c = 0, int clicks = 1) {
+    const Event event{at_pump, kind, a, b, c, clicks, nullptr, {}};
     // Text keys and the mouse with no pump given change the state at once.
     if (at_pump == 0 && kind != EventKind::Key) {
         apply(event);
@@ -158,6 +191,17 @@ namespace platform {
 
 void set_window_settings(const WindowSettings& settings) { state.window_settings = settings; }
 
+void set_pad_settings(const PadSettings& settings) {
+    state.pad_settings = settings;
+    state.pads.choose(settings.pad_of_joystick);
+}
+
+PadState pad_state(int joystick) { return state.pads.joystick(joystick); }
+
+int joystick_pad(int joystick) { return state.pads.pad_of(joystick); }
+
+void set_pad_callback(PadCallback callback) { state.pads.set_callback(callback); }
+
 bool init() {
     if (state.init_fails) {
         std::fflush(stdout);
@@ -180,6 +224,7 @@ void shutdown() {
 void pump_events() {
     ++state.pumps;
     state.keys.begin_poll();
+    state.pads.begin_poll();
     std::vector<Event> script;
     script.swap(state.script);
     bool holding = false;
@@ -194,6 +239,7 @@ void pump_events() {
             state.script.push_back(event);
         }
     }
+    state.pads.end_poll();
 }
 
 void wait_for_input(int) {
@@ -265,6 +311,7 @@ int read_key() {
 }
 
 bool mouse_present() { return state.mouse_present; }
+int mouse_clicks() { return state.mouse_clicks; }
 void show_mouse() { state.pointer.show(); }
 void hide_mouse() { state.pointer.hide(); }
 void reset_mouse() { state.pointer = host::PointerCounter{}; }
@@ -276,7 +323,7 @@ void mouse_state(int& column, int& row, int& buttons) {
     }
     column = state.mouse_column;
     row = state.mouse_row;
-    buttons = state.mouse_present ? state.mouse_buttons : 0;
+    buttons = state.mouse_present ? state.mouse_buttons.read() : 0;
 }
 
 void start_slot_clock(SlotSource source) {
@@ -340,8 +387,27 @@ void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump, unsigned modi
 }
 
 void queue_drop(const std::string& path, uint64_t at_pump) {
-    state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, nullptr, path});
+    state.script.push_back(Event{at_pump, EventKind::Drop, 0, 0, 0, 1, nullptr, path});
 }
+
+void plug_pad(const std::string& name, const platform::host::PadControls& controls,
+              uint64_t at_pump) {
+    Event event{at_pump, EventKind::PadPlug, 0, 0, 0, 1, nullptr, name};
+    event.controls = controls;
+    state.script.push_back(event);
+}
+
+void unplug_pad(int number, uint64_t at_pump) {
+    state.script.push_back(Event{at_pump, EventKind::PadUnplug, number, 0, 0, 1, nullptr, {}});
+}
+
+void set_pad_controls(int number, const platform::host::PadControls& controls, uint64_t at_pump) {
+    Event event{at_pump, EventKind::PadControls, number, 0, 0, 1, nullptr, {}};
+    event.controls = controls;
+    state.script.push_back(event);
+}
+
+platform::PadSettings pad_settings() { return state.pad_settings; }
 
 void set_clipboard(const std::string& utf8) { state.clipboard = utf8; }
 
@@ -356,21 +422,25 @@ void queue_extended_key(int scan_code, uint64_t at_pump) {
 }
 
 void queue_text(const std::string& utf8, uint64_t at_pump) {
-    for (uint8_t code : host::utf8_to_cp437(utf8)) queue_text_key(code, at_pump);
+    const Event event{at_pump, EventKind::Text, 0, 0, 0, 1, nullptr, utf8};
+    if (at_pump == 0)
+        apply(event);
+    else
+        state.script.push_back(event);
 }
 
-void queue_mouse(int column, int row, int buttons, uint64_t at_pump) {
-    schedule(at_pump, EventKind::Mouse, column, row, buttons);
+void queue_mouse(int column, int row, int buttons, uint64_t at_pump, int clicks) {
+    schedule(at_pump, EventKind::Mouse, column, row, buttons, clicks);
 }
 
 void queue_quit(uint64_t at_pump) {
-    state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0, nullptr, {}});
+    state.script.push_back({at_pump, EventKind::Quit, 0, 0, 0, 1, nullptr, {}});
 }
 
 void request_quit() { state.quit = true; }
 
 void queue_call(void (*action)(), uint64_t at_pump) {
-    state.script.push_back({at_pump, EventKind::Call, 0, 0, 0, action, {}});
+    state.script.push_back({at_pump, EventKind::Call, 0, 0, 0, 1, action, {}});
 }
 
 bool script_pending() { return !state.script.empty(); }

@@ -8,7 +8,9 @@
 // Keys are routed as the SDL host routes them (platform::host::KeyRouter):
 // the release of a key pressed in the same pump, and the events queued after
 // it, come one pump later; text keys are dropped while a key callback is
-// installed; Alt+Enter turns full screen on or off and reaches nobody.
+// installed; Alt+Enter turns full screen on or off and reaches nobody. Pads
+// are taken as the SDL host takes them (platform::host::PadBoard), the pad
+// callback called at the end of a pump that changed a joystick's contacts.
 #pragma once
 
 #include <array>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/platform.h"
 
 namespace headless {
@@ -31,19 +34,34 @@ void reset();
 // next pump), with the modifiers held (KeyModifier bits of host.h). Dropped if
 // no callback is installed when it comes.
 void queue_key_event(uint8_t code, bool pressed, uint64_t at_pump = 0, unsigned modifiers = 0);
-// One DOS key code for the key queue: a code page 437 character, 13, 27, 9, 8;
-// at_pump 0 puts it in the queue at once. Dropped if a key callback is
-// installed when it comes.
+// One DOS key code for the key queue: an ASCII character, 13, 27, 9, 8 (a
+// character past ASCII is typed text: queue_text); at_pump 0 puts it in the
+// queue at once. Dropped if a key callback is installed when it comes.
 void queue_text_key(int code, uint64_t at_pump = 0);
 // An extended key (0 then the scan code: 72 Up, 80 Down, ...).
 void queue_extended_key(int scan_code, uint64_t at_pump = 0);
-// Host text (UTF-8), converted to code page 437 as the SDL host does.
+// Host text (UTF-8), into the key queue as the SDL host puts it there: its
+// characters' code points; at_pump 0 at once.
 void queue_text(const std::string& utf8, uint64_t at_pump = 0);
 // The mouse pointer at a cell (column 1-80, row 1-25) with its buttons (bit 0
-// left, 1 right, 2 middle); at_pump 0 sets it at once.
-void queue_mouse(int column, int row, int buttons, uint64_t at_pump = 0);
+// left, 1 right, 2 middle); at_pump 0 sets it at once. A button pressed here
+// is the clicks-th of a run of quick clicks (2: a double click). As through
+// SDL, a press and its release in one pump are seen once.
+void queue_mouse(int column, int row, int buttons, uint64_t at_pump = 0, int clicks = 1);
 // A file dropped on the window, delivered by pump at_pump (0: the next).
 void queue_drop(const std::string& path, uint64_t at_pump = 0);
+// A pad plugged in, delivered by pump at_pump (0: the next): numbered as
+// the SDL host numbers its pads (the smallest number free), with its
+// controls as given.
+void plug_pad(const std::string& name, const platform::host::PadControls& controls = {},
+              uint64_t at_pump = 0);
+// The pad of that number unplugged, at a pump (0: the next).
+void unplug_pad(int number, uint64_t at_pump = 0);
+// The controls of the pad of that number, from a pump on (0: the next).
+void set_pad_controls(int number, const platform::host::PadControls& controls,
+                      uint64_t at_pump = 0);
+// What set_pad_settings was last given.
+platform::PadSettings pad_settings();
 // What Shift+Insert pastes (UTF-8).
 void set_clipboard(const std::string& utf8);
 // The title last set ("Kestrane" at reset).

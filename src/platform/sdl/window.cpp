@@ -1,7 +1,7 @@
 // The SDL host's window: the MO5 picture and the 80 x 25 text screen shown in
 // turn, each scaled by the largest whole number the window allows (Alt+Enter
 // for full screen), the keys by position and as DOS codes, the mouse in text
-// cells, and the window's close.
+// cells, the pads' events handed to sdl/pads.cpp, and the window's close.
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/pads.h"
 
 namespace platform {
 
@@ -37,6 +38,11 @@ struct Window {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* picture_texture = nullptr; // 320 x 200
     SDL_Texture* text_texture = nullptr;    // 640 x 400
+    SDL_Texture* shrunk_texture = nullptr;  // either, shrunk for a small window
+    int shrunk_width = 0, shrunk_height = 0;
+    std::vector<uint32_t> shrunk_pixels;
+    // Where the window stood before full screen, to be put back there.
+    SDL_Rect windowed{0, 0, 0, 0};
     host::PresentPacer pacer;
     int64_t last_poll = 0;
     bool force_present = true;
@@ -66,6 +72,12 @@ struct Window {
     bool mouse_present = false;
     host::PointerCounter pointer;
     host::ButtonLatch buttons;
+    // The pointer is drawn once the mouse has moved or pressed in the window:
+    // a mouse resting over it, or away from it, leaves no block on the text.
+    // SDL gives the entering pointer a motion of its own, which is no move.
+    bool pointer_moved = false;
+    bool entering = false;
+    int clicks = 0; // of the last press
 
     Window() {
         for (size_t i = 0; i < cells.size(); i += 2) {
@@ -89,8 +101,31 @@ bool same_overlay(const host::TextOverlay& a, const host::TextOverlay& b) {
 void destroy_textures() {
     if (view.picture_texture) SDL_DestroyTexture(view.picture_texture);
     if (view.text_texture) SDL_DestroyTexture(view.text_texture);
+    if (view.shrunk_texture) SDL_DestroyTexture(view.shrunk_texture);
     view.picture_texture = nullptr;
     view.text_texture = nullptr;
+    view.shrunk_texture = nullptr;
+}
+
+// A window smaller than the surface: the surface shrunk on the host by a
+// whole fraction into a texture of its own, shown pixel for pixel, so that
+// every renderer shows the same pixels. False when no texture could be made
+// (the surface is then drawn scaled by the renderer, still whole).
+bool shrink_into_texture(const uint32_t* pixels, int width, int height, int factor) {
+    const int w = width / factor, h = height / factor;
+    if (!view.shrunk_texture || view.shrunk_width != w || view.shrunk_height != h) {
+        if (view.shrunk_texture) SDL_DestroyTexture(view.shrunk_texture);
+        view.shrunk_texture = SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, w, h);
+        view.shrunk_width = view.shrunk_texture ? w : 0;
+        view.shrunk_height = view.shrunk_texture ? h : 0;
+        if (!view.shrunk_texture) return false;
+    }
+    view.shrunk_pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    host::shrink_pixels(pixels, width, height, factor, view.shrunk_pixels.data());
+    SDL_UpdateTexture(view.shrunk_texture, nullptr, view.shrunk_pixels.data(),
+                      w * static_cast<int>(sizeof(uint32_t)));
+    return true;
 }
 
 // Draws and presents the shown surface if it changed, when the pacer says;
@@ -99,7 +134,7 @@ void present_if_due() {
     if (!view.renderer) return;
     const int64_t now = host::monotonic_ns();
     if (!view.pacer.due(now)) return;
-    view.overlay.pointer_shown = view.mouse_present && view.pointer.shown();
+    view.overlay.pointer_shown = view.mouse_present && view.pointer.shown() && view.pointer_moved;
     host::TextOverlay overlay = view.overlay;
     if ((now / CURSOR_BLINK_NS) % 2) overlay.cursor_start |= 0x20; // the blink's dark half
     bool changed = view.force_present || view.shown != view.shown_surface;
@@ -118,6 +153,7 @@ void present_if_due() {
     }
     SDL_Texture* texture;
     int width, height;
+    const uint32_t* pixels;
     if (view.shown == Surface::Graphics) {
         host::render_picture(view.framebuffer.data(), view.palette, view.picture_pixels.data());
         view.shown_framebuffer = view.framebuffer;
@@ -125,8 +161,7 @@ void present_if_due() {
         texture = view.picture_texture;
         width = SCREEN_WIDTH;
         height = SCREEN_HEIGHT;
-        SDL_UpdateTexture(texture, nullptr, view.picture_pixels.data(),
-                          width * static_cast<int>(sizeof(uint32_t)));
+        pixels = view.picture_pixels.data();
     } else {
         host::render_text(view.cells.data(), view.font, overlay, view.text_pixels.data());
         view.shown_cells = view.cells;
@@ -134,14 +169,17 @@ void present_if_due() {
         texture = view.text_texture;
         width = host::VIEW_WIDTH;
         height = host::VIEW_HEIGHT;
-        SDL_UpdateTexture(texture, nullptr, view.text_pixels.data(),
-                          width * static_cast<int>(sizeof(uint32_t)));
+        pixels = view.text_pixels.data();
     }
     view.shown_surface = view.shown;
     view.force_present = false;
     int output_width = width, output_height = height;
     SDL_GetRendererOutputSize(view.renderer, &output_width, &output_height);
     const host::Placement at = host::place_scaled(output_width, output_height, width, height);
+    if (at.shrink > 1 && shrink_into_texture(pixels, width, height, at.shrink))
+        texture = view.shrunk_texture;
+    else
+        SDL_UpdateTexture(texture, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t)));
     const SDL_Rect target{at.x, at.y, at.width, at.height};
     SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
     SDL_RenderClear(view.renderer);
@@ -160,11 +198,45 @@ unsigned dos_modifiers(Uint16 mod) {
     return out;
 }
 
+// True when the window has no frame: no window manager drew one, and none
+// will act on a request for full screen.
+bool unframed() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return SDL_GetWindowBordersSize(view.window, &top, &left, &bottom, &right) == 0 && top == 0 &&
+           left == 0 && bottom == 0 && right == 0;
+}
+
+// Without a window manager nobody acts on SDL's request: the X window keeps
+// its size while SDL draws for the display's, the picture off its centre,
+// and coming back SDL keeps the display's size. So the window is moved over
+// the display itself first when it has no frame, and put back where and as
+// large as it was in any case.
 void toggle_full_screen() {
     if (!view.window) return;
     const bool full = SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) {
+        SDL_GetWindowPosition(view.window, &view.windowed.x, &view.windowed.y);
+        SDL_GetWindowSize(view.window, &view.windowed.w, &view.windowed.h);
+        SDL_Rect display{0, 0, 0, 0};
+        if (unframed() &&
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(view.window), &display) == 0) {
+            SDL_SetWindowPosition(view.window, display.x, display.y);
+            SDL_SetWindowSize(view.window, display.w, display.h);
+        }
+        SDL_SetWindowFullscreen(view.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(view.window, 0);
+        // Started in full screen: the window the settings ask for, centred.
+        if (view.windowed.w <= 0 || view.windowed.h <= 0) {
+            const int scale = std::max(2, view.settings.scale);
+            view.windowed = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale};
+        }
+        SDL_SetWindowSize(view.window, view.windowed.w, view.windowed.h);
+        SDL_SetWindowPosition(view.window, view.windowed.x, view.windowed.y);
+    }
     view.force_present = true;
+    view.pointer_moved = false; // its cell is not where it was
 }
 
 host::KeyRoute on_key(const SDL_KeyboardEvent& key) {
@@ -225,20 +297,35 @@ host::KeyRoute handle(const SDL_Event& event) {
         SDL_free(event.drop.file);
         view.keys.requests().push_back({HostAction::Drop, ""});
         break;
-    case SDL_MOUSEMOTION: on_pointer(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEMOTION:
+        on_pointer(event.motion.x, event.motion.y);
+        view.pointer_moved = view.pointer_moved || !view.entering;
+        view.entering = false;
+        break;
     case SDL_MOUSEBUTTONDOWN:
         on_pointer(event.button.x, event.button.y);
         view.buttons.press(button_bit(event.button.button));
+        view.clicks = event.button.clicks;
+        view.pointer_moved = true;
         break;
     case SDL_MOUSEBUTTONUP:
         on_pointer(event.button.x, event.button.y);
         view.buttons.release(button_bit(event.button.button));
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) view.buttons.release_all();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            view.buttons.release_all();
+            sdl::pads_focus(false);
+        }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) sdl::pads_focus(true);
+        if (event.window.event == SDL_WINDOWEVENT_ENTER ||
+            event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            view.pointer_moved = false;
+            view.entering = event.window.event == SDL_WINDOWEVENT_ENTER;
+        }
         view.force_present = true;
         break;
-    default: break;
+    default: sdl::pad_event(event, view.keys.requests()); break;
     }
     return host::KeyRoute::Taken;
 }
@@ -247,6 +334,7 @@ host::KeyRoute handle(const SDL_Event& event) {
 // the next poll: see KeyRouter.
 void poll_events() {
     view.keys.begin_poll();
+    sdl::begin_pad_poll();
     SDL_Event event;
     for (;;) {
         if (view.held_back) {
@@ -260,6 +348,7 @@ void poll_events() {
             break;
         }
     }
+    sdl::end_pad_poll();
     view.last_poll = host::monotonic_ns();
 }
 
@@ -359,12 +448,14 @@ bool init() {
     view.force_present = true;
     host::reset_console();
     sdl::open_audio();
+    sdl::open_pads(view.keys.requests());
     pump_events();
     return true;
 }
 
 void shutdown() {
     if (!view.open) return;
+    sdl::close_pads();
     sdl::close_audio();
     destroy_textures();
     if (view.renderer) SDL_DestroyRenderer(view.renderer);
@@ -481,6 +572,7 @@ int read_key() {
 }
 
 bool mouse_present() { return view.mouse_present; }
+int mouse_clicks() { return view.clicks; }
 void show_mouse() { view.pointer.show(); }
 void hide_mouse() { view.pointer.hide(); }
 void reset_mouse() { view.pointer = host::PointerCounter{}; }

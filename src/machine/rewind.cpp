@@ -1,0 +1,114 @@
+// Rewind: the machine's states kept in the session's history after its own
+// frames, and put back, one kept state a shown frame, while Home is held.
+#include "machine/rewind.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+#include "cassette/k7.h"
+#include "hardware/graph.h"
+#include "hardware/hardware_host.h"
+#include "hardware/keyb.h"
+#include "hardware/sync.h"
+#include "machine/machine.h"
+#include "machine/savestate.h"
+#include "machine/session.h"
+#include "machine/typein.h"
+#include "platform/platform.h"
+
+namespace {
+
+RewindHost& rewind_host = machine_session.rewind;
+
+const uint8_t* record_bytes() { return reinterpret_cast<const uint8_t*>(&MO5); }
+
+// The kept state goes in; what the user holds (keys, pads) and chose now
+// stays.
+void put_back(const uint8_t* state) {
+    const std::array<uint16_t, 256> held = KEYstate;
+    const int16_t speed = exact;
+    put_record(state, false);
+    exact = speed;
+    // The cells answer for the keys and the pads as they are held now.
+    const bool pads = hardware_host.pad_contacts_shown || platform::pad_state(1).any() ||
+                      platform::pad_state(2).any();
+    if (KEYstate != held || pads) {
+        KEYstate = held;
+        refresh_answers();
+    }
+    // Past the frame's slots the player holds its level: going back is
+    // silent, and the next frame's swap plays from the start again.
+    platform::lock_audio();
+    rtclock = LAST_PLAYED_SLOT;
+    platform::unlock_audio();
+    seek_tape_to_position();
+    if (graphics_shown()) redraw();
+}
+
+} // namespace
+
+static_assert(std::is_trivially_copyable_v<Machine>, "the record is kept as its bytes");
+
+void keep_frame() {
+    if (!rewind_host.keeping) return;
+    StateHistory& history = rewind_host.history;
+    if (history.newest() && ++rewind_host.frames_since_kept < rewind_host.interval) return;
+    // The slot clock moves its play position meanwhile.
+    platform::lock_audio();
+    history.keep(record_bytes(), static_cast<uint32_t>(rewind_host.frames_since_kept));
+    platform::unlock_audio();
+    rewind_host.frames_since_kept = 0;
+    const size_t changed = history.last_difference();
+    rewind_host.interval =
+        changed <= REWIND_LARGE_DIFFERENCE
+            ? REWIND_INTERVAL
+            : std::min<int>(REWIND_LONGEST_INTERVAL,
+                            REWIND_INTERVAL + static_cast<int>((changed - REWIND_LARGE_DIFFERENCE) /
+                                                               REWIND_BYTES_PER_FRAME));
+}
+
+void set_rewinding(bool held) {
+    // Text being typed belongs to the time being left.
+    if (held && !rewind_host.held) stop_typing();
+    if (!held) rewind_host.owed = 0;
+    rewind_host.held = held;
+}
+
+bool rewinding() { return rewind_host.held; }
+
+bool step_back_in_time() {
+    StateHistory& history = rewind_host.history;
+    if (!history.newest()) return false;
+    int& owed = rewind_host.owed;
+    owed += REWIND_SPEED;
+    bool moved = false;
+    // The frames since the newest state first, however few.
+    if (rewind_host.frames_since_kept > 0) {
+        owed = std::max(0, owed - rewind_host.frames_since_kept);
+        rewind_host.frames_since_kept = 0;
+        moved = true;
+    }
+    while (history.next_span() > 0 && static_cast<uint32_t>(owed) >= history.next_span()) {
+        owed -= static_cast<int>(history.step_back());
+        moved = true;
+    }
+    // At the oldest state nothing is owed: letting go and holding again
+    // starts afresh.
+    if (history.next_span() == 0) owed = 0;
+    if (!moved) return false;
+    rewind_host.interval = REWIND_INTERVAL;
+    put_back(history.newest());
+    return true;
+}
+
+int rewind_frames_kept() {
+    const StateHistory& history = rewind_host.history;
+    if (!history.newest()) return 0;
+    return static_cast<int>(history.span()) + rewind_host.frames_since_kept;
+}
+
+size_t rewind_memory() { return rewind_host.history.bytes(); }
+
+void set_rewind_keeping(bool on) { rewind_host.keeping = on; }

@@ -1,0 +1,83 @@
+// The state file: one `key = value` line per thing remembered, written whole
+// at each change.
+#include "machine/user_state.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "machine/session.h"
+#include "machine/settings.h"
+#include "machine/working_folder.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* TAPE_FOLDER_KEY = "tape-folder";
+
+UserStateHost& remembered = machine_session.user_state;
+
+// A folder the line format cannot hold whole (a line end in it, blanks at
+// its ends) is not remembered rather than remembered wrong.
+bool fits_a_line(const std::string& folder) {
+    if (folder.empty() || folder.find_first_of("\n\r") != std::string::npos) return false;
+    return folder.front() != ' ' && folder.front() != '\t' && folder.back() != ' ' &&
+           folder.back() != '\t';
+}
+
+int write_state(const std::string& path) {
+    int error = 0;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!platform::make_folders(folder, error)) return error;
+    platform::ReplacingFile out = platform::begin_replacing(path.c_str(), error);
+    if (!out.file) return error;
+    const std::string text = "# What Kestrane remembers between runs; it rewrites this file.\n" +
+                             std::string(TAPE_FOLDER_KEY) + " = " + remembered.tape_folder + "\n";
+    if (std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
+        error = errno ? errno : EIO;
+        platform::abandon_replacing(out);
+        return error;
+    }
+    return platform::finish_replacing(out, path.c_str(), true);
+}
+
+} // namespace
+
+std::string state_file_path() {
+    const std::string folder = state_folder();
+    return folder.empty() ? std::string() : folder + "/" + STATE_FILE;
+}
+
+void use_state_file(const std::string& path) {
+    remembered = UserStateHost{};
+    remembered.file = path;
+    std::string text;
+    if (path.empty() || read_settings_file(path, text) != 0) return;
+    for (const SettingLine& line : parse_settings(text).lines)
+        if (line.key == TAPE_FOLDER_KEY && line.value[0] == '/')
+            remembered.tape_folder = line.value;
+}
+
+bool remember_tape(const std::string& tape_path) {
+    const std::string folder = folder_of(tape_path);
+    if (remembered.file.empty() || !fits_a_line(folder) || folder == remembered.tape_folder)
+        return true;
+    remembered.tape_folder = folder;
+    const int error = write_state(remembered.file);
+    if (error == 0) return true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "Kestrane cannot write %s to remember the tape's folder: %s\n",
+                 remembered.file.c_str(), std::strerror(error));
+    return false;
+}
+
+std::string tape_folder() {
+    const std::string& folder = remembered.tape_folder;
+    int error = 0;
+    if (folder.empty() ||
+        platform::path_kind(folder.c_str(), true, error) != platform::PathKind::Directory ||
+        platform::folder_enterable(folder.c_str()) != 0)
+        return ".";
+    return folder;
+}
