@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "machine/utf8.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -12,7 +12,8 @@ namespace {
 // whole, well-formed UTF-8 sequence (i then past its maximal subpart).
 bool well_formed(const std::string& text, size_t& i) {
     const size_t start = i;
-    return next_code_point(text, i) != 0xFFFD || text.compare(start, 3, "\xEF\xBF\xBD") == 0;
+    return platform::next_code_point(text, i) != platform::REPLACEMENT_CHARACTER ||
+           text.compare(start, 3, "\xEF\xBF\xBD") == 0;
 }
 
 class Reader {

@@ -10,7 +10,6 @@
 
 #include "hardware/keyb.h"
 #include "machine/machine.h"
-#include "machine/utf8.h"
 #include "platform/platform.h"
 
 namespace {

@@ -212,11 +212,8 @@ int KeyQueue::pop() {
 
 namespace platform {
 
-namespace {
-
-// Decodes one UTF-8 sequence at text[i]. An ill-formed one gives 0xFFFD for
-// each maximal subpart (the longest start of a well-formed sequence), as a
-// decoder substituting U+FFFD does, so that a skipped character is counted
+// An ill-formed sequence gives 0xFFFD for each maximal subpart (the longest
+// start of a well-formed sequence), so that a skipped character is counted
 // as other tools count it: "E0 83" is two, an encoded surrogate three.
 char32_t next_code_point(const std::string& text, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
@@ -250,8 +247,6 @@ char32_t next_code_point(const std::string& text, size_t& i) {
     }
     return c;
 }
-
-} // namespace
 
 std::vector<char32_t> code_points(const std::string& utf8) {
     std::vector<char32_t> out;

@@ -254,6 +254,9 @@ DateTime local_time();
 // surrogate and a value past U+10FFFF are each one or more U+FFFD.
 inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 std::vector<char32_t> code_points(const std::string& utf8);
+// The same one at a time: the code point at text[i], i moved past the bytes
+// it took (a whole sequence, or one maximal subpart).
+char32_t next_code_point(const std::string& text, size_t& i);
 
 // ---- Files ----
 
