@@ -1,5 +1,7 @@
-// The breakpoint and watchpoint lists and the checked run. A breakpoint is a
-// byte of a 64 KB map looked at before each instruction. A watchpoint is
+// The breakpoint and watchpoint lists and the checked runs. A breakpoint is a
+// byte of a 64 KB map looked at before each instruction: by the processor's
+// checked set of handlers when the breakpoints are alone, by the step loop
+// here when watchpoints or the trace need it anyway. A watchpoint is
 // checked against the accesses the debugger reads from the instruction
 // before it runs (debugger/access): a read's byte is taken then, a write's
 // after the step, from what the bus was given where it took the byte
