@@ -12,16 +12,8 @@ namespace {
 constexpr int COUNTED_FRAMES = 500;
 
 void BM_InstructionMix(benchmark::State& state) {
-    if (!prepare_cpu_mix()) {
-        state.SkipWithError("cannot load " CPU_PROGRAMS_ROM);
-        return;
-    }
-    int64_t cycles = 0;
-    for (auto _ : state) {
-        cl = 0;
-        run_to_cycle(20000);
-        cycles += cl;
-    }
+    const int64_t cycles = run_mix(state, [] { run_to_cycle(20000); });
+    if (cycles < 0) return;
     int64_t stepped_cycles = 0, stepped = 0;
     for (int frame = 0; frame < COUNTED_FRAMES; ++frame) {
         cl = 0;
@@ -33,9 +25,6 @@ void BM_InstructionMix(benchmark::State& state) {
     }
     const double cycles_per_instruction =
         static_cast<double>(stepped_cycles) / static_cast<double>(stepped);
-    // Emulated cycles per host second, in millions: emulated MHz.
-    state.counters["emulated_MHz"] =
-        benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
     state.counters["ns_per_instruction"] =
         benchmark::Counter(static_cast<double>(cycles) / cycles_per_instruction / 1e9,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -1,7 +1,8 @@
-// The debugger's checked path against the processor's chained handlers, on
+// The debugger's checked paths against the processor's chained handlers, on
 // cpu_bench's instruction mix in 20 000-cycle runs: nothing set (the frame
-// loop then runs run_to_cycle itself), one breakpoint that is never reached,
-// one watchpoint that is never touched, and the trace written to a file.
+// loop then runs run_to_cycle itself), one breakpoint that is never reached
+// (the checked set of handlers), one watchpoint that is never touched (one
+// instruction at a time), and the trace written to a file.
 // Reports emulated MHz, and for the trace its lines (instructions) a
 // second; compare the medians of repeated runs (--benchmark_repetitions=9).
 #include <benchmark/benchmark.h>
@@ -20,21 +21,6 @@
 namespace {
 
 constexpr uint16_t RUN_CYCLES = 20000;
-
-template <class RUN> void run_mix(benchmark::State& state, RUN run) {
-    if (!prepare_cpu_mix()) {
-        state.SkipWithError("cannot load " CPU_PROGRAMS_ROM);
-        return;
-    }
-    int64_t cycles = 0;
-    for (auto _ : state) {
-        cl = 0;
-        run();
-        cycles += cl;
-    }
-    state.counters["emulated_MHz"] =
-        benchmark::Counter(static_cast<double>(cycles) / 1e6, benchmark::Counter::kIsRate);
-}
 
 void BM_NothingSet(benchmark::State& state) {
     reset_debugger();

@@ -157,30 +157,43 @@ TEST_F(Breakpoints, AStoppedRunEndsWhereAnUnstoppedRunEnds) {
     const Machine unstopped = MO5;
     const std::vector<uint8_t> picture(platform::framebuffer(), platform::framebuffer() + 64000);
 
-    SetUp();
-    add_breakpoint(IRQ_ROUTINE);
-    add_breakpoint(INC_LOOPS);
-    add_watchpoint(PORT_B, PORT_B, WATCH_BOTH);
-    add_watchpoint(0x7FF0, 0x7FFF, WATCH_WRITE);
-    start_go(GO_CONSOLE);
-    int stops = 0;
-    while (frames_run() < FRAMES_RUN) {
-        ASSERT_TRUE(run_frame());
-        if (stop_pending()) {
-            ++stops;
-            headless::queue_text_key('g', headless::pumps() + 1);
+    // Breakpoints alone run the processor's checked chain; with watchpoints
+    // it goes one instruction at a time.
+    struct Case {
+        const char* name;
+        bool watching;
+        int stops_a_frame;
+    };
+    for (const Case& c : {Case{"breakpoints", false, 2}, Case{"and watchpoints", true, 4}}) {
+        SetUp();
+        add_breakpoint(IRQ_ROUTINE);
+        add_breakpoint(INC_LOOPS);
+        if (c.watching) {
+            add_watchpoint(PORT_B, PORT_B, WATCH_BOTH);
+            add_watchpoint(0x7FF0, 0x7FFF, WATCH_WRITE);
         }
+        start_go(GO_CONSOLE);
+        int stops = 0;
+        while (frames_run() < FRAMES_RUN) {
+            ASSERT_TRUE(run_frame());
+            if (stop_pending()) {
+                ++stops;
+                headless::queue_text_key('g', headless::pumps() + 1);
+            }
+        }
+        EXPECT_GE(stops, c.stops_a_frame * 10) << c.name << ": every frame stops at each";
+        // The console's visits restart the sound clock, which empties its
+        // buffers: everything else is as if nothing had stopped.
+        EXPECT_EQ(fields_of(MO5.cpu), fields_of(unstopped.cpu)) << c.name;
+        EXPECT_EQ(fields_of(MO5.pia_sys), fields_of(unstopped.pia_sys)) << c.name;
+        EXPECT_EQ(fields_of(MO5.frame), fields_of(unstopped.frame)) << c.name;
+        EXPECT_TRUE(MO5.mem.RAM1 == unstopped.mem.RAM1 && MO5.mem.POINT == unstopped.mem.POINT &&
+                    MO5.mem.COULEUR == unstopped.mem.COULEUR && MO5.mem.HARD == unstopped.mem.HARD)
+            << c.name;
+        EXPECT_EQ(std::vector<uint8_t>(platform::framebuffer(), platform::framebuffer() + 64000),
+                  picture)
+            << c.name;
     }
-    EXPECT_GE(stops, 4 * 10) << "every frame stops at each of the four";
-    // The console's visits restart the sound clock, which empties its buffers:
-    // everything else is as if nothing had stopped.
-    EXPECT_EQ(fields_of(MO5.cpu), fields_of(unstopped.cpu));
-    EXPECT_EQ(fields_of(MO5.pia_sys), fields_of(unstopped.pia_sys));
-    EXPECT_EQ(fields_of(MO5.frame), fields_of(unstopped.frame));
-    EXPECT_TRUE(MO5.mem.RAM1 == unstopped.mem.RAM1 && MO5.mem.POINT == unstopped.mem.POINT &&
-                MO5.mem.COULEUR == unstopped.mem.COULEUR && MO5.mem.HARD == unstopped.mem.HARD);
-    EXPECT_EQ(std::vector<uint8_t>(platform::framebuffer(), platform::framebuffer() + 64000),
-              picture);
 }
 
 TEST_F(Breakpoints, WithoutAGoNothingStopsAndQuitEndsTheGo) {
@@ -203,6 +216,22 @@ TEST_F(Breakpoints, F3DuringAGoIsAStop) {
     for (int i = 0; i < 3; ++i) run_frame();
     EXPECT_EQ(last_stop().cause, StopCause::Key);
     EXPECT_EQ(row(22).substr(0, 6), "F3 at ");
+}
+
+TEST_F(Breakpoints, AGoFromF3StopsInTheInterruptThatComesFirst) {
+    // F3 at a frame's end, a breakpoint on the interrupt routine, g: the
+    // frame's interrupt request comes before any instruction, and its first
+    // instruction is the routine's own, which the go does not pass.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(run_frame());
+    const uint16_t frames = read16(FRAMES);
+    headless::queue_key_event(0x3D, true);
+    for (char c : std::string("kC01B\rg"))
+        headless::queue_text_key(static_cast<unsigned char>(c), headless::pumps() + 2);
+    ASSERT_TRUE(run_frame());
+    ASSERT_TRUE(stop_pending()) << "stopped in the same frame, after the console";
+    EXPECT_EQ(stop_text(last_stop()), "Breakpoint 1 at C01B");
+    EXPECT_EQ(PC, IRQ_ROUTINE);
+    EXPECT_EQ(read16(FRAMES), frames) << "before this frame's routine counts";
 }
 
 TEST_F(Breakpoints, TheConsoleSetsAndClearsThem) {

@@ -91,6 +91,9 @@ struct CpuHost {
     // What opcode 0x02 calls; without one it does nothing, as an undefined
     // opcode.
     TrapHandler trap = nullptr;
+    // The stop map of run_to_cycle_or_stop's run in progress: a byte per
+    // address, nonzero before the instructions the run must not enter.
+    const uint8_t* stops = nullptr;
 };
 inline CpuHost cpu_host;
 
@@ -153,6 +156,13 @@ inline void run_to_cycle(uint16_t limit) {
     } while (cl < limit);
     cpu_host.run_limit = 0;
 }
+
+// run_to_cycle for the debugger's breakpoints, as fast but for a look at the
+// map before each instruction (a second set of the handlers, whose chain
+// ends before an instruction at an address stops marks): false when it
+// stopped before one (PC at it, not run), true once cl reached limit. With
+// pass_first the run's first instruction is run whatever the map says.
+bool run_to_cycle_or_stop(uint16_t limit, const uint8_t* stops, bool pass_first);
 
 // Readies the processor for a start: no run in progress and no trap handler
 // (the machine registers its own next).

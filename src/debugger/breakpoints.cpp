@@ -1,5 +1,7 @@
-// The breakpoint and watchpoint lists and the checked run. A breakpoint is a
-// byte of a 64 KB map looked at before each instruction. A watchpoint is
+// The breakpoint and watchpoint lists and the checked runs. A breakpoint is a
+// byte of a 64 KB map looked at before each instruction: by the processor's
+// checked set of handlers when the breakpoints are alone, by the step loop
+// here when watchpoints or the trace need it anyway. A watchpoint is
 // checked against the accesses the debugger reads from the instruction
 // before it runs (debugger/access): a read's byte is taken then, a write's
 // after the step, from what the bus was given where it took the byte
@@ -94,7 +96,7 @@ bool watched_step(const Accesses& accesses, uint16_t pc, bool interrupt, STEP st
 }
 
 bool at_breakpoint() {
-    if (!host.break_at[PC] || !host.going || host.pass_break) return false;
+    if (!host.break_at[PC] || !host.going || PC == host.pass_at) return false;
     const auto it = std::find(host.breakpoints.begin(), host.breakpoints.end(), PC);
     DebugStop stop;
     stop.cause = StopCause::Breakpoint;
@@ -153,7 +155,7 @@ const std::vector<Watchpoint>& watchpoints() { return host.watchpoints; }
 
 void start_go(GoSource source) {
     host.going |= source;
-    host.pass_break = true;
+    host.pass_at = PC;
     host.stop = DebugStop{};
     host.stop_pending = false;
 }
@@ -166,16 +168,29 @@ bool debug_checking() {
     return tracing() || (host.going && !(host.breakpoints.empty() && host.watchpoints.empty()));
 }
 
+namespace {
+
+// The run of a go with breakpoints alone: the processor's checked chain.
+bool run_to_breakpoint(uint16_t limit) {
+    const bool pass = PC == host.pass_at;
+    host.pass_at = -1;
+    if (run_to_cycle_or_stop(limit, host.break_at.data(), pass)) return true;
+    at_breakpoint();
+    return false;
+}
+
+} // namespace
+
 bool debug_run_to_cycle(uint16_t limit) {
     const bool watching = going() && !host.watchpoints.empty();
     const bool traced = tracing();
+    if (!watching && !traced && going()) return run_to_breakpoint(limit);
     uint32_t idle_steps = 0;
     do {
         if (at_breakpoint()) return false;
-        host.pass_break = false;
+        host.pass_at = -1;
         const uint16_t start = cl;
         if (checked_step(watching, traced)) return cl >= limit;
-        // As run_to_cycle: memory of opcodes that cost nothing ends the run.
         if (cl == start && ++idle_steps > IDLE_STEPS_PER_RUN) cl = limit;
     } while (cl < limit);
     return true;

@@ -27,8 +27,9 @@ const std::vector<Watchpoint>& watchpoints();
 
 // Who asked for a go: the console's g, or a tool through the control socket.
 enum GoSource : uint8_t { GO_CONSOLE = 1, GO_TOOL = 2 };
-// A go: from now on the breakpoints and watchpoints stop the machine, its
-// first instruction running past a breakpoint at its own address; the last
+// A go: from now on the breakpoints and watchpoints stop the machine; its
+// first instruction, when it is the one the machine stands at now, runs past
+// a breakpoint there (an interrupt taken first does not pass it). The last
 // stop is forgotten. A stop ends every go.
 void start_go(GoSource source);
 // That source's go ends: the breakpoints and watchpoints rest unless

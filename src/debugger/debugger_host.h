@@ -77,8 +77,9 @@ struct DebuggerHost {
     // The sources of the gos under way (GoSource bits): while one is, the
     // breakpoints and watchpoints stop the machine.
     uint8_t going = 0;
-    // The first instruction of a go runs past a breakpoint at its address.
-    bool pass_break = false;
+    // The address the machine stood at when the go began: the go's first
+    // instruction, if it is there, runs past a breakpoint there (-1: none).
+    int32_t pass_at = -1;
     DebugStop stop;
     bool stop_pending = false; // the frame loop has not shown it yet
     TrapAccess trap_access = nullptr;

@@ -78,21 +78,23 @@ void flush_out() {
 }
 
 // The registers as the console names them, CC's bits as its letters.
+struct Shown {
+    const char* label;
+    const uint16_t* value;
+    bool word;
+};
+const Shown SHOWN[] = {{"A=", &A, false},   {" B=", &B, false}, {" X=", &X, true},
+                       {" Y=", &Y, true},   {" U=", &U, true},  {" S=", &S, true},
+                       {" DP=", &DP, false}};
+
 void registers(Writer& w) {
-    w.text("A=", 2);
-    w.hex2(A);
-    w.text(" B=", 3);
-    w.hex2(B);
-    w.text(" X=", 3);
-    w.hex4(X);
-    w.text(" Y=", 3);
-    w.hex4(Y);
-    w.text(" U=", 3);
-    w.hex4(U);
-    w.text(" S=", 3);
-    w.hex4(S);
-    w.text(" DP=", 4);
-    w.hex2(DP);
+    for (const Shown& r : SHOWN) {
+        w.text(r.label, std::strlen(r.label));
+        if (r.word)
+            w.hex4(*r.value);
+        else
+            w.hex2(*r.value);
+    }
     w.text(" CC=", 4);
     for (int bit = 7; bit >= 0; --bit) *w.at++ = (CC & (1 << bit)) ? "CVZNIHFE"[bit] : '.';
     w.text(" cl=", 4);

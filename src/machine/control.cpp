@@ -201,11 +201,14 @@ Outcome insert(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
-Outcome rewind(Request& r, Answer&) {
+// A request of no field but its cmd: what it does.
+Outcome plainly(Request& r, void (*act)()) {
     if (!r.done()) return Outcome::Refused;
-    rewind_k7();
+    act();
     return Outcome::Answered;
 }
+
+Outcome rewind(Request& r, Answer&) { return plainly(r, rewind_k7); }
 
 Outcome type(Request& r, Answer& a) {
     std::string text;
@@ -334,11 +337,7 @@ Outcome watch(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
-Outcome clear(Request& r, Answer&) {
-    if (!r.done()) return Outcome::Refused;
-    clear_breakpoints();
-    return Outcome::Answered;
-}
+Outcome clear(Request& r, Answer&) { return plainly(r, clear_breakpoints); }
 
 Outcome screenshot(Request& r, Answer& a) {
     std::string name, error;
@@ -368,15 +367,10 @@ Outcome save(Request& r, Answer& a) { return state(r, a, true); }
 Outcome load(Request& r, Answer& a) { return state(r, a, false); }
 
 Outcome pause(Request& r, Answer&) {
-    if (!r.done()) return Outcome::Refused;
-    set_paused(true);
-    return Outcome::Answered;
+    return plainly(r, [] { set_paused(true); });
 }
-
 Outcome resume(Request& r, Answer&) {
-    if (!r.done()) return Outcome::Refused;
-    set_paused(false);
-    return Outcome::Answered;
+    return plainly(r, [] { set_paused(false); });
 }
 
 Outcome speed(Request& r, Answer&) {
@@ -400,9 +394,7 @@ Outcome trace(Request& r, Answer& a) {
 }
 
 Outcome quit(Request& r, Answer&) {
-    if (!r.done()) return Outcome::Refused;
-    host.quit = true;
-    return Outcome::Answered;
+    return plainly(r, [] { host.quit = true; });
 }
 
 struct Command {
