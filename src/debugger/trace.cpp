@@ -77,24 +77,25 @@ void flush_out() {
     trace.out.clear();
 }
 
-// The registers as the console names them, CC's bits as its letters.
-struct Shown {
-    const char* label;
-    const uint16_t* value;
-    bool word;
-};
-const Shown SHOWN[] = {{"A=", &A, false},   {" B=", &B, false}, {" X=", &X, true},
-                       {" Y=", &Y, true},   {" U=", &U, true},  {" S=", &S, true},
-                       {" DP=", &DP, false}};
+// One register as the console names it: its label, then two or four digits.
+template <size_t N>
+inline void shown(Writer& w, const char (&label)[N], unsigned value, bool word) {
+    w.text(label, N - 1);
+    if (word)
+        w.hex4(value);
+    else
+        w.hex2(value);
+}
 
+// The registers as the console names them, CC's bits as its letters.
 void registers(Writer& w) {
-    for (const Shown& r : SHOWN) {
-        w.text(r.label, std::strlen(r.label));
-        if (r.word)
-            w.hex4(*r.value);
-        else
-            w.hex2(*r.value);
-    }
+    shown(w, "A=", A, false);
+    shown(w, " B=", B, false);
+    shown(w, " X=", X, true);
+    shown(w, " Y=", Y, true);
+    shown(w, " U=", U, true);
+    shown(w, " S=", S, true);
+    shown(w, " DP=", DP, false);
     w.text(" CC=", 4);
     for (int bit = 7; bit >= 0; --bit) *w.at++ = (CC & (1 << bit)) ? "CVZNIHFE"[bit] : '.';
     w.text(" cl=", 4);
