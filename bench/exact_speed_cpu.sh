@@ -5,28 +5,43 @@
 # default) on the demo ROM; then the pacing over as long: the frames the MO5
 # saw per second, counted by the bytes bench/frame_count.asm writes to tape
 # once a frame. With --window it runs in a real window under xvfb-run;
-# otherwise on SDL's dummy video driver. Sound goes to SDL's dummy driver
-# either way. Both runs end with SIGTERM.
-# Usage: bench/exact_speed_cpu.sh [SECONDS] [--window]
+# otherwise on SDL's dummy video driver. Sound goes to SDL's dummy driver,
+# which the program takes for no device; with --sound it goes to SDL's disk
+# driver writing to /dev/null, a device that asks for sound every 10 ms as a
+# sound card does, so that the sound's own work is counted. The runs end with
+# SIGTERM.
+# Usage: bench/exact_speed_cpu.sh [SECONDS] [--window] [--sound]
 # Goals: at most 200 wake-ups a second in all threads; below 1 % of one core
 # (2 % in a window); 50.13 frames a second within 0.1 %.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-seconds=${1:-60}
-window=${2:-}
+seconds=60
+window=
+sound=
+for arg in "$@"; do
+    case $arg in
+    --window | --in-window) window=$arg ;;
+    --sound) sound=$arg ;;
+    *) seconds=$arg ;;
+    esac
+done
 program="$root/build/kestrane"
 pacing_rom="$root/build/bench/frame_count.rom"
 start_up=3
 
 if [ "$window" = --window ]; then
-    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$seconds" --in-window
+    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$seconds" --in-window $sound
 fi
 if [ "$window" = --in-window ]; then
     unset SDL_VIDEODRIVER
 else
     export SDL_VIDEODRIVER=dummy
 fi
-export SDL_AUDIODRIVER=dummy
+if [ -n "$sound" ]; then
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+else
+    export SDL_AUDIODRIVER=dummy
+fi
 [ -f "$pacing_rom" ] || { echo "no $pacing_rom: make build first" >&2; exit 1; }
 
 work="$(mktemp -d)"

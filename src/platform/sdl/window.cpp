@@ -53,6 +53,10 @@ struct Window {
     // The display's connection, to sleep on until it has something to say
     // (the X server's socket); -1 where SDL gives none.
     int display_fd = -1;
+    // Xlib may hold events read from the socket that SDL has not taken yet:
+    // after anything that talked to the display since the last poll emptied
+    // both queues, or once the socket was readable.
+    bool events_unread = true;
     bool seen = false; // a display shows the window (and sends its events)
     bool force_present = true;
     bool quit = false;
@@ -236,6 +240,7 @@ void present_if_due() {
         view.shown_overlay_text = view.overlay_text;
     }
     SDL_RenderPresent(view.renderer);
+    view.events_unread = true;
     view.pacer.presented(now, host::monotonic_ns());
 }
 
@@ -426,6 +431,7 @@ void poll_events(bool new_poll = true) {
             event = *view.held_back;
             view.held_back.reset();
         } else if (!SDL_PollEvent(&event)) {
+            view.events_unread = false;
             break;
         }
         if (handle(event) == host::KeyRoute::NextPoll) {
@@ -617,6 +623,7 @@ void show_title() {
     const int64_t now = host::monotonic_ns();
     if (now - view.last_title < TITLE_INTERVAL_NS) return;
     SDL_SetWindowTitle(view.window, view.title.c_str());
+    view.events_unread = true;
     view.shown_title = view.title;
     view.last_title = now;
 }
@@ -685,11 +692,14 @@ void handle_events_until(int64_t deadline) {
             return;
         }
         // What Xlib has read already would never make the socket readable.
-        SDL_PumpEvents();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-            poll_events(false);
-            present_if_due();
-            continue;
+        if (view.events_unread) {
+            SDL_PumpEvents();
+            view.events_unread = false;
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+                poll_events(false);
+                present_if_due();
+                continue;
+            }
         }
         const int64_t left = deadline - now;
         const timespec timeout{static_cast<time_t>(left / 1000000000),
@@ -697,6 +707,7 @@ void handle_events_until(int64_t deadline) {
         pollfd socket{view.display_fd, POLLIN, 0};
         // A signal ends the wait early (EINTR): the quit request is seen above.
         const int ready = ppoll(&socket, 1, &timeout, nullptr);
+        if (ready > 0) view.events_unread = true;
         if (ready > 0 && (socket.revents & (POLLERR | POLLHUP | POLLNVAL))) view.display_fd = -1;
         if (ready > 0 && !(socket.revents & POLLIN)) view.display_fd = -1;
     }
