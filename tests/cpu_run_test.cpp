@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "cpu/instructions.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -169,7 +170,9 @@ TEST_F(MachineTest, EveryHandlerTakesTheSameStackInALongRun) {
     for (const Table& t : tables) {
         for (int op = 0; op < 256; ++op) {
             const Handler h = t.handlers[op];
-            if (h == unknown || h == TRAP || h == CODE10xx || h == CODE11xx) continue;
+            if (h == unknown || h == TRAP || h == CODE10xx<HandlerSet::Own> ||
+                h == CODE11xx<HandlerSet::Own>)
+                continue;
             char name[24];
             if (t.prefix)
                 std::snprintf(name, sizeof name, "opcode 0x%02X 0x%02X", t.prefix, op);

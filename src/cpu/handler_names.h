@@ -1,9 +1,12 @@
-// The names of the handlers the opcode tables hold, declared in the scope
-// this is included in: at namespace scope by handlers.h, and once more in
-// namespace checked for the debugger's second set (cpu/checked.h). No
-// include guard, for that second time.
+// The handlers the instruction table names (cpu/instructions.h): each does
+// its instruction's work, the table's dispatch entry adds the base cycles.
+#pragma once
 
-// --- Handlers of mc6809_1.cpp: loads, stores, logic, compares, stack, transfers. ---
+// --- Handlers of setup.cpp: the undefined opcodes, the skip and the trap. ---
+
+void unknown(), OP01(), TRAP();
+
+// --- Handlers of mc6809_1.h: loads, stores, logic, compares, stack, transfers. ---
 
 void LDAi(), LDAd(), LDAe(), LDAx(), LDBi(), LDBd(), LDBe(), LDBx();
 void LDDi(), LDDd(), LDDe(), LDDx(), LDXi(), LDXd(), LDXe(), LDXx();
@@ -28,7 +31,7 @@ void CMPYi(), CMPYd(), CMPYe(), CMPYx(), CMPUi(), CMPUd(), CMPUe(), CMPUx();
 void CMPSi(), CMPSd(), CMPSe(), CMPSx();
 void EXG(), TFR(), PSHS(), PULS(), PSHU(), PULU();
 
-// --- Handlers of mc6809_2.cpp: arithmetic, shifts, branches, jumps, interrupts. ---
+// --- Handlers of mc6809_2.h: arithmetic, shifts, branches, jumps, interrupts. ---
 
 void ADDAi(), ADDAd(), ADDAe(), ADDAx(), ADDBi(), ADDBd(), ADDBe(), ADDBx();
 void ADCAi(), ADCAd(), ADCAe(), ADCAx(), ADCBi(), ADCBd(), ADCBe(), ADCBx();

@@ -1,5 +1,5 @@
 // Inside the processor: the addressing steps, the flag routines and the
-// handler names that the tables hold.
+// stack moves that the handlers share.
 #pragma once
 
 #include <cstdint>
@@ -214,6 +214,3 @@ inline bool cond_le() { return (CC & CC_Z) || !n_eq_v(); }
 
 // The postbyte handler of the undefined indexed forms.
 void i_undoc();
-
-// The handler names the tables hold.
-#include "cpu/handler_names.h"
