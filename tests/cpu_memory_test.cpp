@@ -109,11 +109,14 @@ TEST_F(CpuMemory, TableCounts) {
         for (Handler h : table) n += h != unknown;
         return n;
     };
-    // 0x01 costs cycles, so its entry is OP01 compiled into a chained one.
+    // The skip and the trap are rows of the instruction table like the
+    // others: their entries compile their handlers in.
     EXPECT_EQ(INSTRUCTIONS[1].opcode, 0x01);
     EXPECT_EQ(INSTRUCTIONS[1].handler, OP01);
+    EXPECT_EQ(INSTRUCTIONS[2].opcode, 0x02);
+    EXPECT_EQ(INSTRUCTIONS[2].handler, TRAP);
     EXPECT_NE(PFONCT[0x01], unknown);
-    EXPECT_EQ(PFONCT[0x02], TRAP);
+    EXPECT_NE(PFONCT[0x02], unknown);
     EXPECT_EQ(PFONCT[0x10], CODE10xx<HandlerSet::Own>);
     EXPECT_EQ(PFONCT[0x11], CODE11xx<HandlerSet::Own>);
     EXPECT_EQ(checked::PFONCT[0x10], CODE10xx<HandlerSet::Checked>);

@@ -64,6 +64,15 @@ extern const std::array<Handler, 256> PFONCTSS;
 // Which of the two sets a dispatch entry belongs to.
 enum class HandlerSet : uint8_t { Own, Checked };
 
+// What a table entry hands the handler it runs: the set the entry belongs
+// to and the instruction's base cycles, from the instruction table. Each
+// entry compiles its handler in, where both are constants; the handler
+// passes them to retire.
+struct Chain {
+    HandlerSet set;
+    uint8_t cycles;
+};
+
 // A set's table of the page of prefix (0x00: none, 0x10, 0x11).
 template <HandlerSet SET, uint8_t PREFIX> constexpr const std::array<Handler, 256>& opcode_table() {
     static_assert(PREFIX == 0x00 || PREFIX == 0x10 || PREFIX == 0x11);
@@ -185,7 +194,12 @@ void IRQ();
 // Every register, M, m and cl back to 0, as at program start.
 inline void reset_cpu_state() { MO5.cpu = Cpu{}; }
 
-// The prefixes' entries: the byte after the prefix, then its handler in the
+// The entry of an opcode without a handler: undefined and unimplemented
+// opcodes (SYNC, SWI2, SWI3 among them) do nothing and cost nothing, so PC
+// stays behind the bytes already fetched and the run goes back to its loop.
+void unknown();
+
+// The prefixes' entries: the byte after the prefix, then its entry in the
 // set's table of that page, which counts the whole instruction, prefix
 // included.
 template <HandlerSet SET> void CODE10xx() {

@@ -55,19 +55,22 @@ enum class Access : uint8_t {
     Trap,
 };
 
+// The handlers the table names take what their entry hands them (Chain).
+using InstructionHandler = void (*)(Chain);
+
 struct Instruction {
     uint8_t prefix; // 0x00, or the page's prefix byte: 0x10, 0x11
     uint8_t opcode;
-    Handler handler;
+    // nullptr for an opcode the listing names and the processor does not run.
+    InstructionHandler handler;
     // As the listing shows it, four characters at most; nullptr for an
     // opcode the listing shows as undefined.
     const char* mnemonic;
     Mode mode;
     Access access;
-    // The least the instruction takes: the handler adds what its operand
-    // costs on top (an indexed postbyte's cycles, a byte per register a push
-    // or a pull moves, a taken long branch's cycle, RTI's whole state). An
-    // instruction of 0 cycles hands the run back to run_to_cycle's loop.
+    // The least the instruction takes: what its operand costs comes on top
+    // (an indexed postbyte's cycles, a byte per register a push or a pull
+    // moves, a taken long branch's cycle, RTI's whole state).
     uint8_t cycles;
 };
 
@@ -369,7 +372,7 @@ inline constexpr Instruction INSTRUCTIONS[] = {
     {0x10, 0xFE, LDSe,    "LDS",   Mode::Extended,     Access::ReadWord,             7},
     {0x10, 0xFF, STSe,    "STS",   Mode::Extended,     Access::WriteWord,            7},
     // 11 3x
-    {0x11, 0x3F, unknown, "SWI3",  Mode::Inherent,     Access::None,                 0},
+    {0x11, 0x3F, nullptr, "SWI3",  Mode::Inherent,     Access::None,                 0},
     // 11 8x
     {0x11, 0x83, CMPUi,   "CMPU",  Mode::Immediate16,  Access::None,                 5},
     {0x11, 0x8C, CMPSi,   "CMPS",  Mode::Immediate16,  Access::None,                 5},

@@ -1,8 +1,7 @@
 // Data movement and logic: loads, stores, LEA, clear, increment, decrement,
 // test, bit test, AND, OR, EOR, complement, negate, compares, register
 // exchange and transfer, and the stack pushes and pulls. Included by
-// setup.cpp alone, where the dispatch entries are made: each handler is
-// compiled where its entry calls it, and inlined there.
+// setup.cpp alone, where the table's entries compile each handler in.
 #pragma once
 
 #include "cpu/handlers.h"
@@ -88,9 +87,9 @@ inline void register_write(uint16_t code, uint16_t v) {
 
 // PSHS and PSHU: PC first, CC last, so CC lies at the lowest address. The
 // other stack pointer is the register of bit 6. The list byte is in m. A push
-// or a pull takes one cycle per byte it moves beyond its base cycles.
+// or a pull takes one cycle more than its base cycles per byte it moves.
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG, class STACK>
-inline void push_registers(STACK stack) {
+inline void push_registers(Chain chain, STACK stack) {
     const uint16_t other = MO5.cpu.*OTHER_REG;
     const uint16_t list = m;
     const uint16_t start = stack.sp;
@@ -103,23 +102,23 @@ inline void push_registers(STACK stack) {
     if (list & 0x02) stack.push8(A);
     if (list & 0x01) stack.push8(CC);
     MO5.cpu.*SP_REG = stack.sp;
-    cl += static_cast<uint16_t>(start - stack.sp);
+    retire(chain, static_cast<uint16_t>(start - stack.sp));
 }
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG>
-[[gnu::noinline]] void push_registers_through_bus() {
-    push_registers<SP_REG, OTHER_REG>(BusStack{MO5.cpu.*SP_REG});
+[[gnu::noinline]] void push_registers_through_bus(Chain chain) {
+    push_registers<SP_REG, OTHER_REG>(chain, BusStack{MO5.cpu.*SP_REG});
 }
-template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void push_list() {
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void push_list(Chain chain) {
     m = fetch8();
     const uint16_t sp = MO5.cpu.*SP_REG;
     if (push_fits_one_ram_page(sp, 12))
-        push_registers<SP_REG, OTHER_REG>(PageStack(sp));
+        push_registers<SP_REG, OTHER_REG>(chain, PageStack(sp));
     else
-        push_registers_through_bus<SP_REG, OTHER_REG>();
+        push_registers_through_bus<SP_REG, OTHER_REG>(chain);
 }
 
 template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG, class STACK>
-inline void pull_registers(STACK stack) {
+inline void pull_registers(Chain chain, STACK stack) {
     const uint16_t list = m;
     const uint16_t start = stack.sp;
     if (list & 0x01) CC = stack.pull8();
@@ -132,15 +131,15 @@ inline void pull_registers(STACK stack) {
     if (list & 0x40) MO5.cpu.*OTHER_REG = pull_word(stack);
     if (list & 0x80) PC = pull_word(stack);
     MO5.cpu.*SP_REG = stack.sp;
-    cl += static_cast<uint16_t>(stack.sp - start);
+    retire(chain, static_cast<uint16_t>(stack.sp - start));
 }
-template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void pull_list() {
+template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void pull_list(Chain chain) {
     m = fetch8();
     const uint16_t sp = MO5.cpu.*SP_REG;
     if (pull_fits_one_page(sp, 12))
-        pull_registers<SP_REG, OTHER_REG>(PageStack(sp));
+        pull_registers<SP_REG, OTHER_REG>(chain, PageStack(sp));
     else
-        pull_registers<SP_REG, OTHER_REG>(BusStack{sp});
+        pull_registers<SP_REG, OTHER_REG>(chain, BusStack{sp});
 }
 
 } // namespace
@@ -148,181 +147,183 @@ template <uint16_t Cpu::*SP_REG, uint16_t Cpu::*OTHER_REG> inline void pull_list
 // clang-format off
 
 // Loads.
-void LDAi() { A = nz8(imm8()); }
-void LDAd() { A = nz8(byte_at(direct())); }
-void LDAe() { A = nz8(byte_at(extended())); }
-void LDAx() { A = nz8(byte_at(indexed())); }
-void LDBi() { B = nz8(imm8()); }
-void LDBd() { B = nz8(byte_at(direct())); }
-void LDBe() { B = nz8(byte_at(extended())); }
-void LDBx() { B = nz8(byte_at(indexed())); }
-void LDDi() { M = fetch16(); set_d(nz16(M)); }
-void LDDd() { set_d(nz16(word_at(direct()))); }
-void LDDe() { set_d(nz16(word_at(extended()))); }
-void LDDx() { set_d(nz16(word_at(indexed()))); }
-void LDXi() { M = fetch16(); X = nz16(M); }
-void LDXd() { X = nz16(word_at(direct())); }
-void LDXe() { X = nz16(word_at(extended())); }
-void LDXx() { X = nz16(word_at(indexed())); }
-void LDYi() { M = fetch16(); Y = nz16(M); }
-void LDYd() { Y = nz16(word_at(direct())); }
-void LDYe() { Y = nz16(word_at(extended())); }
-void LDYx() { Y = nz16(word_at(indexed())); }
-void LDUi() { M = fetch16(); U = nz16(M); }
-void LDUd() { U = nz16(word_at(direct())); }
-void LDUe() { U = nz16(word_at(extended())); }
-void LDUx() { U = nz16(word_at(indexed())); }
-void LDSi() { M = fetch16(); S = nz16(M); }
-void LDSd() { S = nz16(word_at(direct())); }
-void LDSe() { S = nz16(word_at(extended())); }
-void LDSx() { S = nz16(word_at(indexed())); }
+void LDAi(Chain chain) { A = nz8(imm8()); retire(chain); }
+void LDAd(Chain chain) { A = nz8(byte_at(direct())); retire(chain); }
+void LDAe(Chain chain) { A = nz8(byte_at(extended())); retire(chain); }
+void LDAx(Chain chain) { A = nz8(byte_at(indexed())); retire(chain); }
+void LDBi(Chain chain) { B = nz8(imm8()); retire(chain); }
+void LDBd(Chain chain) { B = nz8(byte_at(direct())); retire(chain); }
+void LDBe(Chain chain) { B = nz8(byte_at(extended())); retire(chain); }
+void LDBx(Chain chain) { B = nz8(byte_at(indexed())); retire(chain); }
+void LDDi(Chain chain) { M = fetch16(); set_d(nz16(M)); retire(chain); }
+void LDDd(Chain chain) { set_d(nz16(word_at(direct()))); retire(chain); }
+void LDDe(Chain chain) { set_d(nz16(word_at(extended()))); retire(chain); }
+void LDDx(Chain chain) { set_d(nz16(word_at(indexed()))); retire(chain); }
+void LDXi(Chain chain) { M = fetch16(); X = nz16(M); retire(chain); }
+void LDXd(Chain chain) { X = nz16(word_at(direct())); retire(chain); }
+void LDXe(Chain chain) { X = nz16(word_at(extended())); retire(chain); }
+void LDXx(Chain chain) { X = nz16(word_at(indexed())); retire(chain); }
+void LDYi(Chain chain) { M = fetch16(); Y = nz16(M); retire(chain); }
+void LDYd(Chain chain) { Y = nz16(word_at(direct())); retire(chain); }
+void LDYe(Chain chain) { Y = nz16(word_at(extended())); retire(chain); }
+void LDYx(Chain chain) { Y = nz16(word_at(indexed())); retire(chain); }
+void LDUi(Chain chain) { M = fetch16(); U = nz16(M); retire(chain); }
+void LDUd(Chain chain) { U = nz16(word_at(direct())); retire(chain); }
+void LDUe(Chain chain) { U = nz16(word_at(extended())); retire(chain); }
+void LDUx(Chain chain) { U = nz16(word_at(indexed())); retire(chain); }
+void LDSi(Chain chain) { M = fetch16(); S = nz16(M); retire(chain); }
+void LDSd(Chain chain) { S = nz16(word_at(direct())); retire(chain); }
+void LDSe(Chain chain) { S = nz16(word_at(extended())); retire(chain); }
+void LDSx(Chain chain) { S = nz16(word_at(indexed())); retire(chain); }
 
 // Stores.
-void STAd() { M = direct(); st8(A); }
-void STAe() { M = extended(); st8(A); }
-void STAx() { M = indexed(); st8(A); }
-void STBd() { M = direct(); st8(B); }
-void STBe() { M = extended(); st8(B); }
-void STBx() { M = indexed(); st8(B); }
-void STDd() { M = direct(); st16(D = pair_ab()); }
-void STDe() { M = extended(); st16(D = pair_ab()); }
-void STDx() { M = indexed(); st16(D = pair_ab()); }
-void STXd() { M = direct(); st16(X); }
-void STXe() { M = extended(); st16(X); }
-void STXx() { M = indexed(); st16(X); }
-void STYd() { M = direct(); st16(Y); }
-void STYe() { M = extended(); st16(Y); }
-void STYx() { M = indexed(); st16(Y); }
-void STUd() { M = direct(); st16(U); }
-void STUe() { M = extended(); st16(U); }
-void STUx() { M = indexed(); st16(U); }
-void STSd() { M = direct(); st16(S); }
-void STSe() { M = extended(); st16(S); }
-void STSx() { M = indexed(); st16(S); }
+void STAd(Chain chain) { M = direct(); st8(A); retire(chain); }
+void STAe(Chain chain) { M = extended(); st8(A); retire(chain); }
+void STAx(Chain chain) { M = indexed(); st8(A); retire(chain); }
+void STBd(Chain chain) { M = direct(); st8(B); retire(chain); }
+void STBe(Chain chain) { M = extended(); st8(B); retire(chain); }
+void STBx(Chain chain) { M = indexed(); st8(B); retire(chain); }
+void STDd(Chain chain) { M = direct(); st16(D = pair_ab()); retire(chain); }
+void STDe(Chain chain) { M = extended(); st16(D = pair_ab()); retire(chain); }
+void STDx(Chain chain) { M = indexed(); st16(D = pair_ab()); retire(chain); }
+void STXd(Chain chain) { M = direct(); st16(X); retire(chain); }
+void STXe(Chain chain) { M = extended(); st16(X); retire(chain); }
+void STXx(Chain chain) { M = indexed(); st16(X); retire(chain); }
+void STYd(Chain chain) { M = direct(); st16(Y); retire(chain); }
+void STYe(Chain chain) { M = extended(); st16(Y); retire(chain); }
+void STYx(Chain chain) { M = indexed(); st16(Y); retire(chain); }
+void STUd(Chain chain) { M = direct(); st16(U); retire(chain); }
+void STUe(Chain chain) { M = extended(); st16(U); retire(chain); }
+void STUx(Chain chain) { M = indexed(); st16(U); retire(chain); }
+void STSd(Chain chain) { M = direct(); st16(S); retire(chain); }
+void STSe(Chain chain) { M = extended(); st16(S); retire(chain); }
+void STSx(Chain chain) { M = indexed(); st16(S); retire(chain); }
 
 // Effective-address loads: the postbyte's own increment or decrement comes first.
-void LEAXx() { X = lea_z(indexed()); }
-void LEAYx() { Y = lea_z(indexed()); }
-void LEASx() { S = indexed(); }
-void LEAUx() { U = indexed(); }
+void LEAXx(Chain chain) { X = lea_z(indexed()); retire(chain); }
+void LEAYx(Chain chain) { Y = lea_z(indexed()); retire(chain); }
+void LEASx(Chain chain) { S = indexed(); retire(chain); }
+void LEAUx(Chain chain) { U = indexed(); retire(chain); }
 
 // Clear (the memory forms write 0 without reading), increment, decrement.
-void CLRA() { A = clr(A); }
-void CLRB() { B = clr(B); }
-void CLRd() { M = direct(); write8(M, clr(0)); }
-void CLRe() { M = extended(); write8(M, clr(0)); }
-void CLRx() { M = indexed(); write8(M, clr(0)); }
-void INCA() { A = inc(A); }
-void INCB() { B = inc(B); }
-void INCd() { M = direct(); modify<inc>(); }
-void INCe() { M = extended(); modify<inc>(); }
-void INCx() { M = indexed(); modify<inc>(); }
-void DECA() { A = dec(A); }
-void DECB() { B = dec(B); }
-void DECd() { M = direct(); modify<dec>(); }
-void DECe() { M = extended(); modify<dec>(); }
-void DECx() { M = indexed(); modify<dec>(); }
+void CLRA(Chain chain) { A = clr(A); retire(chain); }
+void CLRB(Chain chain) { B = clr(B); retire(chain); }
+void CLRd(Chain chain) { M = direct(); write8(M, clr(0)); retire(chain); }
+void CLRe(Chain chain) { M = extended(); write8(M, clr(0)); retire(chain); }
+void CLRx(Chain chain) { M = indexed(); write8(M, clr(0)); retire(chain); }
+void INCA(Chain chain) { A = inc(A); retire(chain); }
+void INCB(Chain chain) { B = inc(B); retire(chain); }
+void INCd(Chain chain) { M = direct(); modify<inc>(); retire(chain); }
+void INCe(Chain chain) { M = extended(); modify<inc>(); retire(chain); }
+void INCx(Chain chain) { M = indexed(); modify<inc>(); retire(chain); }
+void DECA(Chain chain) { A = dec(A); retire(chain); }
+void DECB(Chain chain) { B = dec(B); retire(chain); }
+void DECd(Chain chain) { M = direct(); modify<dec>(); retire(chain); }
+void DECe(Chain chain) { M = extended(); modify<dec>(); retire(chain); }
+void DECx(Chain chain) { M = indexed(); modify<dec>(); retire(chain); }
 
 // Test, complement, negate.
-void TSTAi() { nz8(A); }
-void TSTBi() { nz8(B); }
-void TSTd() { nz8(byte_at(direct())); }
-void TSTe() { nz8(byte_at(extended())); }
-void TSTx() { nz8(byte_at(indexed())); }
-void COMAi() { A = com(A); }
-void COMBi() { B = com(B); }
-void COMd() { M = direct(); modify<com>(); }
-void COMe() { M = extended(); modify<com>(); }
-void COMx() { M = indexed(); modify<com>(); }
-void NEGAi() { A = neg(A); }
-void NEGBi() { B = neg(B); }
-void NEGd() { M = direct(); modify<neg>(); }
-void NEGe() { M = extended(); modify<neg>(); }
-void NEGx() { M = indexed(); modify<neg>(); }
+void TSTAi(Chain chain) { nz8(A); retire(chain); }
+void TSTBi(Chain chain) { nz8(B); retire(chain); }
+void TSTd(Chain chain) { nz8(byte_at(direct())); retire(chain); }
+void TSTe(Chain chain) { nz8(byte_at(extended())); retire(chain); }
+void TSTx(Chain chain) { nz8(byte_at(indexed())); retire(chain); }
+void COMAi(Chain chain) { A = com(A); retire(chain); }
+void COMBi(Chain chain) { B = com(B); retire(chain); }
+void COMd(Chain chain) { M = direct(); modify<com>(); retire(chain); }
+void COMe(Chain chain) { M = extended(); modify<com>(); retire(chain); }
+void COMx(Chain chain) { M = indexed(); modify<com>(); retire(chain); }
+void NEGAi(Chain chain) { A = neg(A); retire(chain); }
+void NEGBi(Chain chain) { B = neg(B); retire(chain); }
+void NEGd(Chain chain) { M = direct(); modify<neg>(); retire(chain); }
+void NEGe(Chain chain) { M = extended(); modify<neg>(); retire(chain); }
+void NEGx(Chain chain) { M = indexed(); modify<neg>(); retire(chain); }
 
 // Bit test, AND, OR, exclusive OR.
-void BITAi() { nz8(A & imm8()); }
-void BITAd() { nz8(A & byte_at(direct())); }
-void BITAe() { nz8(A & byte_at(extended())); }
-void BITAx() { nz8(A & byte_at(indexed())); }
-void BITBi() { nz8(B & imm8()); }
-void BITBd() { nz8(B & byte_at(direct())); }
-void BITBe() { nz8(B & byte_at(extended())); }
-void BITBx() { nz8(B & byte_at(indexed())); }
-void ANDAi() { A = nz8(A & imm8()); }
-void ANDAd() { A = nz8(A & byte_at(direct())); }
-void ANDAe() { A = nz8(A & byte_at(extended())); }
-void ANDAx() { A = nz8(A & byte_at(indexed())); }
-void ANDBi() { B = nz8(B & imm8()); }
-void ANDBd() { B = nz8(B & byte_at(direct())); }
-void ANDBe() { B = nz8(B & byte_at(extended())); }
-void ANDBx() { B = nz8(B & byte_at(indexed())); }
-void ORAi() { A = nz8(A | imm8()); }
-void ORAd() { A = nz8(A | byte_at(direct())); }
-void ORAe() { A = nz8(A | byte_at(extended())); }
-void ORAx() { A = nz8(A | byte_at(indexed())); }
-void ORBi() { B = nz8(B | imm8()); }
-void ORBd() { B = nz8(B | byte_at(direct())); }
-void ORBe() { B = nz8(B | byte_at(extended())); }
-void ORBx() { B = nz8(B | byte_at(indexed())); }
-void EORAi() { A = nz8(A ^ imm8()); }
-void EORAd() { A = nz8(A ^ byte_at(direct())); }
-void EORAe() { A = nz8(A ^ byte_at(extended())); }
-void EORAx() { A = nz8(A ^ byte_at(indexed())); }
-void EORBi() { B = nz8(B ^ imm8()); }
-void EORBd() { B = nz8(B ^ byte_at(direct())); }
-void EORBe() { B = nz8(B ^ byte_at(extended())); }
-void EORBx() { B = nz8(B ^ byte_at(indexed())); }
-void ANDCCi() { CC &= imm8(); }
-void ORCCi() { CC |= imm8(); }
+void BITAi(Chain chain) { nz8(A & imm8()); retire(chain); }
+void BITAd(Chain chain) { nz8(A & byte_at(direct())); retire(chain); }
+void BITAe(Chain chain) { nz8(A & byte_at(extended())); retire(chain); }
+void BITAx(Chain chain) { nz8(A & byte_at(indexed())); retire(chain); }
+void BITBi(Chain chain) { nz8(B & imm8()); retire(chain); }
+void BITBd(Chain chain) { nz8(B & byte_at(direct())); retire(chain); }
+void BITBe(Chain chain) { nz8(B & byte_at(extended())); retire(chain); }
+void BITBx(Chain chain) { nz8(B & byte_at(indexed())); retire(chain); }
+void ANDAi(Chain chain) { A = nz8(A & imm8()); retire(chain); }
+void ANDAd(Chain chain) { A = nz8(A & byte_at(direct())); retire(chain); }
+void ANDAe(Chain chain) { A = nz8(A & byte_at(extended())); retire(chain); }
+void ANDAx(Chain chain) { A = nz8(A & byte_at(indexed())); retire(chain); }
+void ANDBi(Chain chain) { B = nz8(B & imm8()); retire(chain); }
+void ANDBd(Chain chain) { B = nz8(B & byte_at(direct())); retire(chain); }
+void ANDBe(Chain chain) { B = nz8(B & byte_at(extended())); retire(chain); }
+void ANDBx(Chain chain) { B = nz8(B & byte_at(indexed())); retire(chain); }
+void ORAi(Chain chain) { A = nz8(A | imm8()); retire(chain); }
+void ORAd(Chain chain) { A = nz8(A | byte_at(direct())); retire(chain); }
+void ORAe(Chain chain) { A = nz8(A | byte_at(extended())); retire(chain); }
+void ORAx(Chain chain) { A = nz8(A | byte_at(indexed())); retire(chain); }
+void ORBi(Chain chain) { B = nz8(B | imm8()); retire(chain); }
+void ORBd(Chain chain) { B = nz8(B | byte_at(direct())); retire(chain); }
+void ORBe(Chain chain) { B = nz8(B | byte_at(extended())); retire(chain); }
+void ORBx(Chain chain) { B = nz8(B | byte_at(indexed())); retire(chain); }
+void EORAi(Chain chain) { A = nz8(A ^ imm8()); retire(chain); }
+void EORAd(Chain chain) { A = nz8(A ^ byte_at(direct())); retire(chain); }
+void EORAe(Chain chain) { A = nz8(A ^ byte_at(extended())); retire(chain); }
+void EORAx(Chain chain) { A = nz8(A ^ byte_at(indexed())); retire(chain); }
+void EORBi(Chain chain) { B = nz8(B ^ imm8()); retire(chain); }
+void EORBd(Chain chain) { B = nz8(B ^ byte_at(direct())); retire(chain); }
+void EORBe(Chain chain) { B = nz8(B ^ byte_at(extended())); retire(chain); }
+void EORBx(Chain chain) { B = nz8(B ^ byte_at(indexed())); retire(chain); }
+void ANDCCi(Chain chain) { CC &= imm8(); retire(chain); }
+void ORCCi(Chain chain) { CC |= imm8(); retire(chain); }
 
 // Compares; the 16-bit ones leave their operand in M. The operand comes
 // first: CMPX ,X++ compares the advanced X.
-void CMPAi() { cmp(A, imm8()); }
-void CMPAd() { cmp(A, byte_at(direct())); }
-void CMPAe() { cmp(A, byte_at(extended())); }
-void CMPAx() { cmp(A, byte_at(indexed())); }
-void CMPBi() { cmp(B, imm8()); }
-void CMPBd() { cmp(B, byte_at(direct())); }
-void CMPBe() { cmp(B, byte_at(extended())); }
-void CMPBx() { cmp(B, byte_at(indexed())); }
-void CMPDi() { M = fetch16(); cmp16(D = pair_ab(), M); }
-void CMPDd() { operand16(direct()); cmp16(D = pair_ab(), M); }
-void CMPDe() { operand16(extended()); cmp16(D = pair_ab(), M); }
-void CMPDx() { operand16(indexed()); cmp16(D = pair_ab(), M); }
-void CMPXi() { M = fetch16(); cmp16(X, M); }
-void CMPXd() { operand16(direct()); cmp16(X, M); }
-void CMPXe() { operand16(extended()); cmp16(X, M); }
-void CMPXx() { operand16(indexed()); cmp16(X, M); }
-void CMPYi() { M = fetch16(); cmp16(Y, M); }
-void CMPYd() { operand16(direct()); cmp16(Y, M); }
-void CMPYe() { operand16(extended()); cmp16(Y, M); }
-void CMPYx() { operand16(indexed()); cmp16(Y, M); }
-void CMPUi() { M = fetch16(); cmp16(U, M); }
-void CMPUd() { operand16(direct()); cmp16(U, M); }
-void CMPUe() { operand16(extended()); cmp16(U, M); }
-void CMPUx() { operand16(indexed()); cmp16(U, M); }
-void CMPSi() { M = fetch16(); cmp16(S, M); }
-void CMPSd() { operand16(direct()); cmp16(S, M); }
-void CMPSe() { operand16(extended()); cmp16(S, M); }
-void CMPSx() { operand16(indexed()); cmp16(S, M); }
+void CMPAi(Chain chain) { cmp(A, imm8()); retire(chain); }
+void CMPAd(Chain chain) { cmp(A, byte_at(direct())); retire(chain); }
+void CMPAe(Chain chain) { cmp(A, byte_at(extended())); retire(chain); }
+void CMPAx(Chain chain) { cmp(A, byte_at(indexed())); retire(chain); }
+void CMPBi(Chain chain) { cmp(B, imm8()); retire(chain); }
+void CMPBd(Chain chain) { cmp(B, byte_at(direct())); retire(chain); }
+void CMPBe(Chain chain) { cmp(B, byte_at(extended())); retire(chain); }
+void CMPBx(Chain chain) { cmp(B, byte_at(indexed())); retire(chain); }
+void CMPDi(Chain chain) { M = fetch16(); cmp16(D = pair_ab(), M); retire(chain); }
+void CMPDd(Chain chain) { operand16(direct()); cmp16(D = pair_ab(), M); retire(chain); }
+void CMPDe(Chain chain) { operand16(extended()); cmp16(D = pair_ab(), M); retire(chain); }
+void CMPDx(Chain chain) { operand16(indexed()); cmp16(D = pair_ab(), M); retire(chain); }
+void CMPXi(Chain chain) { M = fetch16(); cmp16(X, M); retire(chain); }
+void CMPXd(Chain chain) { operand16(direct()); cmp16(X, M); retire(chain); }
+void CMPXe(Chain chain) { operand16(extended()); cmp16(X, M); retire(chain); }
+void CMPXx(Chain chain) { operand16(indexed()); cmp16(X, M); retire(chain); }
+void CMPYi(Chain chain) { M = fetch16(); cmp16(Y, M); retire(chain); }
+void CMPYd(Chain chain) { operand16(direct()); cmp16(Y, M); retire(chain); }
+void CMPYe(Chain chain) { operand16(extended()); cmp16(Y, M); retire(chain); }
+void CMPYx(Chain chain) { operand16(indexed()); cmp16(Y, M); retire(chain); }
+void CMPUi(Chain chain) { M = fetch16(); cmp16(U, M); retire(chain); }
+void CMPUd(Chain chain) { operand16(direct()); cmp16(U, M); retire(chain); }
+void CMPUe(Chain chain) { operand16(extended()); cmp16(U, M); retire(chain); }
+void CMPUx(Chain chain) { operand16(indexed()); cmp16(U, M); retire(chain); }
+void CMPSi(Chain chain) { M = fetch16(); cmp16(S, M); retire(chain); }
+void CMPSd(Chain chain) { operand16(direct()); cmp16(S, M); retire(chain); }
+void CMPSe(Chain chain) { operand16(extended()); cmp16(S, M); retire(chain); }
+void CMPSx(Chain chain) { operand16(indexed()); cmp16(S, M); retire(chain); }
 
 // clang-format on
 
 // Register exchange and transfer: high nibble r1, low nibble r2.
-void EXG() {
+void EXG(Chain chain) {
     m = fetch8();
     const uint16_t first = register_value(m >> 4);
     const uint16_t second = register_value(m & 0x0F);
     register_write(m & 0x0F, first);
     register_write(m >> 4, second);
+    retire(chain);
 }
-void TFR() {
+void TFR(Chain chain) {
     m = fetch8();
     register_write(m & 0x0F, register_value(m >> 4));
+    retire(chain);
 }
 
-void PSHS() { push_list<&Cpu::S, &Cpu::U>(); }
-void PULS() { pull_list<&Cpu::S, &Cpu::U>(); }
-void PSHU() { push_list<&Cpu::U, &Cpu::S>(); }
-void PULU() { pull_list<&Cpu::U, &Cpu::S>(); }
+void PSHS(Chain chain) { push_list<&Cpu::S, &Cpu::U>(chain); }
+void PULS(Chain chain) { pull_list<&Cpu::S, &Cpu::U>(chain); }
+void PSHU(Chain chain) { push_list<&Cpu::U, &Cpu::S>(chain); }
+void PULU(Chain chain) { pull_list<&Cpu::U, &Cpu::S>(chain); }

@@ -1,8 +1,8 @@
 // The dispatch tables of both sets of handlers, built from the instruction
-// table, and the runs through them: the processor's own, and the checked set
-// of the debugger's breakpoints, whose chain also ends before an instruction
-// at an address the stop map marks. The two sets are the same handlers, each
-// entry compiled once per set with the set's end of chain.
+// table, and the run through the checked set. The two sets are the same
+// handlers: each entry compiles its handler in once per set, with the set's
+// end of chain (the checked set's also ends before an instruction at an
+// address the stop map marks) and the instruction's base cycles.
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -13,60 +13,46 @@
 #include "cpu/mc6809_1.h"
 #include "cpu/mc6809_2.h"
 
-// Undefined and unimplemented opcodes (SYNC, SWI2, SWI3 among them) do nothing
-// and cost nothing: PC stays behind the bytes already fetched.
 void unknown() {}
 
 // 0x01 is undefined on the chip; here it skips the next byte unread.
-void OP01() { ++PC; }
+void OP01(Chain chain) {
+    ++PC;
+    retire(chain);
+}
 
 // 0x02 is the trap that the machine writes over ROM routines it takes over.
-void TRAP() {
+// It costs no cycle and hands the run back to run_to_cycle's loop.
+void TRAP(Chain) {
     if (cpu_host.trap) cpu_host.trap();
 }
 
 namespace {
 
-// A handler's entry ends with its base cycles and then, while the chain has
-// cycles left (and, in the checked set, no stop is marked at PC), the next
-// instruction's entry, reached from this one. Each entry's jump is predicted
-// on its own and no call returns through a loop.
-template <HandlerSet SET> [[gnu::always_inline]] inline void retire(uint16_t cycles) {
-    cl += cycles;
-    if constexpr (CHAIN_HANDLERS) {
-        const bool go_on = SET == HandlerSet::Own ? cl < cpu_host.run_limit
-                                                  : cl < cpu_host.run_limit && !cpu_host.stops[PC];
-        if (__builtin_expect(go_on, 1)) {
-            m = fetch8();
-            opcode_table<SET, 0x00>()[m]();
-        }
-    }
+// A row's entry in the tables of one set: its handler, compiled in with the
+// set and the cycles as constants.
+template <HandlerSet SET, InstructionHandler HANDLER, uint8_t CYCLES>
+[[gnu::flatten]] void entry() {
+    HANDLER(Chain{SET, CYCLES});
 }
 
-// The entry of a handler of nonzero cycles: the handler compiled into it.
-template <HandlerSet SET, Handler HANDLER, uint8_t CYCLES> [[gnu::flatten]] void chained() {
-    HANDLER();
-    retire<SET>(CYCLES);
-}
-
-// What a row puts in its page's table: its chained entry, or, for a handler
-// that costs nothing and so hands the run back, the handler itself.
-template <HandlerSet SET, std::size_t ROW> constexpr Handler entry() {
-    if constexpr (INSTRUCTIONS[ROW].cycles == 0)
-        return INSTRUCTIONS[ROW].handler;
+template <HandlerSet SET, std::size_t ROW> constexpr Handler entry_of_row() {
+    constexpr Instruction row = INSTRUCTIONS[ROW];
+    if constexpr (row.handler == nullptr)
+        return unknown;
     else
-        return chained<SET, INSTRUCTIONS[ROW].handler, INSTRUCTIONS[ROW].cycles>;
+        return entry<SET, row.handler, row.cycles>;
 }
 
 constexpr std::size_t ROWS = std::size(INSTRUCTIONS);
 
 template <HandlerSet SET, std::size_t... ROW>
 constexpr std::array<Handler, ROWS> entries(std::index_sequence<ROW...>) {
-    return {entry<SET, ROW>()...};
+    return {entry_of_row<SET, ROW>()...};
 }
 
 // A page's table: the entry of each of its rows, unknown elsewhere, and on
-// the page without prefix the two prefixes.
+// the page without prefix the prefixes' entries.
 template <HandlerSet SET> constexpr std::array<Handler, 256> page(uint8_t prefix) {
     const std::array<Handler, ROWS> row_entries = entries<SET>(std::make_index_sequence<ROWS>());
     std::array<Handler, 256> table{};
