@@ -55,14 +55,11 @@ enum class Access : uint8_t {
     Trap,
 };
 
-// The handlers the table names take what their entry hands them (Chain).
-using InstructionHandler = void (*)(Chain);
-
 struct Instruction {
     uint8_t prefix; // 0x00, or the page's prefix byte: 0x10, 0x11
     uint8_t opcode;
     // nullptr for an opcode the listing names and the processor does not run.
-    InstructionHandler handler;
+    HandlerFunction* handler;
     // As the listing shows it, four characters at most; nullptr for an
     // opcode the listing shows as undefined.
     const char* mnemonic;

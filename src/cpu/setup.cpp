@@ -31,8 +31,7 @@ namespace {
 
 // A row's entry in the tables of one set: its handler, compiled in with the
 // set and the cycles as constants.
-template <HandlerSet SET, InstructionHandler HANDLER, uint8_t CYCLES>
-[[gnu::flatten]] void entry() {
+template <HandlerSet SET, HandlerFunction* HANDLER, uint8_t CYCLES> [[gnu::flatten]] void entry() {
     HANDLER(Chain{SET, CYCLES});
 }
 
