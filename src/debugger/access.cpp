@@ -115,8 +115,10 @@ Accesses instruction_accesses() {
         decoded = (opcode == PREFIX_10 ? PAGE1 : PAGE2)[byte_at(at)];
         at = plus(at, 1);
     }
+    // Most instructions touch nothing: told by one test, before the jump of
+    // the switch, which the host predicts less well.
+    if (decoded.access == Access::None) return out;
     switch (decoded.access) {
-    case Access::None: return out;
     case Access::PushReturn: push(out, S, 2); return out;
     case Access::PushS: push(out, S, stack_bytes(byte_at(at))); return out;
     case Access::PushU: push(out, U, stack_bytes(byte_at(at))); return out;
@@ -137,7 +139,7 @@ Accesses instruction_accesses() {
         }
         return out;
     }
-    default: break;
+    default: break; // the accesses at the operand, below
     }
 
     // The rest work at their operand's address: direct, extended or indexed.
