@@ -297,16 +297,24 @@ StateStatus decode(const std::vector<uint8_t>& bytes, Machine& record, Tape& tap
     if (get32(bytes.data() + at) != crc32(bytes.data(), at)) return StateStatus::Damaged;
 
     // The sections this build knows are read into the record: a field a
-    // section does not hold, or a section the file lacks, keeps the value the
-    // record had; sections this build does not know are skipped.
+    // section does not hold keeps the value the record had; sections this
+    // build does not know are skipped. Every state since the first format
+    // has held each of this build's sections: a file without one holds no
+    // whole machine (a header alone would leave no ROM and no key map). A
+    // chip given a section later would have to be let missing here.
     bool broken = false;
     for_each_section(record, tape, [&](const char* tag, auto&& fields) {
-        for (const auto& [name, place] : found) {
-            if (name != std::string(tag, 4)) continue;
-            Reader read(bytes.data() + place.first, bytes.data() + place.first + place.second);
-            fields(read);
-            broken = broken || read.broken();
+        const auto seen = std::find_if(found.begin(), found.end(), [&](const auto& one) {
+            return one.first == std::string(tag, 4);
+        });
+        if (seen == found.end()) {
+            broken = true;
+            return;
         }
+        const auto [at, size] = seen->second;
+        Reader read(bytes.data() + at, bytes.data() + at + size);
+        fields(read);
+        broken = broken || read.broken();
     });
     return broken ? StateStatus::Damaged : StateStatus::Done;
 }

@@ -32,10 +32,11 @@ enum class StateStatus {
 std::vector<uint8_t> encode_state();
 // Checks every byte of a state and only then puts it into the machine (its
 // sections in any order; a section this build does not know is skipped, a
-// field a section does not hold keeps a fresh record's value): on
-// any status but Done and OtherTape the running machine is untouched. The
-// tape: with the same tape in the player its position comes back, with
-// another (or none) the tape is rewound.
+// field a section does not hold keeps a fresh record's value, a section of
+// this build's missing makes the state damaged): on any status but Done and
+// OtherTape the running machine is untouched. The tape: with the same tape
+// in the player its position comes back, with another (or none) the tape is
+// rewound.
 StateStatus decode_state(const std::vector<uint8_t>& bytes);
 
 // The bytes of a state for any record (no tape), and the file's structure
