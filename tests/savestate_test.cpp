@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -626,6 +627,56 @@ TEST_F(SaveState, SlotKeysChooseTheFileAndTheTitleTellsIt) {
     key(platform::host::KEY_F10);
     EXPECT_TRUE(title_has("slot 3: state loaded from kestrane-3.sav")) << headless::title();
     EXPECT_EQ(read8(MARK), 0x33) << "slot 3's machine, not slot 0's";
+}
+
+// The title tells what F10 would find in the slot: a state it loads, a file
+// it refuses, or nothing; the file is looked at again whenever it changes,
+// even in place and to the same size.
+TEST_F(SaveState, TheTitleSaysWhatF10WouldFindInTheSlot) {
+    boot(pattern(100));
+    ASSERT_EQ(save_state(), StateStatus::Done);
+    const Bytes good = saved_file();
+    Bytes flipped = good;
+    flipped[good.size() / 2] ^= 0x40;
+    Bytes version = good;
+    version[8] = 2;
+    Bytes longer = good; // a later version's larger state would be refused as well
+    longer.insert(longer.end() - 4, 1000, 0x00);
+    struct Case {
+        const char* name;
+        std::optional<Bytes> file; // none: no file in the slot's place
+        const char* title;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, " - slot 0 empty"},
+        {"a state", good, " - slot 0 holds a state"},
+        {"the same file with a bit flipped", flipped, " - slot 0 holds no state"},
+        {"the state again", good, " - slot 0 holds a state"},
+        {"truncated", Bytes(good.begin(), good.end() - 100), " - slot 0 holds no state"},
+        {"another format version", version, " - slot 0 holds no state"},
+        {"a byte too many", longer, " - slot 0 holds no state"},
+        {"the header and no section", join_sections(good, {}), " - slot 0 holds no state"},
+        {"a PNG", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, " - slot 0 holds no state"},
+        {"an empty file", Bytes{}, " - slot 0 holds no state"},
+    };
+    choose_slot(1);
+    choose_slot(-1);
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file(STATE_FILE));
+        if (c.file) dir.write(STATE_FILE, *c.file);
+        refresh_title(true);
+        EXPECT_NE(headless::title().find(c.title), std::string::npos)
+            << c.name << ": " << headless::title();
+        // What F10 does with the same file.
+        const StateStatus loaded = load_state();
+        const bool state = loaded == StateStatus::Done || loaded == StateStatus::OtherTape;
+        EXPECT_EQ(state, std::string(c.title).find("holds a state") != std::string::npos) << c.name;
+    }
+    std::filesystem::remove(dir.file(STATE_FILE));
+    std::filesystem::create_directory(dir.file(STATE_FILE));
+    refresh_title(true);
+    EXPECT_NE(headless::title().find(" - slot 0 holds no state"), std::string::npos)
+        << "a folder: " << headless::title();
 }
 
 } // namespace

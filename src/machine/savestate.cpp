@@ -319,6 +319,33 @@ StateStatus decode(const std::vector<uint8_t>& bytes, Machine& record, Tape& tap
     return broken ? StateStatus::Damaged : StateStatus::Done;
 }
 
+// The file's structure, then what a machine can be in: Done when the
+// candidate holds a machine to run.
+StateStatus check(const std::vector<uint8_t>& bytes, Machine& candidate, Tape& tape) {
+    const StateStatus status = decode(bytes, candidate, tape);
+    if (status != StateStatus::Done) return status;
+    return plausible(candidate) ? StateStatus::Done : StateStatus::Damaged;
+}
+
+// The file's bytes (a regular file, up to 16 MB): Done, or why it cannot
+// hold a state.
+StateStatus read_state_file(const char* path, std::vector<uint8_t>& bytes) {
+    int error = 0;
+    FILE* in = platform::open_regular_file(path, platform::FileAccess::Read, error);
+    if (!in) return error == ENOENT ? StateStatus::Missing : StateStatus::Unreadable;
+    // A state of a later version may be larger than this build's, not many
+    // times larger: one byte past the limit tells a file that is no state.
+    const size_t limit = STATE_SIZE_LIMIT + 1;
+    bytes.resize(limit);
+    const size_t got = std::fread(bytes.data(), 1, limit, in);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) return StateStatus::Unreadable;
+    if (got == limit) return StateStatus::Damaged;
+    bytes.resize(got);
+    return StateStatus::Done;
+}
+
 } // namespace
 
 std::vector<uint8_t> encode_state() { return encode(MO5, current_tape()); }
@@ -334,9 +361,8 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
     // Into a fresh record: what the file lacks keeps a fresh record's value.
     auto candidate = std::make_unique<Machine>();
     Tape tape;
-    if (const StateStatus status = decode(bytes, *candidate, tape); status != StateStatus::Done)
+    if (const StateStatus status = check(bytes, *candidate, tape); status != StateStatus::Done)
         return status;
-    if (!plausible(*candidate)) return StateStatus::Damaged;
 
     // Checked: the machine takes it. Type-in's keys belong to the old one.
     stop_typing();
@@ -379,20 +405,27 @@ StateStatus save_state(const char* path) {
 }
 
 StateStatus load_state(const char* path) {
+    std::vector<uint8_t> bytes;
+    const StateStatus status = read_state_file(path, bytes);
+    return status == StateStatus::Done ? decode_state(bytes) : status;
+}
+
+StateStatus look_at_state(const char* path) {
+    StateLookHost& look = machine_session.state_look;
+    platform::FileStamp stamp;
     int error = 0;
-    FILE* in = platform::open_regular_file(path, platform::FileAccess::Read, error);
-    if (!in) return error == ENOENT ? StateStatus::Missing : StateStatus::Unreadable;
-    // A state of a later version may be larger than this build's, not many
-    // times larger: one byte past the limit tells a file that is no state.
-    const size_t limit = STATE_SIZE_LIMIT + 1;
-    std::vector<uint8_t> bytes(limit);
-    const size_t got = std::fread(bytes.data(), 1, limit, in);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) return StateStatus::Unreadable;
-    if (got == limit) return StateStatus::Damaged;
-    bytes.resize(got);
-    return decode_state(bytes);
+    if (!platform::file_stamp(path, stamp, error))
+        return error == ENOENT ? StateStatus::Missing : StateStatus::Unreadable;
+    if (look.path == path && look.stamp == stamp) return look.status;
+    std::vector<uint8_t> bytes;
+    StateStatus status = read_state_file(path, bytes);
+    if (status == StateStatus::Done) {
+        auto candidate = std::make_unique<Machine>();
+        Tape tape;
+        status = check(bytes, *candidate, tape);
+    }
+    look = StateLookHost{path, stamp, status};
+    return status;
 }
 
 std::string state_message(StateStatus status, bool saving, const char* path) {

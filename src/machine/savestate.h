@@ -59,5 +59,10 @@ StateStatus save_state(const char* path = STATE_FILE);
 // Reads the file (a regular file, up to 16 MB) and decodes it.
 StateStatus load_state(const char* path = STATE_FILE);
 
+// What load_state would find in the file, the machine untouched: Done for a
+// state it would load (whatever tape the player holds), Missing, or why it
+// would refuse the file. The answer for a file is kept until it changes.
+StateStatus look_at_state(const char* path);
+
 // What the user is told, in a few words: "state saved to kestrane.sav".
 std::string state_message(StateStatus status, bool saving, const char* path = STATE_FILE);

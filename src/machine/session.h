@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/history.h"
+#include "platform/platform.h"
 #include "record/record.h"
 
 // The MO5 keys of one character: the key's ftable entry, and the entry of
@@ -138,6 +139,15 @@ struct RewindHost {
     bool keeping = true;            // states are kept (the benchmarks compare without)
 };
 
+// The state file last looked at (the title tells what a slot holds, a few
+// times a second), its stamp then and what it held (machine/savestate.h).
+enum class StateStatus;
+struct StateLookHost {
+    std::string path; // empty: none yet
+    platform::FileStamp stamp;
+    StateStatus status{};
+};
+
 struct MachineSession {
     FrameLoopHost frame;
     HostKeysHost keys;
@@ -145,6 +155,7 @@ struct MachineSession {
     KeyboardModeHost keyboard;
     UserStateHost user_state;
     RewindHost rewind;
+    StateLookHost state_look;
 };
 inline MachineSession machine_session;
 
