@@ -153,6 +153,52 @@ TEST_F(TimeTravel, RewindKeepsThirtySecondsAndStopsAtTheOldest) {
     EXPECT_EQ(count(), oldest + 1);
 }
 
+// Tape A read for a while, tape B put in the player, then Home held back to
+// A's time: A is no longer in the player, so B starts from its beginning (as
+// F10 puts it there) and a notice says so; the states kept since B went in
+// bring B back where it was then. Let go, the machine reads B's first byte.
+TEST_F(TimeTravel, RewindAcrossATapeInsertStartsTheNewTapeFromItsBeginning) {
+    boot();
+    run_until(600);
+    const uint16_t inserted_at = count();
+    ASSERT_GT(K7pos, 50u) << "tape A read";
+    Bytes b_tape;
+    for (int i = 0; i < 1000; ++i) b_tape.push_back(static_cast<unsigned char>(i * 11 + 5));
+    dir.write("b.k7", b_tape);
+    ASSERT_EQ(insert_k7("b.k7"), K7CopyStatus::Copied);
+    run_until(700);
+    ASSERT_GT(K7pos, 5u) << "tape B read";
+
+    headless::queue_key_event(HOME, true);
+    frame();
+    bool crossed = false;
+    for (int n = 1; n <= 50; ++n) {
+        frame();
+        const uint16_t now = count();
+        ASSERT_TRUE(seen.count(now));
+        EXPECT_EQ(picture(), seen[now].picture) << "the picture of frame " << now;
+        const uint64_t tape_then = now > inserted_at ? seen[now].tape_at : 0;
+        EXPECT_EQ(K7pos, tape_then) << "frame " << now;
+        EXPECT_EQ(std::ftell(K7in), static_cast<long>(tape_then)) << "frame " << now;
+        if (now <= inserted_at) {
+            EXPECT_EQ(K7bit, 0) << "no bit of A buffered, frame " << now;
+            if (!crossed) {
+                refresh_title(true);
+                EXPECT_NE(headless::title().find("it starts from its beginning"), std::string::npos)
+                    << headless::title();
+            }
+            crossed = true;
+        }
+    }
+    ASSERT_TRUE(crossed) << "the rewind went back past the insert";
+    headless::queue_key_event(HOME, false);
+    frame();
+    ASSERT_FALSE(rewinding());
+    for (int n = 0; n < 20 && K7pos == 0; ++n) frame();
+    ASSERT_EQ(K7pos, 1u);
+    EXPECT_EQ(K7char, b_tape[0]) << "B read from its first byte";
+}
+
 // The same inputs from the same state give the same machine: 500 frames with
 // key 0 struck now and then, 200 frames back, the same strokes again from
 // there, and at frame 500 the record and the picture are what they were.

@@ -40,12 +40,15 @@ void flash(const std::string& text) {
     keys.flash_until = Clock::now() + NOTICE_TIME;
 }
 
-// A notice goes in the title and over the picture alike.
+} // namespace
+
 void notice(const std::string& text) {
     keys.notice = text;
     keys.notice_until = Clock::now() + NOTICE_TIME;
     flash(text);
 }
+
+namespace {
 
 ShownModes modes_now() {
     ShownModes modes;

@@ -33,6 +33,9 @@ struct TitleState {
 std::string window_title(const TitleState& state);
 // The state of the running machine, notice included.
 TitleState title_state();
+// A passing message, in the title and over the picture alike for a few
+// seconds, the newest taking the place.
+void notice(const std::string& text);
 // Gives the host the title of the state now: at once when `now`, otherwise
 // at most a few times a second and only when it changed. The same notices,
 // and the modes as they change, go over the picture for a few seconds, with

@@ -136,6 +136,7 @@ struct RewindHost {
     int interval = REWIND_INTERVAL; // frames from the newest state to the next
     int owed = 0;                   // frames still to go back, less than a step
     bool held = false;              // Home is held: the frames go back
+    bool told_other_tape = false;   // this hold went back to another tape's time, and said so
     bool keeping = true;            // states are kept (the benchmarks compare without)
 };
 
