@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -144,6 +145,10 @@ Tape current_tape() {
     const TapeFingerprint print = tape_fingerprint();
     return Tape{print.size, print.hash};
 }
+
+// How long after its last change a file's stamp is taken to tell its
+// contents.
+constexpr int64_t STAMP_SETTLED_NS = 1000000000;
 
 // Far more than a state of any version holds (this one writes 150 000 bytes).
 constexpr size_t STATE_SIZE_LIMIT = 16 << 20;
@@ -424,7 +429,12 @@ StateStatus look_at_state(const char* path) {
         Tape tape;
         status = check(bytes, *candidate, tape);
     }
-    look = StateLookHost{path, stamp, status};
+    // File systems may keep coarse times: a file changed a moment ago may
+    // change again under the same stamp, so it is read again until then.
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    if (now - stamp.changed_ns >= STAMP_SETTLED_NS) look = StateLookHost{path, stamp, status};
     return status;
 }
 
