@@ -1,6 +1,6 @@
 // The frame loop: the three phases of the gate array's display bit, the
 // carried overshoot, the frame interrupt and its flag, the protected-cassette
-// frame, the function keys and the exact-speed wait.
+// frame, the function keys, the exact-speed wait and fast loading's end.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -224,6 +224,26 @@ TEST_F(Frame, ExactSpeedWaitsForEachTickAndF1F2SwitchIt) {
     EXPECT_EQ(exact, -1);
     frames(2);
     EXPECT_EQ(platform::tick(), start + 10);
+}
+
+// Fast loading lasts while the tape is read and FAST_LOAD_LINGER frames
+// more: the frames after the last that read run unwaited up to the one
+// that makes FAST_LOAD_LINGER without, which waits for the clock again.
+TEST_F(Frame, FastLoadingEndsExactlyAfterTheLingerFramesWithoutReading) {
+    write_trap_sites();
+    poke(PROGRAM, {0xBD, 0xF1, 0x68, 0x20, 0xFB}); // JSR to the read trap, BRA back
+    enter_emulation();
+    frames(3);
+    ASSERT_TRUE(loading_at_full_speed());
+    poke(PROGRAM, {0x20, 0xFE}); // BRA *: the reading stops
+    PC = PROGRAM;
+    for (int n = 1; n <= FAST_LOAD_LINGER + 2; ++n) {
+        const uint16_t before = platform::tick();
+        frames(1);
+        EXPECT_EQ(loading_at_full_speed(), n < FAST_LOAD_LINGER) << n << " frames without";
+        EXPECT_EQ(platform::tick() != before, n >= FAST_LOAD_LINGER)
+            << "the frame clock waited for, " << n << " frames without";
+    }
 }
 
 TEST_F(Frame, EscapeAndTheMenusQuitHandTheHostBackAndEndTheRun) {

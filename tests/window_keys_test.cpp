@@ -204,7 +204,10 @@ TEST(HostKeys, TitleTellsEachState) {
     slot_empty.slot = 3;
     TitleState slot_saved = slot_empty;
     slot_saved.slot = 0;
-    slot_saved.slot_holds_state = true;
+    slot_saved.slot_holds = SlotHolds::State;
+    TitleState slot_no_state = slot_empty;
+    slot_no_state.slot = 5;
+    slot_no_state.slot_holds = SlotHolds::NoState;
     const Case cases[] = {
         {"exact speed, normal cassette", exact_normal,
          "Kestrane - exact speed - normal cassette - IN.K7 0 %"},
@@ -225,6 +228,8 @@ TEST(HostKeys, TitleTellsEachState) {
          "Kestrane - exact speed - normal cassette - IN.K7 0 % - slot 3 empty"},
         {"a slot with a state", slot_saved,
          "Kestrane - exact speed - normal cassette - IN.K7 0 % - slot 0 holds a state"},
+        {"a slot with a file that is no state", slot_no_state,
+         "Kestrane - exact speed - normal cassette - IN.K7 0 % - slot 5 holds no state"},
     };
     for (const Case& c : cases) EXPECT_EQ(window_title(c.state), c.title) << c.name;
 }

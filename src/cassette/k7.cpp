@@ -274,6 +274,7 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
             folder = folder.empty() ? here : here + "/" + folder;
         }
         cassette_host.inserted_folder = folder;
+        ++cassette_host.tapes_inserted;
     }
     int error = 0;
     K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);

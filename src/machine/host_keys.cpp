@@ -40,12 +40,15 @@ void flash(const std::string& text) {
     keys.flash_until = Clock::now() + NOTICE_TIME;
 }
 
-// A notice goes in the title and over the picture alike.
+} // namespace
+
 void notice(const std::string& text) {
     keys.notice = text;
     keys.notice_until = Clock::now() + NOTICE_TIME;
     flash(text);
 }
+
+namespace {
 
 ShownModes modes_now() {
     ShownModes modes;
@@ -190,9 +193,11 @@ std::string window_title(const TitleState& state) {
         if (state.pads[j] != platform::PAD_NONE)
             title +=
                 " - joystick " + std::to_string(j + 1) + ": pad " + std::to_string(state.pads[j]);
-    if (state.slot >= 0)
-        title += " - slot " + std::to_string(state.slot) +
-                 (state.slot_holds_state ? " holds a state" : " empty");
+    if (state.slot >= 0) {
+        static constexpr const char* HOLDS[] = {" empty", " holds a state", " holds no state"};
+        title +=
+            " - slot " + std::to_string(state.slot) + HOLDS[static_cast<int>(state.slot_holds)];
+    }
     if (state.by_character) title += " - keyboard by character";
     if (state.typing) title += " - typing (Escape stops)";
     if (!state.notice.empty()) title += " - " + state.notice;
@@ -214,7 +219,7 @@ TitleState title_state() {
     state.pads = {platform::joystick_pad(1), platform::joystick_pad(2)};
     if (keys.slot_shown) {
         state.slot = keys.slot;
-        state.slot_holds_state = slot_holds_state(keys.slot);
+        state.slot_holds = what_slot_holds(keys.slot);
     }
     if (!keys.notice.empty() && Clock::now() < keys.notice_until) state.notice = keys.notice;
     return state;
@@ -314,17 +319,21 @@ void choose_slot(int step) {
     keys.slot = ((keys.slot + step) % STATE_SLOTS + STATE_SLOTS) % STATE_SLOTS;
     keys.slot_shown = true;
     const std::string file = state_slot_file(keys.slot);
+    static constexpr const char* HOLDS[] = {"is empty", "holds a state", "holds no state"};
     notice("slot " + std::to_string(keys.slot) + " (" + file + ") " +
-           (slot_holds_state(keys.slot) ? "holds a state" : "is empty"));
+           HOLDS[static_cast<int>(what_slot_holds(keys.slot))]);
     refresh_title(true);
 }
 
 int current_slot() { return keys.slot; }
 
-bool slot_holds_state(int slot) {
-    int error = 0;
-    return platform::path_kind(state_slot_file(slot).c_str(), true, error) ==
-           platform::PathKind::Regular;
+SlotHolds what_slot_holds(int slot) {
+    switch (look_at_state(state_slot_file(slot).c_str())) {
+    case StateStatus::Done:
+    case StateStatus::OtherTape: return SlotHolds::State;
+    case StateStatus::Missing: return SlotHolds::Nothing;
+    default: return SlotHolds::NoState;
+    }
 }
 
 void set_paused(bool paused) {

@@ -287,6 +287,24 @@ int64_t file_size(FILE* file) {
     return static_cast<int64_t>(st.st_size);
 }
 
+bool file_stamp(const char* path, FileStamp& stamp, int& error) {
+    struct stat st;
+    error = 0;
+    if (stat(path, &st) != 0) {
+        error = errno;
+        return false;
+    }
+    const auto ns = [](const timespec& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified_ns = ns(st.st_mtim);
+    stamp.changed_ns = ns(st.st_ctim);
+    return true;
+}
+
 int64_t path_size(const char* path) {
     struct stat st;
     return stat(path, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;

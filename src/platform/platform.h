@@ -338,6 +338,20 @@ enum class PathKind { Missing, Regular, Directory, Link, Other };
 PathKind path_kind(const char* path, bool follow, int& error);
 // True when both paths name one file (the same device and inode).
 bool same_file(const char* a, const char* b);
+// What tells one version of a file from the next without reading it: the
+// file it is (device and inode), its size and its last changes to the
+// nanosecond, which a write in place or a rename over it moves too.
+struct FileStamp {
+    uint64_t device = 0, inode = 0;
+    int64_t size = -1, modified_ns = 0, changed_ns = 0;
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified_ns == o.modified_ns && changed_ns == o.changed_ns;
+    }
+};
+// The stamp of what stands at a path, a link taken for what it points to;
+// false, with the errno in error, when nothing can be seen there.
+bool file_stamp(const char* path, FileStamp& stamp, int& error);
 // The size in bytes of an open file, or of the file at a path; -1 when it
 // cannot be told.
 int64_t file_size(FILE* file);
