@@ -784,6 +784,52 @@ TEST(Files, ListsOrdinaryFilesSorted) {
     EXPECT_EQ(platform::list_files("", "NOTES.*"), std::vector<std::string>{"notes.txt"});
 }
 
+// platform::nothing_at as a user without the superuser's rights (root reads
+// any folder): asked in a child process that drops them when it has them.
+bool nothing_at_unprivileged(const std::string& path) {
+    constexpr uid_t NOBODY = 65534;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(2);
+        _exit(platform::nothing_at(path.c_str()) ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        ADD_FAILURE() << "no answer for " << path;
+        return false;
+    }
+    EXPECT_NE(WEXITSTATUS(status), 2) << "cannot drop the superuser's rights";
+    return WEXITSTATUS(status) == 1;
+}
+
+// Nothing at a name is no file and no link: a folder on the way missing or no
+// folder. A link that leads nowhere or round a loop, or a folder on the way
+// that cannot be searched, is something there that cannot be read.
+TEST(Files, NothingAtANameIsNeitherAFileNorALink) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec |
+                                    fs::perms::others_exec); // searched by anyone
+    dir.write("file", {1});
+    fs::create_symlink("nowhere", dir.file("dangling"));
+    fs::create_symlink("loop", dir.file("loop"));
+    fs::create_directory(dir.file("locked"));
+    dir.write("locked/file", {1});
+    fs::permissions(dir.file("locked"), fs::perms::none);
+    struct Case {
+        const char* name;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {"file", false},      {"missing", true},      {"missing/file", true},
+        {"file/file", true},  {"dangling", false},    {"loop", false},
+        {"loop/file", false}, {"locked/file", false}, {"locked/missing", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nothing_at_unprivileged(dir.file(c.name)), c.nothing) << c.name;
+    fs::permissions(dir.file("locked"), fs::perms::owner_all);
+}
+
 // The system's own figure of available memory, in kB; -1 without one.
 long long mem_available_kb() {
     FILE* f = std::fopen("/proc/meminfo", "r");

@@ -321,6 +321,11 @@ std::string current_folder();
 // directory, a device, a link, even one that leads nowhere): what to ask
 // before a new file takes the name. A link is not followed.
 bool entry_exists(const char* path);
+// True when nothing at all stands under this name: no file and no link, a
+// folder on the way missing or no folder. A link that leads nowhere or round
+// a loop, and a folder on the way that cannot be searched, are something
+// there that cannot be read.
+bool nothing_at(const char* path);
 
 // How open_regular_file opens: Read from the start, or Replace (created when
 // missing, emptied otherwise).

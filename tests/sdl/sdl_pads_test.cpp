@@ -257,8 +257,9 @@ TEST(SdlPadsAtStart, PadPluggedInBeforeTheStartIsTakenOnce) {
 }
 
 // The mappings of gamecontrollerdb.txt are added to SDL's own; a FIFO in
-// its place is refused, never waited on; SDL_GAMECONTROLLERCONFIG_FILE
-// names another file instead.
+// its place is refused, never waited on, and a link that leads nowhere or
+// round a loop is said, as a file that cannot be read;
+// SDL_GAMECONTROLLERCONFIG_FILE names another file instead.
 TEST(SdlPadMappings, MappingsFileIsReadBesideSdlsOwn) {
     use_dummy_drivers();
     char folder[] = "/tmp/kestrane-sdl-XXXXXX";
@@ -272,6 +273,10 @@ TEST(SdlPadMappings, MappingsFileIsReadBesideSdlsOwn) {
         f, "# a comment\n%s,Kestrane Test Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n", guid);
     std::fclose(f);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string dangling = std::string(folder) + "/dangling.txt";
+    const std::string loop = std::string(folder) + "/loop.txt";
+    ASSERT_EQ(symlink("nowhere.txt", dangling.c_str()), 0);
+    ASSERT_EQ(symlink("loop.txt", loop.c_str()), 0);
     struct Case {
         const char* name;
         std::string mapping_file;
@@ -283,6 +288,10 @@ TEST(SdlPadMappings, MappingsFileIsReadBesideSdlsOwn) {
         {"the settings folder's file", file, nullptr, true, ""},
         {"no file there", std::string(folder) + "/none.txt", nullptr, false, ""},
         {"a FIFO", fifo, nullptr, false, "cannot read the pad mappings in "},
+        {"a link that leads nowhere", dangling, nullptr, false,
+         "/dangling.txt: No such file or directory\n"},
+        {"a link round a loop", loop, nullptr, false,
+         "/loop.txt: Too many levels of symbolic links\n"},
         {"SDL_GAMECONTROLLERCONFIG_FILE names another", file, "/nonexistent/db.txt", false, ""},
     };
     for (const Case& c : cases) {
@@ -309,6 +318,6 @@ TEST(SdlPadMappings, MappingsFileIsReadBesideSdlsOwn) {
     unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
     platform::set_pad_settings({});
     std::remove(file.c_str());
-    std::remove(fifo.c_str());
+    for (const std::string& name : {fifo, dangling, loop}) std::remove(name.c_str());
     rmdir(folder);
 }

@@ -65,10 +65,7 @@ void add_mapping_file(const std::string& path) {
     int error = 0;
     FILE* file = open_regular_file(path.c_str(), FileAccess::Read, error);
     if (!file) {
-        // Nothing to be seen at the name (a folder on the way that cannot be
-        // searched included) is no file, and no error.
-        int seen = 0;
-        if (path_kind(path.c_str(), true, seen) != PathKind::Missing)
+        if (!nothing_at(path.c_str()))
             say("cannot read the pad mappings in " + path + ": " + file_error_text(error));
         return;
     }
