@@ -446,7 +446,7 @@ std::optional<int> parse_command_line(int argc, char* const argv[], Options& opt
             say_error("cannot read the settings file '" + file +
                       "': " + settings_error_text(failure));
             return usage_error();
-        } else if (!nothing_at(file)) {
+        } else if (!platform::nothing_at(file.c_str())) {
             say_error("cannot read the settings file '" + file +
                       "': " + settings_error_text(failure) + "; going on without it");
         }

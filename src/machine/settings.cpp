@@ -72,11 +72,6 @@ int read_settings_file(const std::string& path, std::string& text) {
     return failed ? EIO : 0;
 }
 
-bool nothing_at(const std::string& path) {
-    int error = 0;
-    return platform::path_kind(path.c_str(), true, error) == platform::PathKind::Missing;
-}
-
 std::string settings_error_text(int error) {
     return error == EFBIG ? "it is larger than 1 MB" : platform::file_error_text(error);
 }

@@ -35,10 +35,6 @@ SettingsText parse_settings(const std::string& text);
 // The whole text of a settings file, never waiting on a FIFO: 0, or the
 // errno (NOT_A_REGULAR_FILE for a folder or a device, EFBIG past the limit).
 int read_settings_file(const std::string& path, std::string& text);
-// True when nothing at all can be seen at the path (no file, or a folder on
-// the way that is missing, not a folder or cannot be searched): the case of
-// a settings file that is simply not there.
-bool nothing_at(const std::string& path);
 // The reason read_settings_file gave, as a text for a message.
 std::string settings_error_text(int error);
 

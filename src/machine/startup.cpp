@@ -278,10 +278,13 @@ int kestrane_main(int argc, char* argv[]) {
             return end(EXIT_USAGE);
         }
     }
-    const std::string banner = print_banner(!options.no_wait);
+    // Only someone at a terminal can press the key: without one (a pipe, the
+    // desktop menu) nothing waits, and nothing asks for it.
+    const bool key_wait = !options.no_wait && platform::stdin_is_terminal();
+    const std::string banner = print_banner(key_wait);
     platform::set_window_settings({options.full_screen, options.scale});
     platform::set_pad_settings({options.pads, pad_mappings_path()});
-    if (!options.no_wait && platform::stdin_is_terminal()) {
+    if (key_wait) {
         // The window opens at once and shows the banner: the key is pressed
         // there or on the terminal. Closed meanwhile, it ends the program
         // before any file is touched.
@@ -289,8 +292,6 @@ int kestrane_main(int argc, char* argv[]) {
         show_banner(banner);
         platform::wait_for_key();
         if (platform::quit_requested()) return end(0);
-    } else if (!options.no_wait) {
-        platform::wait_for_key();
     }
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
     use_state_file(state_file_path());

@@ -132,6 +132,11 @@ bool entry_exists(const char* path) {
     return lstat(path, &st) == 0;
 }
 
+bool nothing_at(const char* path) {
+    struct stat st;
+    return lstat(path, &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 FILE* open_regular_file(const char* path, FileAccess access, int& error) {
     // O_NONBLOCK so that opening a FIFO returns at once; no O_TRUNC, so that
     // only a file already known to be regular is emptied.

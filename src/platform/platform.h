@@ -46,7 +46,7 @@ void pump_events();
 // pumps events: for loops that wait for a key or a button without spinning.
 void wait_for_input(int max_milliseconds);
 // True once the user has asked the program to end: the window was closed, or
-// SIGINT or SIGTERM came.
+// SIGINT, SIGTERM or SIGHUP came.
 bool quit_requested();
 
 // ---- The MO5 picture ----
@@ -271,7 +271,7 @@ bool stdin_is_terminal();
 // When standard input is a terminal, waits for one key: typed on the
 // terminal (read raw, without echo) or, once init has opened the window,
 // pressed in the window, the key itself going nowhere else; ends as well
-// once quit is requested (the window closed, SIGINT, SIGTERM). Goes on at
+// once quit is requested (the window closed, SIGINT, SIGTERM, SIGHUP). Goes on at
 // once when standard input is not a terminal (a pipe that never writes holds
 // nothing). Then ends the prompt's line on standard output.
 void wait_for_key();
@@ -321,6 +321,11 @@ std::string current_folder();
 // directory, a device, a link, even one that leads nowhere): what to ask
 // before a new file takes the name. A link is not followed.
 bool entry_exists(const char* path);
+// True when nothing at all stands under this name: no file and no link, a
+// folder on the way missing or no folder. A link that leads nowhere or round
+// a loop, and a folder on the way that cannot be searched, are something
+// there that cannot be read.
+bool nothing_at(const char* path);
 
 // How open_regular_file opens: Read from the start, or Replace (created when
 // missing, emptied otherwise).
