@@ -190,6 +190,40 @@ TEST_F(Loadbox, OnlyTheOwnCassettesListTheFolderAboveAndTheRootGivesTheNoFileBox
         ::testing::ExitedWithCode(0), "answer 0 box 1 list 0 quit 0");
 }
 
+// The working folder is the player's own however it is reached: by its
+// path or through a link to it; its IN.K7 and OUT.K7 are never listed.
+TEST_F(Loadbox, OwnCassettesAreLeftOutThroughALinkToTheWorkingFolder) {
+    files({"IN.K7", "out.k7", "GAME.K7"});
+    TempDir far;
+    std::filesystem::create_directory_symlink(dir.path(), far.file("here"));
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::vector<int> keys; // in the list, before looking at it
+        std::string shown;     // the folder line
+    } cases[] = {
+        {"its own path", dir.path(), {}, dir.path()},
+        {"a link to it", far.file("here"), {}, far.file("here")},
+    };
+    for (const Case& c : cases) {
+        start_toolkit();
+        Script script;
+        script.pause(20);
+        for (int key : c.keys) script.keys({key});
+        snapshot_screen_at(script.at() + 20);
+        script.pause(30).keys({ALT_A, 'a'});
+        std::string chosen;
+        EXPECT_EQ(ui::Get_File_Name("*.K7", chosen, c.folder), 0) << c.name;
+        EXPECT_FALSE(platform::quit_requested()) << c.name << ": ended by Annule";
+        ASSERT_TRUE(restore_snapshot()) << c.name;
+        EXPECT_EQ(cells_text(19, 7, 38).substr(0, c.shown.size()), c.shown) << c.name;
+        const char* rows[] = {"         ../      ", "     GAME.K7      ", "                  ",
+                              "                  "};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(cells_text(22, 9 + i, 18), rows[i]) << c.name << ", row " << 9 + i;
+    }
+}
+
 // A folder larger than a list holds: the first 5000 entries, in order, the
 // folders first.
 TEST_F(Loadbox, SixThousandEntriesFillTheListToItsLimit) {

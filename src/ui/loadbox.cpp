@@ -80,8 +80,10 @@ int read_items(const std::string& folder, const std::string& pattern, const std:
     items.clear();
     if (!parent_of(folder).empty()) items.push_back({Kind::Parent, ".."});
     for (const std::string& name : listing.folders) items.push_back({Kind::Folder, name});
+    // The working folder by any path: a link to it, or a path through one.
+    const bool player_folder = platform::same_file(folder.c_str(), working.c_str());
     for (const std::string& name : listing.files)
-        if (folder != working || !own_cassette(name)) items.push_back({Kind::File, name});
+        if (!player_folder || !own_cassette(name)) items.push_back({Kind::File, name});
     if (items.size() > static_cast<size_t>(MAX_LIST_ENTRIES)) items.resize(MAX_LIST_ENTRIES);
     return 0;
 }
