@@ -685,6 +685,59 @@ TEST_F(Window, F4ShowsTheKeyboardAsTheKeyMapStands) {
     EXPECT_NE(guide_rows[19].find("fire Kp+"), std::string::npos) << guide_rows[19];
 }
 
+// Every key of the guide with the default map on a US keyboard: the MO5's
+// caps, and under each the US key in its place (a letter's capital, as its
+// cap shows it) or, by character, the MO5 key's characters without and with
+// SHIFT; the keys that type none by their names in either mode.
+TEST_F(Window, F4ShowsEveryKeyOfTheDefaultMapAsItsCapSays) {
+    struct Row {
+        int row;
+        const char* by_position;
+        const char* by_character;
+    };
+    const Row rows[] = {
+        {4, "    STOP 1    2    3    4    5    6    7    8    9    0    -    +    ACC",
+         "    STOP 1    2    3    4    5    6    7    8    9    0    -    +    ACC"},
+        {5, "    `    1    2    3    4    5    6    7    8    9    0    -    =    Bksp",
+         "    `    1 !  2 \"  3 #  4 $  5 %  6 &  7 '  8 (  9 )  0 _  - =  + ;  Bksp"},
+        {6, "", ""},
+        {7, "    CNT    A    Z    E    R    T    Y    U    I    O    P    *",
+         "    CNT    A    Z    E    R    T    Y    U    I    O    P    *"},
+        {8, "    Tab    Q    W    E    R    T    Y    U    I    O    P    [",
+         "    Tab    A a  Z z  E e  R r  T t  Y y  U u  I i  O o  P p  * :"},
+        {9, "", ""},
+        {10, "            Q    S    D    F    G    H    J    K    L    M    ENT",
+         "            Q    S    D    F    G    H    J    K    L    M    ENT"},
+        {11, "            A    S    D    F    G    H    J    K    L    ;    Ent",
+         "            Q q  S s  D d  F f  G g  H h  J j  K k  L l  M m  Ent"},
+        {12, "", ""},
+        {13, "  SHIFT   W    X    C    V    B    N    ,    .    @    /    BASIC",
+         "  SHIFT   W    X    C    V    B    N    ,    .    @    /    BASIC"},
+        {14, "  LSh     Z    X    C    V    B    N    M    ,    .    /    RSh",
+         "  LSh     W w  X x  C c  V v  B b  N n  , <  . >  @ ^  / ?  RSh"},
+        {15, "", ""},
+        {16, "         space       \x18    \x19    \x1B    \x1A    INS  EFF  k17  k51",
+         "         space       \x18    \x19    \x1B    \x1A    INS  EFF  k17  k51"},
+        {17, "         Spc         Up   Down Left Rght Kp0  Kp.  --   Ent",
+         "         Spc         Up   Down Left Rght Kp0  Kp.  --   Ent"},
+    };
+    for (const bool by_character : {false, true}) {
+        set_keyboard_mode(by_character ? ::KeyboardMode::Character : ::KeyboardMode::Position);
+        guide_rows.clear();
+        const uint64_t at = headless::pumps() + 3;
+        headless::queue_call(look_at_the_guide, at);
+        headless::queue_text_key(' ', at + 1);
+        host_key(host::KEY_F4);
+        ASSERT_EQ(guide_rows.size(), 25u) << by_character << ": the guide waited for its key";
+        for (const Row& r : rows) {
+            std::string shown = guide_rows[static_cast<size_t>(r.row - 1)];
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(shown, by_character ? r.by_character : r.by_position)
+                << (by_character ? "by character" : "by position") << ", row " << r.row;
+        }
+    }
+}
+
 TEST_F(Window, ShiftInsertTypesTheClipboard) {
     headless::set_clipboard("M 3000 77 88\n");
     headless::queue_key_event(0x2A, true); // Shift, which reaches the MO5 too
