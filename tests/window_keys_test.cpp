@@ -690,6 +690,58 @@ TEST_F(Window, F4ShowsTheKeyboardAsTheKeyMapStands) {
     EXPECT_NE(guide_rows[19].find("fire Kp+"), std::string::npos) << guide_rows[19];
 }
 
+// Every key of the guide with the default map on a US keyboard: the MO5's
+// caps, and under each the US key in its place (a letter's capital, as its
+// cap shows it) or, by character, the MO5 key's characters without and with
+// SHIFT; the keys that type none by their names in either mode.
+TEST_F(Window, F4ShowsEveryKeyOfTheDefaultMapAsItsCapSays) {
+    // Each keyboard row of the guide: its caps, and the row below them in
+    // each mode; the rows between stay blank.
+    struct KeyRow {
+        int row;
+        const char* caps;
+        const char* by_position;
+        const char* by_character;
+    };
+    const KeyRow rows[] = {
+        {4, "    STOP 1    2    3    4    5    6    7    8    9    0    -    +    ACC",
+         "    `    1    2    3    4    5    6    7    8    9    0    -    =    Bksp",
+         "    `    1 !  2 \"  3 #  4 $  5 %  6 &  7 '  8 (  9 )  0 _  - =  + ;  Bksp"},
+        {7, "    CNT    A    Z    E    R    T    Y    U    I    O    P    *",
+         "    Tab    Q    W    E    R    T    Y    U    I    O    P    [",
+         "    Tab    A a  Z z  E e  R r  T t  Y y  U u  I i  O o  P p  * :"},
+        {10, "            Q    S    D    F    G    H    J    K    L    M    ENT",
+         "            A    S    D    F    G    H    J    K    L    ;    Ent",
+         "            Q q  S s  D d  F f  G g  H h  J j  K k  L l  M m  Ent"},
+        {13, "  SHIFT   W    X    C    V    B    N    ,    .    @    /    BASIC",
+         "  LSh     Z    X    C    V    B    N    M    ,    .    /    RSh",
+         "  LSh     W w  X x  C c  V v  B b  N n  , <  . >  @ ^  / ?  RSh"},
+        {16, "         space       \x18    \x19    \x1B    \x1A    INS  EFF  k17  k51",
+         "         Spc         Up   Down Left Rght Kp0  Kp.  --   Ent",
+         "         Spc         Up   Down Left Rght Kp0  Kp.  --   Ent"},
+    };
+    const auto shown = [](int row) {
+        std::string text = guide_rows[static_cast<size_t>(row - 1)];
+        return text.erase(text.find_last_not_of(' ') + 1);
+    };
+    for (const bool by_character : {false, true}) {
+        const char* mode = by_character ? "by character" : "by position";
+        set_keyboard_mode(by_character ? ::KeyboardMode::Character : ::KeyboardMode::Position);
+        guide_rows.clear();
+        const uint64_t at = headless::pumps() + 3;
+        headless::queue_call(look_at_the_guide, at);
+        headless::queue_text_key(' ', at + 1);
+        host_key(host::KEY_F4);
+        ASSERT_EQ(guide_rows.size(), 25u) << mode << ": the guide waited for its key";
+        for (const KeyRow& r : rows) {
+            EXPECT_EQ(shown(r.row), r.caps) << mode << ", row " << r.row;
+            EXPECT_EQ(shown(r.row + 1), by_character ? r.by_character : r.by_position)
+                << mode << ", row " << r.row + 1;
+            EXPECT_EQ(shown(r.row + 2), "") << mode << ", row " << r.row + 2;
+        }
+    }
+}
+
 TEST_F(Window, ShiftInsertTypesTheClipboard) {
     headless::set_clipboard("M 3000 77 88\n");
     headless::queue_key_event(0x2A, true); // Shift, which reaches the MO5 too

@@ -216,7 +216,7 @@ bool user_holds_mo5_key() {
 }
 
 bool escape_taken_by_typing() {
-    if (!KEYstate[KEY_ESC]) {
+    if (!key_down_or_tapped(KEY_ESC)) {
         state.escape_latched = false;
     } else if (typing()) {
         stop_typing();
