@@ -21,6 +21,7 @@
 #include "machine/typein.h"
 #include "machine/user_state.h"
 #include "ui/cp437.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -104,11 +105,6 @@ int percent_read() {
     if (at < 0) return -1;
     const long long percent = static_cast<long long>(at) * 100 / size;
     return static_cast<int>(percent > 100 ? 100 : percent);
-}
-
-std::string base_name(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool is_k7_name(const std::string& name) {

@@ -52,16 +52,6 @@ class Writer {
     std::vector<uint8_t>& out_;
 };
 
-class Counter {
-  public:
-    void operator()(uint8_t) { size += 1; }
-    void operator()(uint16_t) { size += 2; }
-    void operator()(int16_t) { size += 2; }
-    void operator()(uint64_t) { size += 8; }
-    template <class T, size_t N> void operator()(std::array<T, N>&) { size += N * sizeof(T); }
-    size_t size = 0;
-};
-
 // Reads a section's fields in order, only inside the section's bytes: the
 // fields past its end (a state of a version that had not added them yet)
 // keep their values; a field cut in two makes the section broken. Bytes left

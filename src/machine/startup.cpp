@@ -30,6 +30,7 @@
 #include "platform/platform.h"
 #include "ui/loadbox.h"
 #include "ui/toolbox.h"
+#include "util/paths.h"
 
 std::string print_banner(bool key_prompt) {
     std::string text = "Kestrane -  Emulateur de Thomson MO5 - " + std::string(VERSION) + "\n";

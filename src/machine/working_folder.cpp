@@ -100,12 +100,6 @@ std::string demo_rom_hint() {
     return path.empty() ? "rom/kestrane.rom of Kestrane's sources" : path;
 }
 
-std::string absolute_path(const std::string& path) {
-    std::error_code ec;
-    const fs::path whole = fs::absolute(path, ec);
-    return ec ? path : whole.lexically_normal().string();
-}
-
 namespace {
 
 // Whatever stands as mo5.rom here is the user's choice, even a broken link.

@@ -286,19 +286,6 @@ struct DateTime {
 };
 DateTime local_time();
 
-// ---- Text ----
-
-// The host's texts are UTF-8 (titles, the clipboard, file names, typed text):
-// the code points of one. An ill-formed sequence gives U+FFFD for each of its
-// maximal subparts, as the usual substituting decoders do: a stray
-// continuation byte, a sequence cut short or broken, an overlong form, a
-// surrogate and a value past U+10FFFF are each one or more U+FFFD.
-inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
-std::vector<char32_t> code_points(const std::string& utf8);
-// The same one character at a time: the code point at text[i] (U+FFFD for a
-// maximal subpart of an ill-formed sequence), i moved past it.
-char32_t next_code_point(const std::string& text, size_t& i);
-
 // ---- Files ----
 
 // Names of the ordinary files of a directory that match a pattern of * and ?

@@ -28,7 +28,8 @@ check() {
     done
 }
 
-check record record/record.h platform/platform.h hardware/pia.h
+check record record/record.h platform/platform.h hardware/pia.h util/json.h
+check util util/json.h record/record.h platform/platform.h hardware/pia.h machine/machine.h
 check hardware hardware/pia.h cpu/cpu.h ui/windows.h cassette/k7.h machine/machine.h platform/host.h
 check ui ui/windows.h hardware/pia.h cpu/cpu.h machine/machine.h platform/host.h
 check cpu cpu/cpu.h cassette/k7.h debugger/desass.h ui/windows.h machine/machine.h platform/host.h

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/pads.h"
+#include "util/utf8.h"
 
 namespace platform {
 
