@@ -13,8 +13,10 @@
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "platform/audio.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 

@@ -18,9 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "support/temp_dir.h"
 
 namespace host = platform::host;

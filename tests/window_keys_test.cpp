@@ -19,9 +19,12 @@
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
+#include "platform/audio.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 

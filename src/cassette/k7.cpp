@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "cpu/cpu.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/system.h"
 #include "util/paths.h"
 
 namespace {

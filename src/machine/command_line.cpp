@@ -17,7 +17,8 @@
 #include "machine/typein.h"
 #include "machine/user_state.h"
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/input.h"
 #include "util/key_value.h"
 #include "util/paths.h"
 

@@ -20,6 +20,7 @@
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/typein.h"
+#include "platform/files.h"
 #include "util/json.h"
 
 namespace {

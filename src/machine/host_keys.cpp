@@ -20,6 +20,10 @@
 #include "machine/session.h"
 #include "machine/typein.h"
 #include "machine/user_state.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "ui/cp437.h"
 #include "util/paths.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 // What the title tells.
 struct TitleState {

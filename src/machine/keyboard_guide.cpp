@@ -12,7 +12,9 @@
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/text_input.h"
+#include "platform/video.h"
 #include "ui/cp437.h"
 #include "ui/toolbox.h"
 

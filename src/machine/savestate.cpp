@@ -20,7 +20,8 @@
 #include "hardware/sync.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
+#include "platform/files.h"
 #include "record/record.h"
 
 namespace {

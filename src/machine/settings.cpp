@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "hardware/keyb.h"
 #include "machine/machine.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "util/utf8.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "machine/session.h"
 #include "machine/settings.h"
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "util/key_value.h"
 #include "util/paths.h"
 

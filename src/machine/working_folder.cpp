@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/local_socket.h"
 #include "util/paths.h"
 
 namespace platform {

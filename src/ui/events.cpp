@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/text_input.h"
 #include "ui/cp437.h"
 #include "ui/state.h"
 

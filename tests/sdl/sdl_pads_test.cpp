@@ -14,7 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
 
 namespace {
 
