@@ -688,6 +688,24 @@ TEST_F(Window, F4ShowsTheKeyboardAsTheKeyMapStands) {
     EXPECT_NE(guide_rows[19].find("fire Kp+"), std::string::npos) << guide_rows[19];
 }
 
+// The guide stops the machine while it shows, and gives it back as it was:
+// running, or paused with its clock still stopped.
+TEST_F(Window, F4GivesTheMachineBackRunningOrPausedAsItWas) {
+    for (const bool paused : {false, true}) {
+        if (paused) host_key(host::KEY_PAUSE);
+        ASSERT_EQ(emulation_paused(), paused);
+        guide_rows.clear();
+        const uint64_t at = headless::pumps() + 3;
+        headless::queue_call(look_at_the_guide, at);
+        headless::queue_text_key(' ', at + 1);
+        host_key(host::KEY_F4);
+        ASSERT_EQ(guide_rows.size(), 25u) << paused << ": the guide waited for its key";
+        EXPECT_EQ(emulation_paused(), paused);
+        EXPECT_EQ(headless::clock_running(), !paused) << "paused: " << paused;
+        EXPECT_TRUE(graphics_shown()) << paused << ": back to the MO5";
+    }
+}
+
 TEST_F(Window, ShiftInsertTypesTheClipboard) {
     headless::set_clipboard("M 3000 77 88\n");
     headless::queue_key_event(0x2A, true); // Shift, which reaches the MO5 too

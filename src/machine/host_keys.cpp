@@ -359,7 +359,7 @@ void take_host_requests() {
             break;
         case platform::HostAction::Paste: paste(request.text); break;
         case platform::HostAction::Drop: drop_file(request.text); break;
-        case platform::HostAction::Guide: show_keyboard_guide(); break;
+        case platform::HostAction::Guide: show_keyboard_guide(keys.paused); break;
         case platform::HostAction::KeyboardMode:
             switch_keyboard_mode();
             refresh_title(true);

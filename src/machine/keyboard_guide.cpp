@@ -8,7 +8,6 @@
 
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
-#include "machine/host_keys.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
@@ -208,8 +207,7 @@ void draw_keyboard_guide() {
     ui::Print(3, 25, ui::cp437("Any key goes back to the MO5."), ui::LIGHT_CYAN, ui::BLUE);
 }
 
-void show_keyboard_guide() {
-    const bool paused = emulation_paused();
+void show_keyboard_guide(bool paused) {
     suspend_emulation();
     const ui::ScreenCopy screen;
     int column = 1, row = 1;
