@@ -29,7 +29,7 @@
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/local_socket.h"
 #include "support/machine_fixture.h"
 #include "support/program_window.h"
 #include "support/temp_dir.h"

@@ -13,7 +13,7 @@
 #include "machine/keyboard_mode.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "support/machine_fixture.h"
 
 namespace host = platform::host;

@@ -18,9 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "support/temp_dir.h"
 
 namespace host = platform::host;
@@ -171,33 +174,6 @@ TEST(DosKeys, PlainAndExtendedCodes) {
         {"no key", 0, 0, NO_DOS_KEY},
     };
     for (const Case& c : cases) EXPECT_EQ(host::dos_key(c.scancode, c.modifiers), c.code) << c.name;
-}
-
-TEST(DosKeys, HostTextArrivesAsCodePoints) {
-    constexpr char32_t BAD = platform::REPLACEMENT_CHARACTER;
-    struct Case {
-        const char* text;
-        std::vector<char32_t> codes;
-    } cases[] = {
-        {"a", {'a'}},
-        {"Az09 ~", {'A', 'z', '0', '9', ' ', '~'}},
-        {"é", {0xE9}},
-        {"À", {0xC0}},
-        {"µ£§", {0xB5, 0xA3, 0xA7}},
-        {"█═╗", {0x2588, 0x2550, 0x2557}},
-        {"€", {0x20AC}},
-        {"\xF0\x9F\x99\x82", {0x1F642}},
-        {"\x80x", {BAD, 'x'}},                      // a stray continuation byte
-        {"\xC3", {BAD}},                            // a sequence cut short
-        {"\xE2\x82", {BAD}},                        // one maximal subpart, one U+FFFD
-        {"\xE0\x83", {BAD, BAD}},                   // E0 takes A0-BF next: two subparts
-        {"\xED\xA0\x80", {BAD, BAD, BAD}},          // a surrogate
-        {"\xC1\x81", {BAD, BAD}},                   // an overlong form
-        {"\xF4\x90\x80\x80", {BAD, BAD, BAD, BAD}}, // past U+10FFFF
-        {"\xC3(", {BAD, '('}},                      // a lead byte without its continuation
-        {"\xFF\xFE", {BAD, BAD}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(platform::code_points(c.text), c.codes) << c.text;
 }
 
 std::vector<std::pair<int, bool>> routed;

@@ -24,7 +24,7 @@
 #include "machine/savestate.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "record/record.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"

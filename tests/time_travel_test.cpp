@@ -25,7 +25,7 @@
 #include "machine/session.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 

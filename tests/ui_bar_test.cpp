@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "support/text_screen.h"
 #include "ui/bar.h"
 #include "ui/toolbox.h"

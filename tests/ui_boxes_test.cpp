@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/system.h"
+#include "platform/text_input.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "ui/bar.h"

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/system.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "support/ui_script.h"

@@ -19,9 +19,12 @@
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
+#include "platform/audio.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 
@@ -739,6 +742,24 @@ TEST_F(Window, F4ShowsEveryKeyOfTheDefaultMapAsItsCapSays) {
                 << mode << ", row " << r.row + 1;
             EXPECT_EQ(shown(r.row + 2), "") << mode << ", row " << r.row + 2;
         }
+    }
+}
+
+// The guide stops the machine while it shows, and gives it back as it was:
+// running, or paused with its clock still stopped.
+TEST_F(Window, F4GivesTheMachineBackRunningOrPausedAsItWas) {
+    for (const bool paused : {false, true}) {
+        if (paused) host_key(host::KEY_PAUSE);
+        ASSERT_EQ(emulation_paused(), paused);
+        guide_rows.clear();
+        const uint64_t at = headless::pumps() + 3;
+        headless::queue_call(look_at_the_guide, at);
+        headless::queue_text_key(' ', at + 1);
+        host_key(host::KEY_F4);
+        ASSERT_EQ(guide_rows.size(), 25u) << paused << ": the guide waited for its key";
+        EXPECT_EQ(emulation_paused(), paused);
+        EXPECT_EQ(headless::clock_running(), !paused) << "paused: " << paused;
+        EXPECT_TRUE(graphics_shown()) << paused << ": back to the MO5";
     }
 }
 

@@ -10,7 +10,7 @@
 #include "cpu/cpu.h"
 #include "debugger/debugger_host.h"
 #include "debugger/desass.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace {
 

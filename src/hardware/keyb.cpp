@@ -7,7 +7,8 @@
 
 #include "hardware/hardware_host.h"
 #include "hardware/pia.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/input.h"
 
 namespace {
 

@@ -17,10 +17,11 @@
 #include "debugger/trace.h"
 #include "hardware/keyb.h"
 #include "machine/host_keys.h"
-#include "machine/json.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/typein.h"
+#include "platform/files.h"
+#include "util/json.h"
 
 namespace {
 

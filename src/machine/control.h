@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/local_socket.h"
 
 // A line longer than this is refused (its answer an error) and skipped.
 inline constexpr size_t CONTROL_LINE_LIMIT = 64 * 1024;

@@ -8,7 +8,8 @@
 
 #include "machine/user_state.h"
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/lifecycle.h"
 #include "ui/bar.h"
 #include "ui/cp437.h"
 #include "ui/dialogs.h"

@@ -24,7 +24,8 @@
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
+#include "platform/lifecycle.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 

@@ -20,7 +20,12 @@
 #include "machine/session.h"
 #include "machine/typein.h"
 #include "machine/user_state.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "ui/cp437.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -107,11 +112,6 @@ int percent_read() {
     if (at < 0) return -1;
     const long long percent = static_cast<long long>(at) * 100 / size;
     return static_cast<int>(percent > 100 ? 100 : percent);
-}
-
-std::string base_name(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool is_k7_name(const std::string& name) {
@@ -368,7 +368,7 @@ void take_host_requests() {
             break;
         case platform::HostAction::Paste: paste(request.text); break;
         case platform::HostAction::Drop: drop_file(request.text); break;
-        case platform::HostAction::Guide: show_keyboard_guide(); break;
+        case platform::HostAction::Guide: show_keyboard_guide(keys.paused); break;
         case platform::HostAction::KeyboardMode:
             switch_keyboard_mode();
             refresh_title(true);

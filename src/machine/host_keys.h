@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 // What F10 would find in a save slot: no file, a state it loads, or a file
 // it refuses.

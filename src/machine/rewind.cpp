@@ -19,7 +19,8 @@
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
+#include "platform/input.h"
 
 namespace {
 

@@ -21,7 +21,8 @@
 #include "hardware/sync.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
+#include "platform/files.h"
 #include "record/record.h"
 
 namespace {
@@ -51,16 +52,6 @@ class Writer {
         for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
     std::vector<uint8_t>& out_;
-};
-
-class Counter {
-  public:
-    void operator()(uint8_t) { size += 1; }
-    void operator()(uint16_t) { size += 2; }
-    void operator()(int16_t) { size += 2; }
-    void operator()(uint64_t) { size += 8; }
-    template <class T, size_t N> void operator()(std::array<T, N>&) { size += N * sizeof(T); }
-    size_t size = 0;
 };
 
 // Reads a section's fields in order, only inside the section's bytes: the

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "machine/history.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "record/record.h"
 
 // The MO5 keys of one character: the key's ftable entry, and the entry of

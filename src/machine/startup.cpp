@@ -27,9 +27,15 @@
 #include "machine/typein.h"
 #include "machine/user_state.h"
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "ui/loadbox.h"
 #include "ui/toolbox.h"
+#include "util/paths.h"
 
 std::string print_banner(bool key_prompt) {
     std::string text = "Kestrane -  Emulateur de Thomson MO5 - " + std::string(VERSION) + "\n";

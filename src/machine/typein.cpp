@@ -10,7 +10,8 @@
 
 #include "hardware/keyb.h"
 #include "machine/machine.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ char32_t mo5_key_character(int number, bool shifted) {
 
 int type_text(const std::string& utf8) {
     int skipped = 0;
-    const std::vector<char32_t> text = platform::code_points(utf8);
+    const std::vector<char32_t> text = code_points(utf8);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c == '\r') {

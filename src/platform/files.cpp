@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/host.h"
-#include "platform/platform.h"
 
 namespace platform {
 

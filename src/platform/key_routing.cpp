@@ -1,6 +1,7 @@
 // Key routing of both hosts: the emulated keyboard's callback or the text
 // screen's DOS queue, the host's own keys, and the quick tap held over a poll.
 #include "platform/host.h"
+#include "util/utf8.h"
 
 namespace platform::host {
 
@@ -82,7 +83,7 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
 void KeyRouter::text(const std::string& utf8, unsigned modifiers) {
     if (listening() || (modifiers & (MOD_ALT | MOD_CTRL))) return;
     // Below the space a code point would read as a key (Tab, Enter, Escape).
-    for (char32_t character : platform::code_points(utf8))
+    for (char32_t character : code_points(utf8))
         if (character >= FIRST_TYPED) queue_.push_character(character);
 }
 

@@ -8,7 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/local_socket.h"
+#include "util/paths.h"
 
 namespace platform {
 
@@ -20,12 +21,6 @@ bool socket_address(const std::string& path, sockaddr_un& address) {
     if (path.empty() || path.size() >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
-}
-
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // True when a program answers at the socket: it is in use, not stale.
@@ -49,7 +44,7 @@ bool listen_local(const std::string& path, LocalListener& listener, std::string&
         return false;
     }
     struct stat st;
-    const std::string folder = folder_of(path);
+    const std::string folder = parent_folder(path);
     if (stat(folder.c_str(), &st) != 0) {
         error = folder + ": " + std::strerror(errno);
         return false;

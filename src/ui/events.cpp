@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/text_input.h"
 #include "ui/cp437.h"
 #include "ui/state.h"
 

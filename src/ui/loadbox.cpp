@@ -11,7 +11,9 @@
 #include <strings.h>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/lifecycle.h"
+#include "platform/system.h"
 #include "ui/bar.h"
 #include "ui/boxes.h"
 #include "ui/list.h"

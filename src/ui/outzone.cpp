@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "ui/bar.h"
 #include "ui/list.h"
 #include "ui/menu.h"

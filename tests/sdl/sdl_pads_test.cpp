@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
 #include "platform/sdl/pads.h"
 
 namespace {

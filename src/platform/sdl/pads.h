@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <deque>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace platform::sdl {
 
