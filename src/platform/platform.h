@@ -184,6 +184,9 @@ struct HostRequest {
 // its release is asked for even when the callback was removed meanwhile, so
 // that the machine never waits for a release that went elsewhere.
 bool next_host_request(HostRequest& request);
+// True when the host takes a press of this key (with Shift held or not) for
+// one of the actions above, so that the emulated keyboard never sees it.
+bool host_takes_key(uint8_t code, bool shift);
 // The window's title (UTF-8). The host shows the newest one given, changing
 // the window's at most a few times a second.
 void set_title(const std::string& title);
@@ -336,8 +339,10 @@ FILE* open_regular_file(const char* path, FileAccess access, int& error);
 // itself. error is the errno when nothing can be seen there (Missing).
 enum class PathKind { Missing, Regular, Directory, Link, Other };
 PathKind path_kind(const char* path, bool follow, int& error);
-// True when both paths name one file (the same device and inode).
+// True when both paths, or both open files, are one file (the same device
+// and inode).
 bool same_file(const char* a, const char* b);
+bool same_open_file(FILE* a, FILE* b);
 // The size in bytes of an open file, or of the file at a path; -1 when it
 // cannot be told.
 int64_t file_size(FILE* file);
@@ -417,8 +422,13 @@ void close_listener(LocalListener& listener);
 // none waits.
 int accept_local(const LocalListener& listener);
 // What the client sent, without waiting: the bytes read (> 0), 0 when none
-// are there now, -1 once it has gone (or the connection failed).
+// are there now, LOCAL_END once it has sent all it will send (it closed, or
+// shut its writing half), -1 when the connection failed.
+inline constexpr long LOCAL_END = -2;
 long read_local(int client, char* buffer, size_t size);
+// True once the client has closed its end altogether, so that no answer
+// reaches it any more; one that only shut its writing half still reads.
+bool local_hung_up(int client);
 // Writes what the client can take now: the bytes written, 0 when it takes
 // none yet, -1 once it has gone. A client gone never raises a signal.
 long write_local(int client, const char* data, size_t size);
