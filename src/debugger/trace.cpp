@@ -68,7 +68,7 @@ void fail(int error, int64_t written) {
                             : 0;
     const uint64_t lost = static_cast<uint64_t>(
         std::count(trace.out.begin() + static_cast<long>(held), trace.out.end(), '\n'));
-    // The header is a line too, but not one of the trace's.
+    // The header's line counts among the lost only when every line is lost.
     trace.lines = lost > trace.lines ? 0 : trace.lines - lost;
     trace.error = std::string("cannot write ") + trace.path + ": " + std::strerror(error);
     std::fflush(stdout);

@@ -173,24 +173,24 @@ void split_path(const std::string& path, std::string& folder, std::string& name)
     name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporaries of a target are ".NAME.PID-XXXXXX.part": the process that
-// made one is known, so that only those of runs that have ended are removed,
-// never one that another running Kestrane is writing.
 constexpr size_t UNIQUE_LETTERS = 6;
-// Room in a name of the folder for the rest: dots, the longest pid, the dash
-// and the letters, ".part".
-constexpr size_t TEMPORARY_ROOM = NAME_MAX - (2 + std::numeric_limits<pid_t>::digits10 + 1 + 1 +
-                                              UNIQUE_LETTERS + sizeof ".part" - 1);
+constexpr size_t PID_DIGITS = std::numeric_limits<pid_t>::digits10 + 1;
+// The NAME of a temporary holds at most this: the folder's longest name, less
+// its two dots, the longest pid, the dash, the letters and ".part".
+constexpr size_t STEM_LIMIT = NAME_MAX - (2 + PID_DIGITS + 1 + UNIQUE_LETTERS + sizeof ".part" - 1);
 
-// The NAME of a target's temporaries: the whole name, or as many of its
-// first characters as leave room for the rest.
+// The NAME of a target's temporaries: the target's name, or as many of its
+// first characters as fit.
 std::string temporary_stem(const std::string& name) {
-    if (name.size() <= TEMPORARY_ROOM) return name;
-    size_t cut = TEMPORARY_ROOM;
+    if (name.size() <= STEM_LIMIT) return name;
+    size_t cut = STEM_LIMIT;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     return name.substr(0, cut);
 }
 
+// The temporaries of a target are ".NAME.PID-XXXXXX.part": the process that
+// made one is known, so that only those of runs that have ended are removed,
+// never one that another running Kestrane is writing.
 void remove_stale_temporaries(const std::string& folder, const std::string& name) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;

@@ -381,10 +381,10 @@ struct ReplacingFile {
     std::string path; // the temporary file's name
 };
 // Creates a new, empty temporary file in the target's folder, under a name
-// that no file has (".NAME.PID-XXXXXX.part"), never through a symbolic link
-// and never over an existing file, with the mode a new file of the user
-// gets; the temporaries of the same target that a killed run left are
-// removed first. A null file on failure, with error set to the errno.
+// that no file has (".NAME.PID-XXXXXX.part", NAME cut short enough for
+// the folder to take it), never through a symbolic link and never over an
+// existing file, with the mode a new file of the user gets; the temporaries of the same target that
+// a killed run left are removed first. A null file on failure, with error set to the errno.
 ReplacingFile begin_replacing(const char* target, int& error);
 // Flushes the temporary (and, with sync, puts it on disk), closes it and
 // renames it over the target. Returns 0, or the errno of the failure, the
