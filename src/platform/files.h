@@ -55,8 +55,10 @@ FILE* open_regular_file(const char* path, FileAccess access, int& error);
 // itself. error is the errno when nothing can be seen there (Missing).
 enum class PathKind { Missing, Regular, Directory, Link, Other };
 PathKind path_kind(const char* path, bool follow, int& error);
-// True when both paths name one file (the same device and inode).
+// True when both paths, or both open files, are one file (the same device
+// and inode).
 bool same_file(const char* a, const char* b);
+bool same_open_file(FILE* a, FILE* b);
 // What tells one version of a file from the next without reading it: the
 // file it is (device and inode), its size and its last changes to the
 // nanosecond, which a write in place or a rename over it moves too.
@@ -109,10 +111,11 @@ struct ReplacingFile {
     std::string path; // the temporary file's name
 };
 // Creates a new, empty temporary file in the target's folder, under a name
-// that no file has (".NAME.PID-XXXXXX.part"), never through a symbolic link
-// and never over an existing file, with the mode a new file of the user
-// gets; the temporaries of the same target that a killed run left are
-// removed first. A null file on failure, with error set to the errno.
+// that no file has (".NAME.PID-XXXXXX.part", NAME cut short enough for the
+// folder to take it), never through a symbolic link and never over an
+// existing file, with the mode a new file of the user gets; the temporaries
+// of the same target that a killed run left are removed first. A null file
+// on failure, with error set to the errno.
 ReplacingFile begin_replacing(const char* target, int& error);
 // Flushes the temporary (and, with sync, puts it on disk), closes it and
 // renames it over the target. Returns 0, or the errno of the failure, the

@@ -106,5 +106,8 @@ struct HostRequest {
 // its release is asked for even when the callback was removed meanwhile, so
 // that the machine never waits for a release that went elsewhere.
 bool next_host_request(HostRequest& request);
+// True when the host takes a press of this key (with Shift held or not) for
+// one of the actions above, so that the emulated keyboard never sees it.
+bool host_takes_key(uint8_t code, bool shift);
 
 } // namespace platform

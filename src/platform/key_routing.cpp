@@ -92,3 +92,16 @@ void KeyRouter::dos_code(int code) {
 }
 
 } // namespace platform::host
+
+namespace platform {
+
+bool host_takes_key(uint8_t code, bool shift) {
+    host::KeyEvent press;
+    press.code = code;
+    press.pressed = true;
+    press.modifiers = shift ? unsigned{host::MOD_SHIFT} : 0u;
+    HostAction action;
+    return host::host_action(press, action);
+}
+
+} // namespace platform

@@ -2,6 +2,7 @@
 // over anything but a stale socket, and read and written without waiting.
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -112,8 +113,16 @@ int accept_local(const LocalListener& listener) {
 long read_local(int client, char* buffer, size_t size) {
     const ssize_t got = recv(client, buffer, size, MSG_DONTWAIT);
     if (got > 0) return static_cast<long>(got);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+    if (got == 0) return LOCAL_END;
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
     return -1;
+}
+
+bool local_hung_up(int client) {
+    // A Unix socket hangs up when its peer has shut both halves, as a close
+    // does; a shut writing half alone is an end of file.
+    pollfd entry{client, 0, 0};
+    return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 long write_local(int client, const char* data, size_t size) {

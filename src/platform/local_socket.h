@@ -30,8 +30,13 @@ void close_listener(LocalListener& listener);
 // none waits.
 int accept_local(const LocalListener& listener);
 // What the client sent, without waiting: the bytes read (> 0), 0 when none
-// are there now, -1 once it has gone (or the connection failed).
+// are there now, LOCAL_END once it has sent all it will send (it closed, or
+// shut its writing half), -1 when the connection failed.
+inline constexpr long LOCAL_END = -2;
 long read_local(int client, char* buffer, size_t size);
+// True once the client has closed its end altogether, so that no answer
+// reaches it any more; one that only shut its writing half still reads.
+bool local_hung_up(int client);
 // Writes what the client can take now: the bytes written, 0 when it takes
 // none yet, -1 once it has gone. A client gone never raises a signal.
 long write_local(int client, const char* data, size_t size);
