@@ -10,7 +10,7 @@
 #include "cpu/instructions.h"
 #include "hardware/graph.h"
 #include "hardware/mapper.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "record/record.h"
 #include "support/machine_fixture.h"
 
