@@ -170,7 +170,7 @@ void show_image() {
 
 // The disassembler builds its text without the host; printing it is the
 // console's part.
-void desass() { platform::console_print("%s", desass_line().c_str()); }
+void desass() { platform::console_print("%s", desass_line(listing_syntax()).c_str()); }
 
 void aff_r() {
     using platform::console_goto;

@@ -72,8 +72,18 @@ struct TraceHost {
 // if any: false when it touches none.
 using TrapAccess = bool (*)(uint16_t pc, uint16_t& address);
 
+// How the disassembler writes a line: the monitor's original listing ("& CC
+// #FE", "PULS PC,X,B,", hexadecimal without $) or Motorola's standard
+// syntax, which an assembler reads back ("ANDCC #$FE", "PULS B,X,PC").
+enum class Syntax : uint8_t { Original, Motorola };
+
 struct DebuggerHost {
     uint16_t P_PC = 0;
+    // The Motorola syntax writes the byte after SWI as data on a line of its
+    // own: its address while the next line is that one (-1: none).
+    int32_t swi_code_at = -1;
+    Syntax listing_syntax = Syntax::Original; // the monitor's listing, the memory screen
+    Syntax trace_syntax = Syntax::Motorola;
     std::vector<uint16_t> breakpoints; // in the order they were set
     std::array<uint8_t, 65536> break_at{};
     std::vector<Watchpoint> watchpoints;
