@@ -64,6 +64,11 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
     };
     Options no_fast_load;
     no_fast_load.no_fast_load = true;
+    const auto disassembly = [](Disassembly syntax) {
+        Options o;
+        o.disassembly = syntax;
+        return o;
+    };
     const Case cases[] = {
         {"nothing: the program as it always ran", {}, {}},
         {"--rom", {"--rom", "game.rom"}, {"game.rom", "", "", false, 2, false, false}},
@@ -89,6 +94,9 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         {"--run-ahead 3, the most", {"--run-ahead", "3"}, run_ahead(3)},
         {"--run-ahead=0, as without it", {"--run-ahead=0"}, run_ahead(0)},
         {"--no-fast-load", {"--no-fast-load"}, no_fast_load},
+        {"--disassembly motorola", {"--disassembly", "motorola"},
+         disassembly(Disassembly::Motorola)},
+        {"--disassembly original", {"--disassembly=original"}, disassembly(Disassembly::Original)},
         {"a unique abbreviation", {"--fulls"}, {"", "", "", true, 2, false, false}},
         {"the last of a repeated option",
          {"--scale", "4", "--scale", "5"},
@@ -117,6 +125,7 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         EXPECT_EQ(p.options.keyboard_by_character, c.expected.keyboard_by_character) << c.name;
         EXPECT_EQ(p.options.run_ahead, c.expected.run_ahead) << c.name;
         EXPECT_EQ(p.options.no_fast_load, c.expected.no_fast_load) << c.name;
+        EXPECT_EQ(p.options.disassembly, c.expected.disassembly) << c.name;
     }
 }
 
@@ -171,6 +180,8 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
         {{"--keyboard"}, "kestrane: option '--keyboard' requires an argument\n"},
         {{"--keyboard", "azerty"},
          "kestrane: invalid keyboard mode 'azerty': 'position' or 'character' is needed\n"},
+        {{"--disassembly", "intel"},
+         "kestrane: invalid disassembly 'intel': 'motorola' or 'original' is needed\n"},
         {{"--no-wait", "--scale", "0", "GAME.K7"},
          "kestrane: invalid scale '0': a whole number from 2 to 10 is needed\n"},
     };
@@ -536,7 +547,8 @@ TEST(CommandLineProgram, OptionsReachTheMachineAndTheHost) {
 
 // --trace: a folder or a FIFO is refused with the other bad values; a file
 // that cannot be created stops the program before it touches OUT.K7; a good
-// one holds every instruction from the first, flushed when the program ends.
+// one holds every instruction from the first, flushed when the program ends,
+// in Motorola's syntax unless --disassembly chooses the original one.
 TEST(CommandLineProgram, TraceIsWrittenFromTheFirstInstruction) {
     TempDir dir;
     ChangeDir here(dir.path());
@@ -562,14 +574,26 @@ TEST(CommandLineProgram, TraceIsWrittenFromTheFirstInstruction) {
                        ": No such file or directory\n" + HINT);
     EXPECT_EQ(dir.read("OUT.K7"), saved);
 
-    reset_machine();
-    headless::queue_quit(3);
-    const auto [status, err] = run_main({"--no-wait", "--trace", "t.txt"});
-    EXPECT_EQ(status, 0) << err;
-    const std::string trace = read_text(dir.file("t.txt"));
-    EXPECT_EQ(trace.substr(0, 17), "; Kestrane trace:");
-    EXPECT_NE(trace.find("\nC000  10 CE 80 00     LDS  #8000 "), std::string::npos)
-        << "the first instruction: " << trace.substr(0, 300);
-    EXPECT_FALSE(tracing()) << "closed at the end";
-    reset_cassette();
+    // Motorola's syntax unless another is chosen.
+    struct Case {
+        std::vector<std::string> words;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {{"--no-wait", "--trace", "t.txt"}, "\nC000  10 CE 80 00     LDS   #$8000 "},
+        {{"--no-wait", "--disassembly", "original", "--trace", "t.txt"},
+         "\nC000  10 CE 80 00     LDS  #8000 "},
+    };
+    for (const Case& c : cases) {
+        reset_machine();
+        headless::queue_quit(3);
+        const auto [status, err] = run_main(c.words);
+        EXPECT_EQ(status, 0) << err;
+        const std::string trace = read_text(dir.file("t.txt"));
+        EXPECT_EQ(trace.substr(0, 17), "; Kestrane trace:");
+        EXPECT_NE(trace.find(c.first_line), std::string::npos)
+            << "the first instruction: " << trace.substr(0, 300);
+        EXPECT_FALSE(tracing()) << "closed at the end";
+        reset_cassette();
+    }
 }

@@ -223,7 +223,7 @@ void list_from() {
     ask(PROMPT_ROW, "List from :");
     uint16_t address;
     if (!read_address(address)) return;
-    P_PC = address;
+    desass_from(address);
     for (;;) {
         platform::console_clear();
         platform::console_color(COLOR_TEXT);
@@ -239,7 +239,7 @@ void list_from() {
 } // namespace
 
 void aff_p() {
-    P_PC = PC;
+    desass_from(PC);
     list_rows(40, 1, 16);
 }
 

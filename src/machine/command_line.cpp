@@ -219,6 +219,19 @@ Taken take_keyboard(Options& options, const char* value, std::string& error) {
     return Taken::Ok;
 }
 
+Taken take_disassembly(Options& options, const char* value, std::string& error) {
+    if (std::strcmp(value, "motorola") == 0) {
+        options.disassembly = Disassembly::Motorola;
+    } else if (std::strcmp(value, "original") == 0) {
+        options.disassembly = Disassembly::Original;
+    } else {
+        error = std::string("invalid disassembly '") + value +
+                "': 'motorola' or 'original' is needed";
+        return Taken::Bad;
+    }
+    return Taken::Ok;
+}
+
 Taken take_help(Options&, const char*, std::string&) {
     std::fputs(usage_text().c_str(), stdout);
     return Taken::Done;
@@ -256,6 +269,8 @@ const OptionEntry OPTIONS[] = {
      Where::CommandLine},
     {"symbols", 0, "FILE", "names for the debugger's addresses: EQU lines, a listing", take_symbols,
      Where::Both, nullptr, true},
+    {"disassembly", 0, "SYNTAX", "listings in 'motorola' syntax, or the 'original'",
+     take_disassembly},
     {"control", 0, "PATH", "serve the control socket at PATH: JSON requests (README)", take_control,
      Where::CommandLine},
     {"pad1", 0, "N", "pad N plays joystick 1 (default 1; none: the keypad alone)", take_pad1},

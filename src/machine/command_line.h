@@ -15,6 +15,10 @@ inline constexpr int EXIT_USAGE = 2; // a bad command line: nothing was touched
 inline constexpr int SCALE_MIN = 2;
 inline constexpr int SCALE_MAX = 10;
 
+// --disassembly: the syntax of the listings, each place's own by default
+// (the monitor's original one on F3's screens, Motorola's in the trace).
+enum class Disassembly : uint8_t { Default, Original, Motorola };
+
 struct Options {
     std::string rom;  // --rom FILE, made absolute; empty: mo5.rom of the working folder
     std::string dir;  // --dir DIR, made absolute; empty: the folder the program starts in
@@ -27,6 +31,7 @@ struct Options {
     bool keyboard_by_character = false; // --keyboard character
     std::string trace{};   // --trace FILE, made absolute: every instruction's line from the start
     std::string symbols{}; // --symbols FILE, made absolute: names for the debugger's addresses
+    Disassembly disassembly = Disassembly::Default; // --disassembly motorola|original
     std::string control{}; // --control PATH, made absolute: the control socket
     // --pad1 N, --pad2 N: the pad playing joystick 1 and 2 (platform::PAD_NONE: none).
     std::array<int, 2> pads = platform::PadSettings{}.pad_of_joystick;

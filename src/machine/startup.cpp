@@ -269,6 +269,10 @@ int kestrane_main(int argc, char* argv[]) {
     };
     std::string error;
     if (!options.symbols.empty() && !read_symbol_file(options.symbols)) return EXIT_USAGE;
+    // Before the trace's first line.
+    if (options.disassembly != Disassembly::Default)
+        choose_syntax(options.disassembly == Disassembly::Motorola ? Syntax::Motorola
+                                                                   : Syntax::Original);
     if (!options.control.empty() && !open_control(options.control, error)) {
         say_usage_error("cannot listen at " + options.control + ": " + error);
         return end(EXIT_USAGE);
