@@ -58,7 +58,8 @@ constexpr const char* motorola_of(const Instruction& row) {
 constexpr std::array<Mnemonic, 256> MNEMO = by_opcode(0x00, ILLEGAL, mnemonic_of);
 constexpr std::array<Mnemonic, 256> MNEMO10 = by_opcode(PREFIX_10, ILLEGAL, mnemonic_of);
 constexpr std::array<Mnemonic, 256> MNEMO11 = by_opcode(PREFIX_11, ILLEGAL, mnemonic_of);
-constexpr std::array<const char*, 256> MOTOROLA = by_opcode<const char*>(0x00, nullptr, motorola_of);
+constexpr std::array<const char*, 256> MOTOROLA =
+    by_opcode<const char*>(0x00, nullptr, motorola_of);
 constexpr std::array<const char*, 256> MOTOROLA10 =
     by_opcode<const char*>(PREFIX_10, nullptr, motorola_of);
 constexpr std::array<const char*, 256> MOTOROLA11 =
