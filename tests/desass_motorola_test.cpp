@@ -121,7 +121,9 @@ TEST_F(Motorola, WritesEachFormAsAnAssemblerReadsIt) {
         {"[,S++]", {0xA6, 0xF1}, "3000 A6    LDA   [,S++]", 2},
         {"B,U", {0xA6, 0xC5}, "3000 A6    LDA   B,U", 2},
         {"[D,X]", {0xA6, 0x9B}, "3000 A6    LDA   [D,X]", 2},
-        {"PC relative names the address reached", {0xA6, 0x8C, 0x10}, "3000 A6    LDA   $3013,PC",
+        {"PC relative names the address reached",
+         {0xA6, 0x8C, 0x10},
+         "3000 A6    LDA   $3013,PC",
          3},
         {"PC relative back", {0x30, 0x8C, 0xFD}, "3000 30    LEAX  $3000,PC", 3},
         {"16-bit PC relative", {0xA6, 0x8D, 0x12, 0x34}, "3000 A6    LDA   $4238,PC", 4},
@@ -232,11 +234,13 @@ std::vector<uint8_t> every_instruction() {
     };
     for (int prefix : {0, 0x10, 0x11}) {
         for (int opcode = 0; opcode < 256; ++opcode) {
-            const char* name = (prefix == 0    ? MOTOROLA
+            const char* name = (prefix == 0      ? MOTOROLA
                                 : prefix == 0x10 ? MOTOROLA10
                                                  : MOTOROLA11)[opcode];
             if (!name) continue;
-            const Mnemonic& entry = (prefix == 0 ? MNEMO : prefix == 0x10 ? MNEMO10 : MNEMO11)[opcode];
+            const Mnemonic& entry = (prefix == 0      ? MNEMO
+                                     : prefix == 0x10 ? MNEMO10
+                                                      : MNEMO11)[opcode];
             const auto op = [&](std::initializer_list<int> operand) {
                 if (prefix) add({prefix});
                 add({opcode});
@@ -270,8 +274,7 @@ std::vector<uint8_t> every_instruction() {
                 break;
             case 'r':
                 for (int first : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11})
-                    for (int second : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11})
-                        op({first << 4 | second});
+                    for (int second : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11}) op({first << 4 | second});
                 break;
             case 'R':
                 for (int postbyte = 1; postbyte < 256; ++postbyte) op({postbyte});
@@ -340,7 +343,7 @@ namespace {
 // gives instructions at: a line with an address and bytes whose operation
 // is no data directive.
 std::set<unsigned> instruction_starts(const std::string& listing) {
-    static const std::set<std::string> DATA = {"FCB", "FDB", "FCC", "DB",  "DW",  "DS",
+    static const std::set<std::string> DATA = {"FCB", "FDB", "FCC", "DB",   "DW",  "DS",
                                                "RMB", "ZMB", "BSZ", "FILL", ".DB", ".DW"};
     std::set<unsigned> starts;
     std::istringstream in(listing);
@@ -378,7 +381,8 @@ TEST_F(Motorola, TheDemoRomsListingReassemblesToItsImage) {
     const std::vector<uint8_t> code(rom.begin(), rom.end());
     std::vector<std::string> lines;
     const std::string source = listing_of(code, starts, lines);
-    EXPECT_EQ(lines.size(), starts.size()) << "each instruction is one line, none runs into the next";
+    EXPECT_EQ(lines.size(), starts.size())
+        << "each instruction is one line, none runs into the next";
     for (const std::string& line : lines)
         EXPECT_NE(line.substr(11, 3), "FCB") << "code written as data: " << line;
     std::string error;

@@ -38,8 +38,7 @@ std::string described(const Options& o) {
            " pads=" + pads + " sound=" + (o.sound_off ? "off" : "on") +
            " run-ahead=" + std::to_string(o.run_ahead) +
            " no-fast-load=" + std::to_string(o.no_fast_load) + " symbols=" + o.symbols +
-           " keyboard=" + (o.keyboard_by_character ? "character" : "position") +
-           " disassembly=" +
+           " keyboard=" + (o.keyboard_by_character ? "character" : "position") + " disassembly=" +
            (o.disassembly == Disassembly::Motorola   ? "motorola"
             : o.disassembly == Disassembly::Original ? "original"
                                                      : "default");

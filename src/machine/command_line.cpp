@@ -225,8 +225,8 @@ Taken take_disassembly(Options& options, const char* value, std::string& error) 
     } else if (std::strcmp(value, "original") == 0) {
         options.disassembly = Disassembly::Original;
     } else {
-        error = std::string("invalid disassembly '") + value +
-                "': 'motorola' or 'original' is needed";
+        error =
+            std::string("invalid disassembly '") + value + "': 'motorola' or 'original' is needed";
         return Taken::Bad;
     }
     return Taken::Ok;

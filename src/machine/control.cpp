@@ -12,6 +12,7 @@
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "debugger/breakpoints.h"
+#include "debugger/condition.h"
 #include "debugger/registers.h"
 #include "debugger/symbols.h"
 #include "debugger/trace.h"
@@ -334,33 +335,92 @@ Outcome registers(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
+// A point's rule in its answer: "if" when it has a condition, "from" and
+// its hits so far.
+std::string rule_json(const PointRule& rule) {
+    std::string json;
+    if (!rule.condition.terms.empty()) json += ",\"if\":" + json_quote(rule.condition.text);
+    return json + ",\"from\":" + std::to_string(rule.from) +
+           ",\"hits\":" + std::to_string(rule.hits);
+}
+
+std::string breakpoints_json() {
+    std::string json = "[";
+    for (size_t i = 0; i < breakpoints().size(); ++i)
+        json += std::string(i ? "," : "") + "{\"address\":" + std::to_string(breakpoints()[i]) +
+                rule_json(breakpoint_rules()[i]) + "}";
+    return json + "]";
+}
+
+std::string watchpoints_json() {
+    std::string json = "[";
+    for (size_t i = 0; i < watchpoints().size(); ++i) {
+        const Watchpoint& w = watchpoints()[i];
+        const char* access = w.kind == WATCH_READ    ? "read"
+                             : w.kind == WATCH_WRITE ? "write"
+                                                     : "both";
+        json += std::string(i ? "," : "") + "{\"address\":" + std::to_string(w.first) +
+                ",\"end\":" + std::to_string(w.last) + ",\"access\":\"" + access + "\"" +
+                rule_json(w.rule) + "}";
+    }
+    return json + "]";
+}
+
+// The rule's fields of a break or watch request: "if", a condition as the
+// console takes it, and "from", the hit it stops from.
+bool take_rule(Request& r, bool watchpoint, PointRule& rule) {
+    std::string condition, error;
+    int64_t from = 1;
+    if ((r.has("if") && !r.string("if", condition)) ||
+        (r.has("from") && !r.integer("from", 1, FROM_LIMIT, from)))
+        return false;
+    if (r.has("if") && !parse_condition(condition, watchpoint, rule.condition, error))
+        return r.fail("if: " + error);
+    rule.from = static_cast<uint32_t>(from);
+    return true;
+}
+
 Outcome breakpoint(Request& r, Answer& a) {
     uint16_t address;
     bool remove = false;
+    PointRule rule;
     if (!r.address("address", address) || (r.has("remove") && !r.boolean("remove", remove)) ||
-        !r.done())
+        !take_rule(r, false, rule) || !r.done())
         return Outcome::Refused;
-    if (remove ? !remove_breakpoint(address) : !add_breakpoint(address))
+    if (remove && (r.has("if") || r.has("from")))
+        return r.refused("a breakpoint taken away has no if nor from");
+    if (remove ? !remove_breakpoint(address) : !add_breakpoint(address, rule))
         return r.refused(remove ? "no breakpoint there" : "16 breakpoints are set already");
     a.add("breakpoints", std::vector<int64_t>(breakpoints().begin(), breakpoints().end()));
+    a.add_json("list", breakpoints_json());
     return Outcome::Answered;
 }
 
 Outcome watch(Request& r, Answer& a) {
     uint16_t first, last;
     std::string access = "both";
+    PointRule rule;
     if (!r.address("address", first)) return Outcome::Refused;
     last = first;
     if ((r.has("end") && !r.address("end", last)) ||
-        (r.has("access") && !r.string("access", access)) || !r.done())
+        (r.has("access") && !r.string("access", access)) || !take_rule(r, true, rule) || !r.done())
         return Outcome::Refused;
     const uint8_t kind = access == "read"    ? WATCH_READ
                          : access == "write" ? WATCH_WRITE
                          : access == "both"  ? WATCH_BOTH
                                              : 0;
     if (!kind) return r.refused("access is \"read\", \"write\" or \"both\"");
-    if (!add_watchpoint(first, last, kind)) return r.refused("16 watchpoints are set already");
+    if (!add_watchpoint(first, last, kind, rule))
+        return r.refused("16 watchpoints are set already");
     a.add("watchpoints", static_cast<int64_t>(watchpoints().size()));
+    a.add_json("list", watchpoints_json());
+    return Outcome::Answered;
+}
+
+Outcome points(Request& r, Answer& a) {
+    if (!r.done()) return Outcome::Refused;
+    a.add_json("breakpoints", breakpoints_json());
+    a.add_json("watchpoints", watchpoints_json());
     return Outcome::Answered;
 }
 
@@ -431,11 +491,13 @@ struct Command {
     Outcome (*handle)(Request&, Answer&);
 };
 const Command COMMANDS[] = {
-    {"insert", insert},         {"rewind", rewind},    {"type", type},   {"press", press},
-    {"release", release},       {"run", run},          {"read", read},   {"write", write},
-    {"registers", registers},   {"break", breakpoint}, {"watch", watch}, {"clear", clear},
-    {"screenshot", screenshot}, {"save", save},        {"load", load},   {"pause", pause},
-    {"continue", resume},       {"speed", speed},      {"trace", trace}, {"quit", quit},
+    {"insert", insert},    {"rewind", rewind},         {"type", type},
+    {"press", press},      {"release", release},       {"run", run},
+    {"read", read},        {"write", write},           {"registers", registers},
+    {"break", breakpoint}, {"watch", watch},           {"clear", clear},
+    {"points", points},    {"screenshot", screenshot}, {"save", save},
+    {"load", load},        {"pause", pause},           {"continue", resume},
+    {"speed", speed},      {"trace", trace},           {"quit", quit},
 };
 
 // ---- The connection ----
@@ -647,6 +709,7 @@ void control_stopped() {
     json += stop.cause == StopCause::Breakpoint ? "\"breakpoint\"" : "\"watchpoint\"";
     json += ",\"number\":" + std::to_string(stop.number);
     json += ",\"pc\":" + std::to_string(stop.pc);
+    json += ",\"hits\":" + std::to_string(stop.hits);
     if (stop.cause == StopCause::Watchpoint) {
         json += ",\"address\":" + std::to_string(stop.address);
         json += std::string(",\"access\":") + (stop.write ? "\"write\"" : "\"read\"");
