@@ -114,7 +114,9 @@ TEST_F(Conditions, HoldOnTheMachineAsItStands) {
         {"[2301]>=11", 0, false},
         {"value>7F", 0x80, true},
         {"value>7F", 0x7F, false},
-        // "and" is taken before "or".
+        // "and" is taken before "or"; a false comparison makes its group false.
+        {"A=0 and B=2", 0, false},
+        {"N=1 and Z=1 or A=0", 0, false},
         {"A=0 and B=0 or X=C000", 0, true},
         {"A=41 and B=0 or X=0", 0, false},
         {"A=0 or B=2 and X=C000", 0, true},
