@@ -16,6 +16,7 @@
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
 #include "machine/host_keys.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"

@@ -20,6 +20,7 @@
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/host_keys.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "platform/headless/headless.h"

@@ -17,6 +17,7 @@
 #include "debugger/trace.h"
 #include "hardware/keyb.h"
 #include "machine/host_keys.h"
+#include "machine/input.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/typein.h"
@@ -256,20 +257,19 @@ Outcome keys(Request& r, bool press) {
     std::vector<int64_t> codes;
     if (!r.integers("keys", 1, 255, 256, codes) || !r.done()) return Outcome::Refused;
     // A Shift the client holds, or presses with the key, makes the host's chords.
-    bool shift = host.held[KEY_LEFT_SHIFT] || host.held[KEY_RIGHT_SHIFT];
+    bool shift = source_holds(KeySource::Socket, KEY_LEFT_SHIFT) ||
+                 source_holds(KeySource::Socket, KEY_RIGHT_SHIFT);
     for (int64_t code : codes) shift = shift || code == KEY_LEFT_SHIFT || code == KEY_RIGHT_SHIFT;
     for (int64_t code : codes) {
         const std::string key = "the PC key " + std::to_string(code);
         // A key the client holds, it may always let go.
-        const bool letting_go = !press && host.held[static_cast<size_t>(code)];
+        const bool letting_go =
+            !press && source_holds(KeySource::Socket, static_cast<uint8_t>(code));
         if (!plays_the_mo5(static_cast<uint8_t>(code))) return r.refused(key + " plays no MO5 key");
         if (!letting_go && emulators_own(static_cast<uint8_t>(code), shift))
             return r.refused(key + " is the emulator's own");
     }
-    for (int64_t code : codes) {
-        scankey(static_cast<uint8_t>(code), press);
-        host.held[static_cast<size_t>(code)] = press;
-    }
+    for (int64_t code : codes) hold_key(KeySource::Socket, static_cast<uint8_t>(code), press);
     return Outcome::Answered;
 }
 Outcome press(Request& r, Answer&) { return keys(r, true); }
@@ -500,9 +500,7 @@ void drop_client() {
     host.skipping = false;
     host.finished = false;
     // Its keys let go, its run left where it stands.
-    for (int code = 1; code < 256; ++code)
-        if (host.held[code]) scankey(static_cast<uint8_t>(code), false);
-    host.held.fill(false);
+    let_go_all(KeySource::Socket);
     if (host.run.under_way) end_run(false);
 }
 

@@ -19,6 +19,8 @@
 #include "machine/control.h"
 #include "machine/control_menu.h"
 #include "machine/host_keys.h"
+#include "machine/input.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
 #include "machine/savestate.h"

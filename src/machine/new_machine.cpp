@@ -10,7 +10,6 @@
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
-#include "machine/keyboard_mode.h"
 #include "record/record.h"
 
 void wire_machine() {
@@ -28,9 +27,6 @@ void wire_machine() {
     // The cassette's operations at the ROM's tape routines, and what they
     // touch for the debugger's watchpoints.
     set_trap_handler(perif);
-    // The host's keys reach the keyboard in the mode chosen.
-    hardware_host.keys.receiver = play_pc_key;
-    hardware_host.keys.let_go = forget_pc_keys;
     set_trap_access(trap_data_byte);
 }
 

@@ -11,16 +11,14 @@
 
 #include "cassette/k7.h"
 #include "hardware/graph.h"
-#include "hardware/hardware_host.h"
-#include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/host_keys.h"
+#include "machine/input.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
 #include "platform/audio.h"
-#include "platform/input.h"
 
 namespace {
 
@@ -48,17 +46,11 @@ void put_tape_back(uint64_t tape) {
 // The kept state goes in; what the user holds (keys, pads) and chose now
 // stays.
 void put_back(const uint8_t* state, uint64_t tape) {
-    const std::array<uint16_t, 256> held = KEYstate;
     const int16_t speed = exact;
     put_record(state, false);
     exact = speed;
     // The cells answer for the keys and the pads as they are held now.
-    const bool pads = hardware_host.pad_contacts_shown || platform::pad_state(1).any() ||
-                      platform::pad_state(2).any();
-    if (KEYstate != held || pads) {
-        KEYstate = held;
-        refresh_answers();
-    }
+    retake_input();
     // Past the frame's slots the player holds its level: going back is
     // silent, and the next frame's swap plays from the start again.
     platform::lock_audio();

@@ -19,6 +19,7 @@
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
+#include "machine/input.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/audio.h"
@@ -363,9 +364,9 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
     // Checked: the machine takes it. Type-in's keys belong to the old one.
     stop_typing();
     put_record(candidate.get(), false);
-    // Keys held when the state was saved are not held now: they are let go,
-    // as when the emulation comes back from the menu.
-    release_keys();
+    // Keys held when the state was saved are not held now: the keys are
+    // those the sources hold.
+    retake_input();
     if (graphics_shown()) redraw();
 
     const Tape now = current_tape();

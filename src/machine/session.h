@@ -1,7 +1,8 @@
 // What the machine layer keeps beside the machine record while the program
 // runs: the frame loop's clock and exit, the host keys' pause, slot and
-// title, the text being typed in, the keyboard's mode, what is remembered
-// between runs, and the rewind's past states. One object, reset by one call;
+// title, the keys each source of input holds, the text being typed in, the
+// keyboard's mode, what is remembered between runs, and the rewind's past
+// states. One object, reset by one call;
 // none of it is saved with a state.
 #pragma once
 
@@ -76,7 +77,6 @@ struct TypeInHost {
     TypingPhase phase = TypingPhase::Idle;
     int frames_left = 0;
     TypedKey current;
-    std::array<bool, 256> holding{}; // PC key codes pressed by type-in
     int skipped = 0;
     bool escape_latched = false;
 };
@@ -95,11 +95,12 @@ struct KeyboardModeHost {
     std::array<uint32_t, 256> pressed_at{};
     uint32_t presses = 0;
     std::array<bool, 256> by_position{};
-    // The key codes the mode holds down, and the modifiers it holds up: what
-    // it has to give back, and nothing else held (type-in's keys, the
-    // control socket's) is touched.
-    std::array<bool, 256> ours{};
-    std::array<bool, 256> held_up{};
+};
+
+// The PC key codes each source of input holds (machine/input.h): the PC
+// keyboard in the mode on, type-in, the control socket's client.
+struct InputHost {
+    std::array<bool, 256> keyboard{}, typing{}, socket{};
 };
 inline constexpr uint8_t NO_ENTRY = 0xFF;
 
@@ -152,6 +153,7 @@ struct StateLookHost {
 struct MachineSession {
     FrameLoopHost frame;
     HostKeysHost keys;
+    InputHost input;
     TypeInHost typing;
     KeyboardModeHost keyboard;
     UserStateHost user_state;
