@@ -12,6 +12,7 @@
 #include "cpu/cpu.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/sound.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"

@@ -19,6 +19,7 @@
 #include "hardware/sync.h"
 #include "machine/command_line.h"
 #include "machine/machine.h"
+#include "machine/sound.h"
 #include "platform/headless/headless.h"
 #include "platform/video.h"
 #include "support/machine_fixture.h"

@@ -21,6 +21,7 @@
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/sound.h"
 #include "machine/user_state.h"
 #include "machine/working_folder.h"
 #include "platform/headless/headless.h"

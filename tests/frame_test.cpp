@@ -14,6 +14,7 @@
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/sound.h"
 #include "machine/typein.h"
 #include "platform/audio.h"
 #include "platform/headless/headless.h"

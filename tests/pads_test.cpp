@@ -18,6 +18,7 @@
 #include "machine/host_keys.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
+#include "machine/sound.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
 #include "platform/input.h"

@@ -9,6 +9,7 @@
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/sound.h"
 #include "platform/audio.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"

@@ -14,6 +14,7 @@
 #include "debugger/symbols.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/sound.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"

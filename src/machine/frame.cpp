@@ -25,6 +25,7 @@
 #include "machine/rewind.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
+#include "machine/sound.h"
 #include "machine/typein.h"
 #include "platform/audio.h"
 #include "platform/lifecycle.h"
@@ -158,9 +159,9 @@ bool interrupt_flag() {
 void show_frames_ahead(int frames) {
     std::vector<uint8_t>& saved = machine_session.frame.ahead;
     saved.resize(sizeof(Machine));
-    platform::lock_audio(); // the slot clock moves its play position
-    std::memcpy(saved.data(), static_cast<const void*>(&MO5), sizeof(Machine));
-    platform::unlock_audio();
+    // The slot clock moves its play position meanwhile.
+    with_slot_clock_held(
+        [&] { std::memcpy(saved.data(), static_cast<const void*>(&MO5), sizeof(Machine)); });
     redraw();
     begin_tape_rehearsal();
     // Straight through, as no go checks them: the interrupt, then the

@@ -18,6 +18,7 @@
 #include "machine/rewind.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
+#include "machine/sound.h"
 #include "machine/typein.h"
 #include "machine/user_state.h"
 #include "platform/files.h"

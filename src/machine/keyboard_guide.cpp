@@ -10,6 +10,7 @@
 #include "hardware/sync.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
+#include "machine/sound.h"
 #include "machine/typein.h"
 #include "platform/input.h"
 #include "platform/text_input.h"

@@ -10,6 +10,7 @@
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
+#include "machine/sound.h"
 #include "record/record.h"
 
 void wire_machine() {
@@ -33,6 +34,7 @@ void wire_machine() {
 void new_machine() {
     // The host's resources first: the slot clock stops reading the buffers
     // and the cassette files close before the record they stand for goes.
+    SYNC_Unset();
     reset_sync();
     reset_cassette();
     MO5 = Machine{};

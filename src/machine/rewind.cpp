@@ -17,8 +17,8 @@
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
+#include "machine/sound.h"
 #include "machine/typein.h"
-#include "platform/audio.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ void put_back(const uint8_t* state, uint64_t tape) {
     retake_input();
     // Past the frame's slots the player holds its level: going back is
     // silent, and the next frame's swap plays from the start again.
-    platform::lock_audio();
-    rtclock = LAST_PLAYED_SLOT;
-    platform::unlock_audio();
+    with_slot_clock_held([] { rtclock = LAST_PLAYED_SLOT; });
     put_tape_back(tape);
     if (graphics_shown()) redraw();
 }
@@ -69,10 +67,10 @@ void keep_frame() {
     StateHistory& history = rewind_host.history;
     if (history.newest() && ++rewind_host.frames_since_kept < rewind_host.interval) return;
     // The slot clock moves its play position meanwhile.
-    platform::lock_audio();
-    history.keep(record_bytes(), static_cast<uint32_t>(rewind_host.frames_since_kept),
-                 cassette_host.tapes_inserted);
-    platform::unlock_audio();
+    with_slot_clock_held([&] {
+        history.keep(record_bytes(), static_cast<uint32_t>(rewind_host.frames_since_kept),
+                     cassette_host.tapes_inserted);
+    });
     rewind_host.frames_since_kept = 0;
     const size_t changed = history.last_difference();
     rewind_host.interval =

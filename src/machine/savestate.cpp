@@ -21,8 +21,8 @@
 #include "hardware/sync.h"
 #include "machine/input.h"
 #include "machine/machine.h"
+#include "machine/sound.h"
 #include "machine/typein.h"
-#include "platform/audio.h"
 #include "platform/files.h"
 #include "record/record.h"
 
@@ -377,14 +377,14 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
 }
 
 void put_record(const void* record, bool keep_play_position) {
-    platform::lock_audio();
-    // Whether the slot clock runs is the host's, as it is now.
-    const int16_t running = rtsound;
-    const uint16_t playing = rtclock;
-    std::memcpy(static_cast<void*>(&MO5), record, sizeof(Machine));
-    rtsound = running;
-    if (keep_play_position) rtclock = playing;
-    platform::unlock_audio();
+    with_slot_clock_held([&] {
+        // Whether the slot clock runs is the host's, as it is now.
+        const int16_t running = rtsound;
+        const uint16_t playing = rtclock;
+        std::memcpy(static_cast<void*>(&MO5), record, sizeof(Machine));
+        rtsound = running;
+        if (keep_play_position) rtclock = playing;
+    });
     map_pages();
 }
 

@@ -31,13 +31,15 @@ check() {
 }
 
 # The host's services each layer uses, and those it has no business with:
-# the chips never read the text screen's keys, the toolkit never the
+# only the machine (and what stands above it) reaches the host's input and
+# audio, the chips never read the text screen's keys, the toolkit never the
 # machine's keys nor the sound, the processor nothing of the host.
 check record record/record.h util/json.h platform/video.h hardware/pia.h
 check util "util/json.h util/key_value.h util/paths.h util/utf8.h" \
     record/record.h platform/video.h platform/files.h hardware/pia.h machine/machine.h
-check hardware "hardware/pia.h util/utf8.h platform/video.h platform/audio.h platform/input.h platform/files.h" \
+check hardware "hardware/pia.h util/utf8.h platform/video.h platform/files.h" \
     cpu/cpu.h ui/windows.h cassette/k7.h machine/machine.h platform/host.h \
+    platform/audio.h platform/input.h \
     platform/lifecycle.h platform/text_input.h platform/console.h platform/local_socket.h
 check ui "ui/windows.h util/utf8.h platform/lifecycle.h platform/video.h platform/text_input.h platform/files.h platform/system.h" \
     hardware/pia.h cpu/cpu.h machine/machine.h platform/host.h \
