@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/frame.h"
 #include "machine/session.h"
 #include "record/record.h"
 
@@ -73,16 +74,6 @@ void new_machine();
 
 // ---- The frame loop ----
 
-// A frame: the gate array's display bit is set from cycle 4100 to 17 200.
-inline constexpr uint16_t FRAME_CYCLES = 20000;
-inline constexpr uint16_t FRAME_DISPLAY_START = 4100;
-inline constexpr uint16_t FRAME_DISPLAY_END = 17200;
-// The frame interrupt's flag stays visible this long into the next frame.
-inline constexpr uint16_t IRQ_FLAG_CYCLES = 300;
-// A protected-cassette frame: 50 slices, each ended by a half-bit of tape.
-inline constexpr int K7_SLICES = 50;
-inline constexpr uint16_t K7_SLICE_CYCLES = 416;
-
 // PC key codes of the emulator's own keys.
 inline constexpr uint8_t KEY_ESC = 0x01;
 inline constexpr uint8_t KEY_F1 = 0x3B;
@@ -104,18 +95,8 @@ inline bool& start_full_speed = machine_session.frame.start_full_speed;
 // shown as they come.
 inline int& run_ahead = machine_session.frame.run_ahead;
 inline constexpr int RUN_AHEAD_MAX = 3;
-// While the machine reads the tape it runs at full speed, whatever the speed
-// chosen, and goes back to it once reading stops (--no-fast-load: false).
-// Reading is the read trap delivering bits in normal cassette mode, or in
-// protected mode a program polling the tape bit: the processor's last
-// operand on port A at the end of K7_POLLED_SLICES of a frame's 50 slices
-// (a loader waits on the bit for the edge each slice ends with). Reading has
-// stopped after FAST_LOAD_LINGER frames without.
+// Full speed while the tape is read (machine/frame.h), unless --no-fast-load.
 inline bool& fast_load = machine_session.frame.fast_load;
-inline constexpr int K7_POLLED_SLICES = 20;
-inline constexpr int FAST_LOAD_LINGER = 10;
-// True while the tape is being read at full speed.
-bool loading_at_full_speed();
 
 // The emulation runs as
 //     enter_emulation();
@@ -123,16 +104,16 @@ bool loading_at_full_speed();
 // which is full_speed(). Tests drive the two halves themselves.
 //
 // enter_emulation: the key map ("remap.key"), the graphics screen, the key
-// events to scankey, a full repaint, cl = 0, the clock and the sound started,
-// exact speed (or full speed, start_full_speed).
+// events to the keyboard, a full repaint, cl = 0, the clock and the sound
+// started, exact speed (or full speed, start_full_speed).
 void enter_emulation();
-// One frame (normal or protected cassette), the OUT.K7 flush, the frames
-// run ahead for the picture, one event pump, the function keys, the
-// exact-speed wait, the frame interrupt and the rewind's keeping; or, while
-// Home is held, a frame of going back.
-// False when the program is to end (the control menu's Quit, or the host
-// asked to quit): the
-// clock, the keys and the screen are then handed back to the host.
+// The control socket served, a stop shown, a pause waited through; then one
+// frame of the machine (run_mo5_frame, machine/frame.h) with at its end the
+// frames run ahead for the picture, one event pump, the host's requests,
+// type-in, the function keys, the exact-speed wait and the title; or, while
+// Home is held, a frame of going back. False when the program is to end
+// (the control menu's Quit, or the host asked to quit): the clock, the keys
+// and the screen are then handed back to the host.
 bool run_frame();
 // The debugger's console on the text screen, with the reason of the stop
 // that brought it, if any, and back to the picture.
@@ -142,14 +123,12 @@ void show_stop();
 // control menu on the text screen and comes back to the picture unless Quit
 // was chosen.
 void clavier();
-// Frames run to their end since the emulation was entered.
-inline uint64_t frames_run() { return machine_session.frame.frames; }
 // Runs the emulation until the menu's Quit or a quit request, then returns.
 void full_speed();
 // The text screen replaces the emulation: the clock, the keys and the
 // picture handed back to the host.
 void suspend_emulation();
-// And back: the keys to scankey, the picture repainted, the clock and the
+// And back: the keys to the keyboard, the picture repainted, the clock and the
 // sound started again. A rewind held into the text screen has ended there.
 void resume_emulation();
 // Exact speed and the loop's own state as at program start.

@@ -33,6 +33,7 @@ struct FrameLoopHost {
     bool start_full_speed = false; // the speed enter_emulation starts at
     int run_ahead = 0;             // frames the picture is shown ahead (--run-ahead)
     std::vector<uint8_t> ahead;    // the machine's record while frames run ahead
+    int ahead_left = 0;            // frames still to run ahead past this one
     bool fast_load = true;         // full speed while the tape is read (--no-fast-load: off)
     bool loading = false;          // the tape is being read: the frames are not waited for
     int frames_not_reading = 0;    // since the tape was last read, while loading

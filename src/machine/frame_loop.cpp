@@ -1,0 +1,215 @@
+// The frame loop: the control socket served between two frames, a stop
+// shown, a pause waited through, and each frame of the machine run with the
+// loop's part at its end (the frames run ahead, the host's events, type-in,
+// the function keys, the wait for the frame clock, the title); or, while
+// Home is held, the frames of going back.
+#include <cstdint>
+
+#include "cassette/k7.h"
+#include "cpu/cpu.h"
+#include "debugger/breakpoints.h"
+#include "debugger/debug.h"
+#include "hardware/graph.h"
+#include "hardware/keyb.h"
+#include "machine/control.h"
+#include "machine/control_menu.h"
+#include "machine/host_keys.h"
+#include "machine/input.h"
+#include "machine/keyboard_mode.h"
+#include "machine/machine.h"
+#include "machine/rewind.h"
+#include "machine/session.h"
+#include "machine/sound.h"
+#include "machine/typein.h"
+#include "platform/audio.h"
+#include "platform/lifecycle.h"
+#include "ui/toolbox.h"
+#include "ui/windows.h"
+
+namespace {
+
+uint16_t& last_tick = machine_session.frame.last_tick;
+bool& leaving = machine_session.frame.leaving;
+
+// Whether the frames wait for the frame clock: at exact speed unless the
+// tape is being read, and at full speed while the user holds an MO5 key (one
+// that would repeat hundreds of times).
+bool frames_waited() { return (exact && !loading_at_full_speed()) || user_holds_mo5_key(); }
+
+// While paused no frame runs: the window's events are still taken (Pause
+// again, F12, closing) without spinning.
+constexpr int PAUSE_WAIT_MS = 20;
+
+} // namespace
+
+void suspend_emulation() {
+    SYNC_Unset();
+    KEYB_Restore();
+    return_text();
+}
+
+void resume_emulation() {
+    set_rewinding(false);
+    KEYB_Scanmode();
+    graphmode();
+    redraw();
+    SYNC_Set();
+}
+
+namespace {
+
+// Home held: a frame of going back instead of a frame of running, at the
+// frame clock's pace whatever the speed.
+bool rewind_frame() {
+    step_back_in_time();
+    platform::pump_events();
+    take_host_requests();
+    if (platform::quit_requested()) {
+        suspend_emulation();
+        return false;
+    }
+    platform::wait_for_tick_change(last_tick);
+    last_tick = platform::tick();
+    refresh_title(false);
+    return true;
+}
+
+} // namespace
+
+void show_stop() {
+    take_stop();
+    suspend_emulation();
+    debugger();
+    resume_emulation();
+}
+
+void enter_emulation() {
+    setup_fkey();
+    cl = 0;
+    resume_emulation();
+    last_tick = platform::tick();
+    exact = start_full_speed ? 0 : -1;
+    leaving = false;
+}
+
+namespace {
+
+// The function keys held, or tapped since the last frame.
+void function_keys() {
+    if (escape_taken_by_typing()) {
+        // Escape stopped the typing; held on, it does nothing more.
+    } else if (key_down_or_tapped(KEY_ESC)) {
+        suspend_emulation();
+        // Closing the cover window brings the control menu screen back.
+        ui::Remove_Window();
+        if (Start_Interface() == MenuExit::Quit) {
+            leaving = true;
+            return;
+        }
+        open_cover_window();
+        ui::Aide(ui::cp437("µDémarrageµ de l'émulation..."), ui::BLACK);
+        resume_emulation();
+    } else if (key_down_or_tapped(KEY_F1)) {
+        exact = 0;
+    } else if (key_down_or_tapped(KEY_F2)) {
+        exact = -1;
+    } else if (key_down_or_tapped(KEY_F3)) {
+        // During a go, F3 is a stop like the others.
+        if (going()) stop_by_key();
+        show_stop();
+    }
+    if (key_down_or_tapped(KEY_F5)) set_normal_k7();
+    if (key_down_or_tapped(KEY_F6) && strictK7 != 1) {
+        set_protected_k7();
+        return;
+    }
+    if (key_down_or_tapped(KEY_F7))
+        warm_reset();
+    else if (key_down_or_tapped(KEY_F8))
+        cold_reset();
+}
+
+} // namespace
+
+void clavier() {
+    function_keys();
+    end_key_look();
+}
+
+namespace {
+
+// The frame loop's part at each frame's end, before the interrupt: the
+// frames run ahead for the picture, one event pump, the host's requests,
+// type-in, the function keys, the exact-speed wait and the title. False when
+// the program is to end: the clock, the keys and the screen are then handed
+// back to the host.
+bool host_turn() {
+    // Frames at full speed are not shown one by one: nothing to run ahead.
+    // Nor while the debugger checks every instruction (a checked go, a
+    // trace): the frames ahead would meet its breakpoints and fill its trace
+    // with a time that is then undone.
+    const int ahead = machine_session.frame.run_ahead;
+    if (ahead > 0 && frames_waited() && !debug_checking()) run_frames_ahead(ahead);
+    platform::pump_events();
+    take_host_requests();
+    type_frame();
+    clavier();
+    if (leaving) return false;
+    if (platform::quit_requested()) {
+        suspend_emulation();
+        return false;
+    }
+    // Ticks missed by a slow frame are not made up: the next frame starts
+    // now.
+    if (frames_waited()) platform::wait_for_tick_change(last_tick);
+    last_tick = platform::tick();
+    refresh_title(false);
+    return true;
+}
+
+} // namespace
+
+bool run_frame() {
+    // The control socket's requests come between two frames (or two waits
+    // of a pause): a run of one frame is one whole frame.
+    serve_control();
+    if (control_quit_requested()) {
+        suspend_emulation();
+        return false;
+    }
+    if (stop_pending()) {
+        // A tool's run is told of the stop, and the machine waits there for
+        // its next request; otherwise the console shows it.
+        if (control_run_under_way()) {
+            take_stop();
+            control_stopped();
+        } else {
+            show_stop();
+        }
+    }
+    if (emulation_paused()) {
+        platform::wait_for_input(PAUSE_WAIT_MS);
+        take_host_requests();
+        refresh_title(false);
+        if (platform::quit_requested()) {
+            suspend_emulation();
+            return false;
+        }
+        last_tick = platform::tick();
+        return true;
+    }
+    if (rewinding() && MO5.frame.stage == FRAME_START && !checked_go()) return rewind_frame();
+    // A stop between two instructions is shown by the next call, and the
+    // frame goes on from where it stopped.
+    return run_mo5_frame(FrameHost{host_turn, control_frame_ended}) != FrameEnd::Left;
+}
+
+void full_speed() {
+    enter_emulation();
+    while (run_frame()) {}
+}
+
+void reset_frame_loop() {
+    MO5.frame = FrameLoop{};
+    reset_machine_session();
+}
