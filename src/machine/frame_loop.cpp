@@ -36,6 +36,14 @@ bool& leaving = machine_session.frame.leaving;
 // that would repeat hundreds of times).
 bool frames_waited() { return (exact && !loading_at_full_speed()) || user_holds_mo5_key(); }
 
+// The program ends when the host asks: the clock, the keys and the screen
+// handed back to it. True when it does.
+bool quit_asked() {
+    if (!platform::quit_requested()) return false;
+    suspend_emulation();
+    return true;
+}
+
 // While paused no frame runs: the window's events are still taken (Pause
 // again, F12, closing) without spinning.
 constexpr int PAUSE_WAIT_MS = 20;
@@ -64,10 +72,7 @@ bool rewind_frame() {
     step_back_in_time();
     platform::pump_events();
     take_host_requests();
-    if (platform::quit_requested()) {
-        suspend_emulation();
-        return false;
-    }
+    if (quit_asked()) return false;
     platform::wait_for_tick_change(last_tick);
     last_tick = platform::tick();
     refresh_title(false);
@@ -138,70 +143,82 @@ void clavier() {
 
 namespace {
 
-// The frame loop's part at each frame's end, before the interrupt: the
-// frames run ahead for the picture, one event pump, the host's requests,
-// type-in, the function keys, the exact-speed wait and the title. False when
-// the program is to end: the clock, the keys and the screen are then handed
-// back to the host.
-bool host_turn() {
-    // Frames at full speed are not shown one by one: nothing to run ahead.
-    // Nor while the debugger checks every instruction (a checked go, a
-    // trace): the frames ahead would meet its breakpoints and fill its trace
-    // with a time that is then undone.
+// Frames at full speed are not shown one by one: nothing to run ahead. Nor
+// while the debugger checks every instruction (a checked go, a trace): the
+// frames ahead would meet its breakpoints and fill its trace with a time
+// that is then undone.
+void show_frames_ahead() {
     const int ahead = machine_session.frame.run_ahead;
     if (ahead > 0 && frames_waited() && !debug_checking()) run_frames_ahead(ahead);
+}
+
+// One event pump, then the host's requests, type-in and the function keys;
+// false when the program is to end (the menu's Quit, a quit request).
+bool take_host_input() {
     platform::pump_events();
     take_host_requests();
     type_frame();
     clavier();
-    if (leaving) return false;
-    if (platform::quit_requested()) {
-        suspend_emulation();
-        return false;
-    }
-    // Ticks missed by a slow frame are not made up: the next frame starts
-    // now.
+    return !leaving && !quit_asked();
+}
+
+// Ticks missed by a slow frame are not made up: the next frame starts now.
+void wait_for_next_frame() {
     if (frames_waited()) platform::wait_for_tick_change(last_tick);
     last_tick = platform::tick();
+}
+
+// The loop's part at each frame's end, before the interrupt.
+bool frame_end() {
+    show_frames_ahead();
+    if (!take_host_input()) return false;
+    wait_for_next_frame();
     refresh_title(false);
+    return true;
+}
+
+// The control socket's requests come between two frames (or two waits of a
+// pause): a run of one frame is one whole frame. False when a client asked
+// the program to end.
+bool serve_tools() {
+    serve_control();
+    if (!control_quit_requested()) return true;
+    suspend_emulation();
+    return false;
+}
+
+// A stop the debugger made: a tool's run is told of it, and the machine
+// waits there for its next request; otherwise the console shows it.
+void take_pending_stop() {
+    if (!stop_pending()) return;
+    if (control_run_under_way()) {
+        take_stop();
+        control_stopped();
+    } else {
+        show_stop();
+    }
+}
+
+// Paused, no frame runs: the host's requests are still taken.
+bool paused_frame() {
+    platform::wait_for_input(PAUSE_WAIT_MS);
+    take_host_requests();
+    refresh_title(false);
+    if (quit_asked()) return false;
+    last_tick = platform::tick();
     return true;
 }
 
 } // namespace
 
 bool run_frame() {
-    // The control socket's requests come between two frames (or two waits
-    // of a pause): a run of one frame is one whole frame.
-    serve_control();
-    if (control_quit_requested()) {
-        suspend_emulation();
-        return false;
-    }
-    if (stop_pending()) {
-        // A tool's run is told of the stop, and the machine waits there for
-        // its next request; otherwise the console shows it.
-        if (control_run_under_way()) {
-            take_stop();
-            control_stopped();
-        } else {
-            show_stop();
-        }
-    }
-    if (emulation_paused()) {
-        platform::wait_for_input(PAUSE_WAIT_MS);
-        take_host_requests();
-        refresh_title(false);
-        if (platform::quit_requested()) {
-            suspend_emulation();
-            return false;
-        }
-        last_tick = platform::tick();
-        return true;
-    }
+    if (!serve_tools()) return false;
+    take_pending_stop();
+    if (emulation_paused()) return paused_frame();
     if (rewinding() && MO5.frame.stage == FRAME_START && !checked_go()) return rewind_frame();
     // A stop between two instructions is shown by the next call, and the
     // frame goes on from where it stopped.
-    return run_mo5_frame(FrameHost{host_turn, control_frame_ended}) != FrameEnd::Left;
+    return run_mo5_frame(FrameHost{frame_end, control_frame_ended}) != FrameEnd::Left;
 }
 
 void full_speed() {
