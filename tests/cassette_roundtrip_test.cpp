@@ -10,6 +10,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
 #include "machine/sound.h"

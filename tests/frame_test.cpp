@@ -11,10 +11,11 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/control_menu.h"
+#include "frontend/frame_loop.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
-#include "machine/control_menu.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"

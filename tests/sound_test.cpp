@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"

@@ -12,6 +12,7 @@
 #include "debugger/debug.h"
 #include "debugger/desass.h"
 #include "debugger/symbols.h"
+#include "frontend/program.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
 #include "machine/sound.h"

@@ -16,6 +16,7 @@
 #include "debugger/debug.h"
 #include "debugger/desass.h"
 #include "debugger/trace.h"
+#include "frontend/frame_loop.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
 #include "machine/sound.h"

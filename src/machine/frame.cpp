@@ -22,7 +22,7 @@
 namespace {
 
 FrameLoop& loop = MO5.frame;
-FrameLoopHost& own = machine_session.frame;
+FrameStepHost& own = machine_session.frame;
 
 // The processor to cycle limit, its handlers chained, or through the
 // debugger's checks while a go has something to stop at. False when the

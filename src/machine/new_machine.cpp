@@ -43,5 +43,5 @@ void new_machine() {
     wire_machine();
     reset_mem();
     reset_keyboard();
-    reset_frame_loop();
+    reset_machine_session();
 }

@@ -3,16 +3,12 @@
 #include "machine/rewind.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <type_traits>
 
 #include "cassette/k7.h"
 #include "hardware/graph.h"
 #include "hardware/sync.h"
-#include "machine/host_keys.h"
 #include "machine/input.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
@@ -28,19 +24,16 @@ const uint8_t* record_bytes() { return reinterpret_cast<const uint8_t*>(&MO5); }
 
 // The tape of the kept state's time: where it stood then while it is still
 // the one in the player; a tape put in since starts from its beginning, as
-// a loaded state finds it, and the user is told once a hold.
+// a loaded state finds it, and the news is given once a hold.
 void put_tape_back(uint64_t tape) {
     if (tape == cassette_host.tapes_inserted) {
         seek_tape_to_position();
         return;
     }
     rewind_k7();
-    if (rewind_host.told_other_tape) return;
-    rewind_host.told_other_tape = true;
-    const std::string message =
-        "rewind: back before this tape went in, it starts from its beginning";
-    std::fprintf(stderr, "Kestrane: %s\n", message.c_str());
-    notice(message);
+    if (rewind_host.other_tape) return;
+    rewind_host.other_tape = true;
+    rewind_host.other_tape_news = true;
 }
 
 // The kept state goes in; what the user holds (keys, pads) and chose now
@@ -85,13 +78,20 @@ void set_rewinding(bool held) {
     // Text being typed belongs to the time being left.
     if (held && !rewind_host.held) {
         stop_typing();
-        rewind_host.told_other_tape = false;
+        rewind_host.other_tape = false;
+        rewind_host.other_tape_news = false;
     }
     if (!held) rewind_host.owed = 0;
     rewind_host.held = held;
 }
 
 bool rewinding() { return rewind_host.held; }
+
+bool rewind_went_before_tape() {
+    const bool news = rewind_host.other_tape_news;
+    rewind_host.other_tape_news = false;
+    return news;
+}
 
 bool step_back_in_time() {
     StateHistory& history = rewind_host.history;

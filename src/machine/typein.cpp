@@ -11,7 +11,6 @@
 
 #include "hardware/keyb.h"
 #include "machine/input.h"
-#include "machine/machine.h"
 #include "platform/files.h"
 #include "util/utf8.h"
 
@@ -199,15 +198,5 @@ void stop_typing() {
 }
 
 int typed_skipped() { return state.skipped; }
-
-bool escape_taken_by_typing() {
-    if (!key_down_or_tapped(KEY_ESC)) {
-        state.escape_latched = false;
-    } else if (typing()) {
-        stop_typing();
-        state.escape_latched = true;
-    }
-    return state.escape_latched;
-}
 
 void reset_typein() { state = TypeInHost{}; }

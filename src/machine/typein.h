@@ -55,9 +55,6 @@ void type_frame();
 void stop_typing();
 // Characters skipped since the last reset.
 int typed_skipped();
-// Escape while typing stops the typing and nothing else: true from that
-// frame until Escape is let go, so that it neither opens the menu nor quits.
-bool escape_taken_by_typing();
 
 // Nothing to type and no key held, as at program start.
 void reset_typein();

@@ -1,4 +1,6 @@
 #include "support/machine_fixture.h"
+#include "frontend/program.h"
+#include "frontend/session.h"
 
 #include "cassette/k7.h"
 #include "debugger/debugger_host.h"
@@ -15,6 +17,7 @@
 void reset_machine() {
     reset_debugger();
     new_machine();
+    reset_frontend_session();
     setup_desass();
     headless::reset();
     ui::reset_toolbox();

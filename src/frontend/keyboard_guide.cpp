@@ -1,11 +1,12 @@
 // The keyboard guide: the MO5's keys in their rows, each above the PC key
 // (or, by character, the characters) that plays it, from ftable and the
 // joysticks' keys as they stand.
-#include "machine/keyboard_guide.h"
+#include "frontend/keyboard_guide.h"
 
 #include <cstdio>
 #include <utility>
 
+#include "frontend/frame_loop.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/keyboard_mode.h"

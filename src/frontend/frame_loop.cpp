@@ -3,17 +3,19 @@
 // loop's part at its end (the frames run ahead, the host's events, type-in,
 // the function keys, the wait for the frame clock, the title); or, while
 // Home is held, the frames of going back.
+#include "frontend/frame_loop.h"
+
 #include <cstdint>
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "debugger/breakpoints.h"
 #include "debugger/debug.h"
+#include "frontend/control.h"
+#include "frontend/control_menu.h"
+#include "frontend/host_keys.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
-#include "machine/control.h"
-#include "machine/control_menu.h"
-#include "machine/host_keys.h"
 #include "machine/input.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
@@ -28,8 +30,9 @@
 
 namespace {
 
-uint16_t& last_tick = machine_session.frame.last_tick;
-bool& leaving = machine_session.frame.leaving;
+FrameLoopHost& loop = frontend_session.loop;
+uint16_t& last_tick = loop.last_tick;
+bool& leaving = loop.leaving;
 
 // Whether the frames wait for the frame clock: at exact speed unless the
 // tape is being read, and at full speed while the user holds an MO5 key (one
@@ -70,6 +73,12 @@ namespace {
 // frame clock's pace whatever the speed.
 bool rewind_frame() {
     step_back_in_time();
+    if (rewind_went_before_tape()) {
+        const std::string message =
+            "rewind: back before this tape went in, it starts from its beginning";
+        std::fprintf(stderr, "Kestrane: %s\n", message.c_str());
+        notice(message);
+    }
     platform::pump_events();
     take_host_requests();
     if (quit_asked()) return false;
@@ -98,6 +107,18 @@ void enter_emulation() {
 }
 
 namespace {
+
+// Escape while typing stops the typing and nothing else: true from that
+// frame until Escape is let go, so that it neither opens the menu nor quits.
+bool escape_taken_by_typing() {
+    if (!key_down_or_tapped(KEY_ESC)) {
+        loop.escape_latched = false;
+    } else if (typing()) {
+        stop_typing();
+        loop.escape_latched = true;
+    }
+    return loop.escape_latched;
+}
 
 // The function keys held, or tapped since the last frame.
 void function_keys() {
@@ -148,7 +169,7 @@ namespace {
 // frames ahead would meet its breakpoints and fill its trace with a time
 // that is then undone.
 void show_frames_ahead() {
-    const int ahead = machine_session.frame.run_ahead;
+    const int ahead = loop.run_ahead;
     if (ahead > 0 && frames_waited() && !debug_checking()) run_frames_ahead(ahead);
 }
 
@@ -224,9 +245,4 @@ bool run_frame() {
 void full_speed() {
     enter_emulation();
     while (run_frame()) {}
-}
-
-void reset_frame_loop() {
-    MO5.frame = FrameLoop{};
-    reset_machine_session();
 }

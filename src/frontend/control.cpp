@@ -2,7 +2,7 @@
 // read as a request whose fields are all checked before it does anything,
 // and answered at once, except a run, answered when its frames are run or a
 // breakpoint or watchpoint stops it.
-#include "machine/control.h"
+#include "frontend/control.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,8 +15,9 @@
 #include "debugger/registers.h"
 #include "debugger/symbols.h"
 #include "debugger/trace.h"
+#include "frontend/frame_loop.h"
+#include "frontend/host_keys.h"
 #include "hardware/keyb.h"
-#include "machine/host_keys.h"
 #include "machine/input.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
