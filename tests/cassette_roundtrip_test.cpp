@@ -13,7 +13,7 @@
 #include "frontend/frame_loop.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"

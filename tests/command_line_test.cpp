@@ -21,7 +21,7 @@
 #include "frontend/program.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "platform/headless/headless.h"
 #include "platform/video.h"
 #include "support/machine_fixture.h"

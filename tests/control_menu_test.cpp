@@ -24,7 +24,7 @@
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "platform/headless/headless.h"
 #include "platform/lifecycle.h"
 #include "platform/video.h"

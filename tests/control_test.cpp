@@ -33,7 +33,7 @@
 #include "machine/rewind.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
 #include "platform/headless/headless.h"
 #include "platform/lifecycle.h"

@@ -19,7 +19,7 @@
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
 #include "platform/audio.h"
 #include "platform/headless/headless.h"

@@ -10,7 +10,7 @@
 
 #include "hardware/keyb.h"
 #include "hardware/pia.h"
-#include "machine/input.h"
+#include "machine/arbiter.h"
 #include "machine/keyboard_mode.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"

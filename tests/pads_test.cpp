@@ -19,7 +19,7 @@
 #include "hardware/sync.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
 #include "platform/input.h"

@@ -10,7 +10,7 @@
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "platform/audio.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"

@@ -15,7 +15,7 @@
 #include "frontend/program.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"

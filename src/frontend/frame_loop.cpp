@@ -16,12 +16,12 @@
 #include "frontend/host_keys.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
-#include "machine/input.h"
+#include "machine/arbiter.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
 #include "machine/session.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
 #include "platform/audio.h"
 #include "platform/lifecycle.h"
@@ -52,20 +52,6 @@ bool quit_asked() {
 constexpr int PAUSE_WAIT_MS = 20;
 
 } // namespace
-
-void suspend_emulation() {
-    SYNC_Unset();
-    KEYB_Restore();
-    return_text();
-}
-
-void resume_emulation() {
-    set_rewinding(false);
-    KEYB_Scanmode();
-    graphmode();
-    redraw();
-    SYNC_Set();
-}
 
 namespace {
 

@@ -56,9 +56,3 @@ void show_stop();
 void clavier();
 // Runs the emulation until the menu's Quit or a quit request, then returns.
 void full_speed();
-// The text screen replaces the emulation: the clock, the keys and the
-// picture handed back to the host.
-void suspend_emulation();
-// And back: the keys to the keyboard, the picture repainted, the clock and
-// the sound started again. A rewind held into the text screen has ended there.
-void resume_emulation();

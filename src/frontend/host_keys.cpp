@@ -19,7 +19,7 @@
 #include "machine/machine.h"
 #include "machine/rewind.h"
 #include "machine/savestate.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
 #include "platform/files.h"
 #include "platform/input.h"

@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "frontend/frame_loop.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
 #include "platform/input.h"
 #include "platform/text_input.h"

@@ -35,7 +35,7 @@ void setup_fkey();
 // opened or is not a regular file (the map is then left as it is).
 bool apply_key_map(const char* path);
 
-// ---- Written by the machine's input arbiter alone (machine/input.h) ----
+// ---- Written by the machine's input arbiter alone (machine/arbiter.h) ----
 
 // A PC key down or up in the key table, then the keyboard answer and the
 // joystick contacts computed again at once.

@@ -22,7 +22,7 @@ inline std::array<uint8_t, SOUND_SLOTS>& B1 = MO5.sound.B1;
 inline std::array<uint8_t, SOUND_SLOTS>& B2 = MO5.sound.B2;
 
 // Nonzero (-1) while the timer and the sound run (between SYNC_Set and
-// SYNC_Unset, machine/sound.h).
+// SYNC_Unset, machine/sound_clock.h).
 inline int16_t& rtsound = MO5.sound.rtsound;
 // Which buffer BSTORE is: 1 = B1, 2 = B2 (the other is BPLAY).
 inline uint16_t& instore = MO5.sound.instore;
@@ -39,7 +39,7 @@ inline uint8_t* BPLAY() { return instore == 2 ? B1.data() : B2.data(); }
 // SOUND_SLOTS slots).
 void store_sound_sample(uint16_t orb, uint16_t cycle);
 
-// The buffers' moves that the machine's sound clock (machine/sound.h) makes:
+// The buffers' moves that the machine's sound clock (machine/sound_clock.h) makes:
 // playback to start from an empty B2, storing into B1; the buffer just
 // stored played from its first slot (with the host's slot clock held off);
 // the buffer to store into emptied.

@@ -17,7 +17,7 @@
 #include "machine/rewind.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 
 namespace {
 

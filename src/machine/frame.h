@@ -11,14 +11,14 @@
 //          listened to, the sound played)
 //   then, once a frame:
 //          run_mo5_frame(host): the frame's cycles, then host.frame_end()
-//          (the host's input given to the arbiter, machine/input.h, frames
+//          (the host's input given to the arbiter, machine/arbiter.h, frames
 //          run ahead if it shows them), then the frame's interrupt;
 //          Stopped: the debugger stopped the processor, and the next call
 //          goes on from the same instruction; Left: the host's turn asked
 //          to stop at the frame's end, and the next call starts there with
 //          it again.
 //   The picture is the host's framebuffer once the call returns; the sound
-//   plays from the slot clock (machine/sound.h).
+//   plays from the slot clock (machine/sound_clock.h).
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "machine/keyboard_mode.h"
 
 #include "hardware/keyb.h"
-#include "machine/input.h"
+#include "machine/arbiter.h"
 #include "machine/typein.h"
 #include "platform/input.h"
 

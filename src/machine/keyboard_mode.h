@@ -1,4 +1,4 @@
-// The PC keyboard, one of the sources of the MO5's keys (machine/input.h),
+// The PC keyboard, one of the sources of the MO5's keys (machine/arbiter.h),
 // in its two modes: by key position (the key map of remap.key), or by
 // character, where the character a PC key types on its own layout plays the
 // MO5 key that makes it, SHIFT or CNT held or let go for it as type-in does,

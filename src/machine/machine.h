@@ -41,6 +41,13 @@ void wire_machine();
 // input. The opcode tables are not touched.
 void new_machine();
 
+// The text screen replaces the emulation: the clock, the keys and the
+// picture handed back to the host.
+void suspend_emulation();
+// And back: the keys to the keyboard, the picture repainted, the clock and
+// the sound started again. A rewind held into the text screen has ended there.
+void resume_emulation();
+
 // 0 = full speed, -1 = exact speed (one frame per tick of the frame clock).
 inline int16_t& exact = MO5.frame.exact;
 // Full speed while the tape is read (machine/frame.h), unless --no-fast-load.

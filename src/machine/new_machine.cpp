@@ -10,7 +10,7 @@
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "record/record.h"
 
 void wire_machine() {

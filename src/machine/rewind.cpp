@@ -9,11 +9,11 @@
 #include "cassette/k7.h"
 #include "hardware/graph.h"
 #include "hardware/sync.h"
-#include "machine/input.h"
+#include "machine/arbiter.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
 
 namespace {

@@ -67,7 +67,7 @@ struct KeyboardModeHost {
     std::array<bool, 256> by_position{};
 };
 
-// The PC key codes each source of input holds (machine/input.h): the PC
+// The PC key codes each source of input holds (machine/arbiter.h): the PC
 // keyboard in the mode on, type-in, the control socket's client.
 struct InputHost {
     std::array<bool, 256> keyboard{}, typing{}, socket{};

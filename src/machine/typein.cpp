@@ -1,6 +1,6 @@
 // Type-in: each character becomes the press and release of its MO5 key
 // through the key map, held by type-in's own hand beside the user's keys
-// (machine/input.h), so the ROM reads it by its own scan of the keyboard
+// (machine/arbiter.h), so the ROM reads it by its own scan of the keyboard
 // matrix.
 #include "machine/typein.h"
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hardware/keyb.h"
-#include "machine/input.h"
+#include "machine/arbiter.h"
 #include "platform/files.h"
 #include "util/utf8.h"
 

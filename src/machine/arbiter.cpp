@@ -1,6 +1,6 @@
 // The input arbiter: what each source holds, and the key table and the
 // joystick contacts made their union.
-#include "machine/input.h"
+#include "machine/arbiter.h"
 
 #include "hardware/hardware_host.h"
 #include "hardware/keyb.h"

@@ -1,6 +1,6 @@
 // The sound buffers' clock: the host's slot clock playing echant, and the
 // swap of the two buffers at each frame's end.
-#include "machine/sound.h"
+#include "machine/sound_clock.h"
 
 #include "hardware/sync.h"
 
