@@ -76,6 +76,8 @@ void let_go_all(KeySource source) {
     if (held) settle(true);
 }
 
+void forget_keys(KeySource source) { keys_of(source).fill(false); }
+
 bool source_holds(KeySource source, uint8_t code) { return keys_of(source)[code]; }
 
 bool user_holds_mo5_key() {

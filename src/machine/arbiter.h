@@ -22,6 +22,9 @@ void hold_key(KeySource source, uint8_t code, bool held);
 void hold_keys(KeySource source, const KeySet& keys, bool event);
 // The source lets go of every key it holds.
 void let_go_all(KeySource source);
+// What the source holds is forgotten, the table left as it is until the
+// next retake_input.
+void forget_keys(KeySource source);
 bool source_holds(KeySource source, uint8_t code);
 // True while a source other than type-in (the user at the PC keyboard, a
 // tool through the socket) holds a PC key that plays an MO5 key.

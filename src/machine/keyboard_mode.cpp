@@ -106,16 +106,10 @@ void play_pc_key(uint8_t code, bool pressed, char32_t character) {
 
 void scankey(uint8_t code, bool pressed) { play_pc_key(code, pressed, 0); }
 
-void forget_pc_keys() {
-    kb.by_character.fill(false);
-    kb.by_position.fill(false);
-    let_go_all(KeySource::Keyboard);
-}
-
 void KEYB_Scanmode() {
     kb.by_character.fill(false);
     kb.by_position.fill(false);
-    machine_session.input.keyboard.fill(false);
+    forget_keys(KeySource::Keyboard);
     end_key_look();
     retake_input();
     platform::set_character_key_callback(play_pc_key);

@@ -24,8 +24,6 @@ void play_pc_key(uint8_t code, bool pressed, char32_t character);
 // A press or release of a PC key by its position alone (no character), in
 // either mode.
 void scankey(uint8_t code, bool pressed);
-// Every key let go: what the mode keeps of the keys held is forgotten.
-void forget_pc_keys();
 
 // True when a PC key plays by key position in character mode too: the
 // keypad, and the keys the joysticks use.
