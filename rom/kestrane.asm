@@ -1311,9 +1311,11 @@ SETC:	ORCC #$01
 ; The frame interrupt: counted, the keyboard scanned, the cursor blinked.
 ; With SEMIRQ not 0, IRQPT's routine first and TIMEPT's last, each called
 ; with the stacked registers free to change and ending with RTS.
-IRQV:	LDX #IRQPT
+IRQV:	LDA CRB		; read first: the flag lasts only a few hundred cycles
+	PSHS A
+	LDX #IRQPT
 	BSR HOOK
-	LDA CRB
+	TST ,S+
 	BPL IQ1		; not the frame's
 	INC ITCMPT
 	JSR KSCAN
@@ -2715,6 +2717,7 @@ FIRQV:	PSHS D,DP,X,Y,U
 	BEQ FQ1
 	JSR ,X
 FQ1:	PULS D,DP,X,Y,U
+	RTI
 ; ---- Tables ----
 ; PUTC's control codes: code, routine.
 CTLTAB:	FCB $07
