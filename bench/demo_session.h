@@ -15,7 +15,7 @@
 #include "hardware/mapper.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "quiet_start.h"
 #include "ui/toolbox.h"
 

@@ -16,6 +16,7 @@
 
 #include "demo_session.h"
 #include "machine/typein.h"
+#include "platform/audio.h"
 #include "support/tape_blocks.h"
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "demo_session.h"
 #include "machine/savestate.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "hardware/mapper.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "quiet_start.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "machine/command_line.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/machine_programs.h"
 #include "support/temp_dir.h"

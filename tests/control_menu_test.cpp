@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,7 +24,8 @@
 #include "machine/user_state.h"
 #include "machine/working_folder.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
@@ -198,23 +200,43 @@ TEST_F(ControlMenu, ResumeRewindAndEscapeInsideTheMenu) {
     }
 }
 
-// The menu's first screen, at the first pump it waits: the focus drawn on the
-// option chosen last (white on black, as the arrows draw it: the labels are
-// white already), the others as Prepare drew them, no text cursor, and the
-// pointer left hidden for the graphics screen and the debugger after it.
-TEST_F(ControlMenu, FirstScreenShowsTheFocusAndNoCursor) {
+// The menu's screen as it waits, on opening and back from a dialog: the
+// focus drawn on the option chosen last alone (white on black, as the arrows
+// draw it), whatever the dialog's own buttons did meanwhile, with that
+// option's help under it; the others as Prepare drew them, no text cursor,
+// and the pointer left hidden for the graphics screen and the debugger after
+// it.
+TEST_F(ControlMenu, ScreenShowsTheFocusItHoldsAndNoCursor) {
+    for (const char* name : {"A.K7", "B.K7", "GAME.K7"}) dir.write(name, NEW_TAPE);
     struct Case {
         const char* name;
-        int row; // the focused option's
-    } cases[] = {{"first opening", 10}, {"after Activer chosen", 16}};
+        std::function<void(Script&)> before; // the menu's keys and clicks, then it waits
+        int row;                             // the focused option's
+        const char* help;
+    } cases[] = {
+        {"first opening", [](Script&) {}, 10, "Emulateur THOMSON MO5 │ Insertion d'une K7"},
+        {"after Activer chosen", [](Script&) {}, 16, "Emulateur THOMSON MO5 │ Démarre l'émulation"},
+        {"back from a message box's OK",
+         [](Script& s) { s.keys({'s'}).pause(20).keys({ENTER}).pause(20).keys({ENTER}); }, 12,
+         "Emulateur THOMSON MO5 │ Sauvegarde de OUT.K7 sous un nom explicite"},
+        {"a tape chosen by a double click over option 2, Annule shown before",
+         [](Script& s) {
+             s.keys({'i'}).pause(20).keys({ALT_A, extended(ui::SCAN_DOWN)}).double_click(25, 12);
+         },
+         10, "Emulateur THOMSON MO5 │ Insertion d'une K7"},
+    };
     for (const Case& c : cases) {
         headless::queue_key_event(KEY_ESC, true, headless::pumps() + 1);
-        snapshot_screen_at(headless::pumps() + 2);
-        Script().keys({'a'});
+        Script script;
+        c.before(script);
+        snapshot_screen_at(script.at() + 30);
+        script.pause(40).keys({'a'});
         EXPECT_TRUE(run_frame()) << c.name;
+        expect_emulation_back(c.name);
         EXPECT_EQ(headless::mouse_level(), -1) << c.name << ": no pointer once resumed";
         ASSERT_TRUE(restore_snapshot()) << c.name;
         EXPECT_FALSE(snapshot_cursor().visible) << c.name << ": no text cursor";
+        EXPECT_EQ(row_utf8(25).rfind(c.help, 0), 0u) << c.name << ": " << row_utf8(25);
         for (int row = 10; row <= 18; row += 2) {
             const bool focused = row == c.row;
             for (int column = 20; column <= 67; ++column) {

@@ -4,6 +4,7 @@
 // socket itself: private, made only where nothing but a stale socket stands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "cpu/cpu.h"
 #include "debugger/breakpoints.h"
 #include "debugger/symbols.h"
+#include "debugger/trace.h"
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
@@ -29,10 +31,11 @@
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/local_socket.h"
 #include "support/machine_fixture.h"
 #include "support/program_window.h"
 #include "support/temp_dir.h"
+#include "util/json.h"
 
 namespace {
 
@@ -89,6 +92,9 @@ class Client {
         send(line + "\n");
         return answer(frames);
     }
+    // What socat and nc -N do at the end of their input: no more requests,
+    // the answers still read.
+    void shut_writes() { shutdown(fd_, SHUT_WR); }
     bool closed() const { return closed_; }
     bool program_ended() const { return ended_; }
     void close_now() {
@@ -410,6 +416,239 @@ TEST_F(Control, TheSocketIsTheUsersAndReplacesOnlyAStaleOne) {
     dir.write("k.sock", {7});
     close_control();
     EXPECT_EQ(read_bytes(socket_path()), std::vector<unsigned char>{7});
+}
+
+TEST_F(Control, AFloodOfRequestsWaitsWhileItsAnswersAreUnread) {
+    // Each answer holds 65 536 numbers: the flood's answers are more than
+    // the bound, the flood itself a few kilobytes that the socket takes at once.
+    constexpr int REQUESTS = 150;
+    constexpr size_t ANSWER_MOST = 65536 * 4 + 64; // "255," a byte, and the rest
+    Client client(socket_path());
+    EXPECT_EQ(client.ask(R"({"cmd":"continue"})"), R"({"ok":true})");
+    std::string flood;
+    for (int i = 0; i < REQUESTS; ++i)
+        flood += R"({"cmd":"read","address":0,"length":65536})"
+                 "\n";
+    client.send(flood);
+    const uint16_t frames = read16(0x2000);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(run_frame());
+        EXPECT_LE(control_host.output.size(), CONTROL_OUTPUT_LIMIT + ANSWER_MOST) << "frame " << i;
+    }
+    EXPECT_GT(read16(0x2000), frames) << "the frames go on";
+    EXPECT_GE(control_host.client, 0) << "the client is kept";
+    for (int i = 0; i < REQUESTS; ++i) {
+        const std::string answer = client.answer();
+        ASSERT_EQ(answer.rfind(R"({"ok":true,"address":0,"bytes":[)", 0), 0u)
+            << "answer " << i << ": " << answer.substr(0, 80);
+    }
+    EXPECT_EQ(client.ask(R"({"cmd":"pause","id":"last"})"), R"({"ok":true,"id":"last"})");
+}
+
+TEST_F(Control, ALineOverTheLimitIsRefusedWhateverItsLength) {
+    // A write padded to the length; the socket reads in pieces, so that a
+    // line may end in the piece after the one that passed the limit.
+    struct Case {
+        size_t length;
+        bool carried_out;
+    };
+    const Case cases[] = {
+        {CONTROL_LINE_LIMIT, true},         {CONTROL_LINE_LIMIT + 1, false},
+        {CONTROL_LINE_LIMIT + 5000, false}, {CONTROL_LINE_LIMIT + 16000, false},
+        {2 * CONTROL_LINE_LIMIT, false},
+    };
+    Client client(socket_path());
+    int value = 0;
+    for (const Case& c : cases) {
+        ++value;
+        const std::string head =
+            R"({"cmd":"write","address":8192,"bytes":[)" + std::to_string(value) + "]";
+        const std::string line = head + std::string(c.length - head.size() - 1, ' ') + "}";
+        const std::string answer = client.ask(line);
+        if (c.carried_out) {
+            EXPECT_EQ(answer, R"({"ok":true})") << c.length;
+        } else {
+            EXPECT_EQ(answer, R"({"ok":false,"error":"a request longer than 65536 bytes"})")
+                << c.length;
+        }
+        EXPECT_EQ(read8(0x2000) == value, c.carried_out) << c.length;
+        EXPECT_EQ(client.ask(R"({"cmd":"pause","id":1})"), R"({"ok":true,"id":1})")
+            << c.length << ": the next line is read";
+    }
+}
+
+TEST_F(Control, AClientThatHasGoneFreesItsPlaceForTheNext) {
+    // Connect, one request, close: one after the other, each served, whether
+    // it waited for its answer or not.
+    for (int i = 0; i < 6; ++i) {
+        Client client(socket_path());
+        ASSERT_TRUE(client.connected());
+        const std::string request = R"({"cmd":"write","address":)" + std::to_string(0x2000 + i) +
+                                    R"(,"bytes":[)" + std::to_string(i + 1) + "]}";
+        if (i % 2) {
+            EXPECT_EQ(client.ask(request), R"({"ok":true})") << i;
+        } else {
+            client.send(request + "\n");
+        }
+    }
+    Client last(socket_path());
+    EXPECT_EQ(last.ask(R"({"cmd":"read","address":8192,"length":6})"),
+              R"({"ok":true,"address":8192,"bytes":[1,2,3,4,5,6]})");
+}
+
+TEST_F(Control, AClientThatStopsWritingGetsEveryAnswerThenTheEnd) {
+    Client client(socket_path());
+    client.send(R"({"cmd":"save","file":"half.sav","id":1})"
+                "\n"
+                R"({"cmd":"run","frames":3,"id":2})"
+                "\n"
+                R"({"cmd":"pause","id":3})"
+                "\n");
+    client.shut_writes();
+    EXPECT_EQ(client.answer(), R"({"ok":true,"file":"half.sav","id":1})");
+    EXPECT_TRUE(fs::exists("half.sav"));
+    EXPECT_EQ(client.answer(), R"({"ok":true,"frames":3,"id":2})");
+    EXPECT_EQ(client.answer(), R"({"ok":true,"id":3})");
+    EXPECT_EQ(client.answer(5), "");
+    EXPECT_TRUE(client.closed()) << "closed once every answer is sent";
+    Client next(socket_path());
+    EXPECT_EQ(next.ask(R"({"cmd":"pause"})"), R"({"ok":true})");
+}
+
+TEST_F(Control, ATraceRefusedLeavesTheOneUnderWayAndOneThatFailedSaysSo) {
+    fs::create_directory("folder");
+    Client client(socket_path());
+    EXPECT_EQ(client.ask(R"({"cmd":"trace","file":"t.txt"})"), R"({"ok":true})");
+    EXPECT_EQ(client.ask(R"({"cmd":"trace","file":"folder"})"),
+              R"({"ok":false,"error":"cannot write folder: Is a directory"})");
+    EXPECT_TRUE(tracing()) << "the trace under way goes on";
+    EXPECT_EQ(client.ask(R"({"cmd":"run","frames":2})"), R"({"ok":true,"frames":2})");
+    const std::string stopped = client.ask(R"({"cmd":"trace"})");
+    const std::string text = read_text("t.txt");
+    const auto lines = std::count(text.begin(), text.end(), '\n') - 1;
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(stopped, R"({"ok":true,"lines":)" + std::to_string(lines) + "}");
+
+    // A full disk: the answer says the trace failed, and how many whole
+    // lines the file holds (it ends mid-line).
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_EQ(client.ask(R"({"cmd":"trace","file":"full.txt"})"), R"({"ok":true})");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(client.ask(R"({"cmd":"run","frames":20})"), R"({"ok":true,"frames":20})");
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_FALSE(tracing());
+    const std::string full = read_text("full.txt");
+    const auto whole = std::count(full.begin(), full.end(), '\n') - 1;
+    EXPECT_GT(whole, 0);
+    const std::string failed = R"({"ok":false,"error":"cannot write full.txt: File too large",)"
+                               R"("lines":)" +
+                               std::to_string(whole) + "}";
+    EXPECT_EQ(client.ask(R"({"cmd":"trace"})"), failed);
+}
+
+TEST_F(Control, EveryRequestThatNamesAFileRefusesANul) {
+    dir.write("a", {1, 2, 3});
+    const char* const requests[] = {
+        R"({"cmd":"insert","file":"a\u0000zzz"})", R"({"cmd":"screenshot","file":"b\u0000zzz"})",
+        R"({"cmd":"save","file":"b\u0000zzz"})",   R"({"cmd":"load","file":"a\u0000zzz"})",
+        R"({"cmd":"trace","file":"b\u0000zzz"})",
+    };
+    Client client(socket_path());
+    for (const char* request : requests) {
+        const std::string answer = client.ask(request);
+        EXPECT_EQ(answer.rfind(R"({"ok":false,"error":"file: )", 0), 0u)
+            << request << " -> " << answer;
+    }
+    EXPECT_NE(tape_name(), "a");
+    EXPECT_FALSE(tracing());
+    EXPECT_FALSE(fs::exists("b"));
+}
+
+TEST_F(Control, SavesAndScreenshotsUnderEveryNameItTakes) {
+    std::string accented;
+    for (int i = 0; i < 127; ++i) accented += "é";
+    const std::string names[] = {
+        "s",
+        std::string(200, 's'),
+        std::string(231, 's'),
+        std::string(232, 's'),
+        std::string(237, 's'),
+        std::string(255, 's'),
+        accented + "s", // 255 bytes
+    };
+    Client client(socket_path());
+    for (const std::string& name : names) {
+        const std::string quoted = json_quote(name);
+        EXPECT_EQ(client.ask(R"({"cmd":"save","file":)" + quoted + "}"),
+                  R"({"ok":true,"file":)" + quoted + "}")
+            << name.size();
+        EXPECT_EQ(client.ask(R"({"cmd":"load","file":)" + quoted + "}"),
+                  R"({"ok":true,"file":)" + quoted + "}")
+            << name.size();
+        const std::string shot = json_quote(name.substr(0, name.size() - 1) + "p");
+        EXPECT_EQ(client.ask(R"({"cmd":"screenshot","file":)" + shot + "}"),
+                  R"({"ok":true,"file":)" + shot + "}")
+            << name.size();
+    }
+    for (const std::string& name : dir.names())
+        EXPECT_NE(name[0], '.') << name << ": no temporary is left";
+    EXPECT_EQ(
+        client.ask(R"({"cmd":"save","file":")" + std::string(256, 's') + "\"}"),
+        R"({"ok":false,"error":"file: a file name of the working folder (no '/') is needed"})");
+}
+
+TEST_F(Control, NoClientPressesTheEmulatorsOwnKeys) {
+    // Each key is made an MO5 key's for the case, so that only its being the
+    // emulator's own refuses it.
+    constexpr size_t FREE_ENTRY = 0x22;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> keys; // the last one is mapped
+    };
+    const Case cases[] = {
+        {"Escape", {0x01}},
+        {"F1", {0x3B}},
+        {"F2", {0x3C}},
+        {"F3", {0x3D}},
+        {"F4", {0x3E}},
+        {"F5", {0x3F}},
+        {"F6", {0x40}},
+        {"F7", {0x41}},
+        {"F8", {0x42}},
+        {"F9", {0x43}},
+        {"F10", {0x44}},
+        {"F11", {0x57}},
+        {"F12", {0x58}},
+        {"Pause", {0xC5}},
+        {"Home", {0xC7}},
+        {"Page Up", {0xC9}},
+        {"Page Down", {0xD1}},
+        {"Shift+Insert", {0x2A, 0xD2}},
+        {"right Shift+Insert", {0x36, 0xD2}},
+    };
+    Client client(socket_path());
+    for (const Case& c : cases) {
+        ftable[FREE_ENTRY] = c.keys.back();
+        std::string list;
+        for (uint8_t k : c.keys) list += (list.empty() ? "" : ",") + std::to_string(k);
+        const std::string answer = client.ask(R"({"cmd":"press","keys":[)" + list + "]}");
+        EXPECT_EQ(answer, R"({"ok":false,"error":"the PC key )" + std::to_string(c.keys.back()) +
+                              R"( is the emulator's own"})")
+            << c.name;
+        for (uint8_t k : c.keys) EXPECT_FALSE(KEYstate[k]) << c.name;
+    }
+    // Insert alone plays the MO5 key it is mapped to; with a Shift the
+    // client holds, it is the paste key again.
+    ftable[FREE_ENTRY] = 0xD2;
+    EXPECT_EQ(client.ask(R"({"cmd":"press","keys":[210]})"), R"({"ok":true})");
+    EXPECT_TRUE(KEYstate[0xD2]);
+    EXPECT_EQ(client.ask(R"({"cmd":"release","keys":[210]})"), R"({"ok":true})");
+    EXPECT_EQ(client.ask(R"({"cmd":"press","keys":[42]})"), R"({"ok":true})");
+    EXPECT_EQ(client.ask(R"({"cmd":"press","keys":[210]})"),
+              R"({"ok":false,"error":"the PC key 210 is the emulator's own"})");
+    EXPECT_FALSE(KEYstate[0xD2]);
 }
 
 // The README's Python client, as it stands there, against the program

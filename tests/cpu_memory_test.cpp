@@ -9,7 +9,7 @@
 #include "cpu/cpu.h"
 #include "hardware/graph.h"
 #include "hardware/mapper.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "record/record.h"
 #include "support/machine_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "hardware/mapper.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 

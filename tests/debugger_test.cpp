@@ -8,8 +8,10 @@
 #include "debugger/debug.h"
 #include "debugger/desass.h"
 #include "debugger/registers.h"
+#include "platform/console.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 
 namespace {

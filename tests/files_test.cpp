@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include "cpu/cpu.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
+#include "platform/files.h"
 #include "support/machine_fixture.h"
 #include "support/machine_programs.h"
 #include "support/temp_dir.h"
@@ -421,6 +423,31 @@ TEST(Files, WritesBesideTheirTargetNeverFollowALinkNorReplaceAFile) {
         EXPECT_EQ(dir.names(), expected) << c.name << ": no temporary of this run is left";
     }
     umask(umask_before);
+}
+
+// The longest name a folder takes: the temporary beside it fits too, and
+// one a killed run left there is removed as a short name's is.
+TEST(Files, ALongNamesTemporaryFitsBesideIt) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    const std::string target(255, 'n');
+    const pid_t child = fork();
+    if (child == 0) {
+        int error = 0;
+        platform::begin_replacing(target.c_str(), error);
+        _exit(error == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the killed run's temporary";
+    ASSERT_EQ(dir.names().size(), 1u);
+    int error = 0;
+    platform::ReplacingFile file = platform::begin_replacing(target.c_str(), error);
+    ASSERT_NE(file.file, nullptr) << std::strerror(error);
+    std::fputs("x", file.file);
+    EXPECT_EQ(platform::finish_replacing(file, target.c_str(), false), 0);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{target});
+    EXPECT_EQ(dir.read(target), Bytes{'x'});
 }
 
 // ---- CopyK7 ----

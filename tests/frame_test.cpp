@@ -1,9 +1,10 @@
 // The frame loop: the three phases of the gate array's display bit, the
 // carried overshoot, the frame interrupt and its flag, the protected-cassette
-// frame, the function keys and the exact-speed wait.
+// frame, the function keys, the exact-speed wait and fast loading's end.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "cassette/k7.h"
@@ -13,10 +14,14 @@
 #include "hardware/sync.h"
 #include "machine/control_menu.h"
 #include "machine/machine.h"
+#include "machine/typein.h"
+#include "platform/audio.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/toolbox.h"
 
 namespace {
 
@@ -224,6 +229,93 @@ TEST_F(Frame, ExactSpeedWaitsForEachTickAndF1F2SwitchIt) {
     EXPECT_EQ(exact, -1);
     frames(2);
     EXPECT_EQ(platform::tick(), start + 10);
+}
+
+// Fast loading lasts while the tape is read and FAST_LOAD_LINGER frames
+// more: the frames after the last that read run unwaited up to the one
+// that makes FAST_LOAD_LINGER without, which waits for the clock again.
+TEST_F(Frame, FastLoadingEndsExactlyAfterTheLingerFramesWithoutReading) {
+    write_trap_sites();
+    poke(PROGRAM, {0xBD, 0xF1, 0x68, 0x20, 0xFB}); // JSR to the read trap, BRA back
+    enter_emulation();
+    frames(3);
+    ASSERT_TRUE(loading_at_full_speed());
+    poke(PROGRAM, {0x20, 0xFE}); // BRA *: the reading stops
+    PC = PROGRAM;
+    for (int n = 1; n <= FAST_LOAD_LINGER + 2; ++n) {
+        const uint16_t before = platform::tick();
+        frames(1);
+        EXPECT_EQ(loading_at_full_speed(), n < FAST_LOAD_LINGER) << n << " frames without";
+        EXPECT_EQ(platform::tick() != before, n >= FAST_LOAD_LINGER)
+            << "the frame clock waited for, " << n << " frames without";
+    }
+}
+
+// A function key tapped between two frames, as a quick tap comes when the
+// host pumps its events during the wait for the frame clock: pressed at that
+// pump and let go at the frame's own, before the keys are looked at. It acts
+// once, as if held for one frame, and not again at the frames after.
+TEST_F(Frame, FunctionKeyTappedBetweenTwoFramesActsOnce) {
+    const auto set = [](auto& what, int value) { return [&what, value] { what = value; }; };
+    const auto text_row = [](int row, const char* text) {
+        return
+            [row, text] { return headless::row_text(row).find(text) != std::string::npos ? 1 : 0; };
+    };
+    const auto blank_text = [] { ui::New_Screen(' ', ui::WHITE, ui::BLUE); };
+    struct Case {
+        const char* name;
+        uint8_t key;
+        std::function<void()> start; // before the tap
+        int text_key;                // what the text screen it opens reads, or 0
+        std::function<int()> seen;
+        int after_tap;
+        std::function<void()> again; // the state put back before two frames more
+        int later;
+    } cases[] = {
+        {"F1: full speed", KEY_F1, set(exact, -1), 0, [] { return exact; }, 0, set(exact, -1), -1},
+        {"F2: exact speed", KEY_F2, set(exact, 0), 0, [] { return exact; }, -1, set(exact, 0), 0},
+        {"F5: normal cassette", KEY_F5, set_protected_k7, 0, [] { return strictK7; }, 0,
+         set_protected_k7, 1},
+        {"F6: protected cassette", KEY_F6, set_normal_k7, 0, [] { return strictK7; }, 1,
+         set_normal_k7, 0},
+        {"F7: one warm reset", KEY_F7, [] {}, 0, [] { return read8(0x2100); }, 2, [] {}, 2},
+        {"F8: one cold reset", KEY_F8, [] { write8(0x2200, 0x55); }, 0,
+         [] { return read8(0x2200); }, 0, [] { write8(0x2200, 0x55); }, 0x55},
+        {"Escape: the control menu, left by A", KEY_ESC,
+         [] {
+             Prepare();
+             open_cover_window();
+         },
+         'a', text_row(25, "D\x82marrage"), 1, [] { ui::Aide("", ui::BLACK); }, 0},
+        {"F3: the debugger, left by q", KEY_F3, blank_text, 'q', text_row(1, "PC"), 1, blank_text,
+         0},
+        {"Escape while typing: the typing stops", KEY_ESC, [] { type_text("HELLO"); }, 0,
+         [] { return typing() ? 1 : 0; }, 0, [] { type_text("HELLO"); }, 1},
+    };
+    for (const Case& c : cases) {
+        reset_machine();
+        S = 0x8000;
+        PC = PROGRAM;
+        poke(0xFFFE, {0x60, 0x00});                    // reset vector
+        poke(PROGRAM, {0x7C, 0x21, 0x00, 0x20, 0xFE}); // INC $2100, BRA *
+        enter_emulation();
+        c.start();
+        frames(1);
+        const uint64_t wait = headless::pumps() + 1;
+        key(c.key, true, wait);
+        key(c.key, false, wait + 1);
+        if (c.text_key) headless::queue_text_key(c.text_key, wait + 2);
+        platform::pump_events(); // the wait's
+        EXPECT_NE(KEYstate[c.key], 0) << c.name << ": pressed during the wait";
+        frames(2);
+        EXPECT_EQ(KEYstate[c.key], 0) << c.name << ": let go at the frame's pump";
+        EXPECT_EQ(c.seen(), c.after_tap) << c.name;
+        c.again();
+        frames(2);
+        EXPECT_EQ(c.seen(), c.later) << c.name << ": the tap counted once";
+        EXPECT_FALSE(platform::quit_requested()) << c.name;
+        SYNC_Unset();
+    }
 }
 
 TEST_F(Frame, EscapeAndTheMenusQuitHandTheHostBackAndEndTheRun) {

@@ -8,9 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
+#include "platform/text_input.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The history of states: every state stepped back to comes out byte for byte
 // as it was kept, whatever changed between them (nothing, a byte, a block's
-// edge, the short last block, everything); the oldest go once the span or
-// the memory is used up.
+// edge, the short last block, everything), its mark with it; the oldest go
+// once the span or the memory is used up.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,7 +49,7 @@ TEST(StateHistory, EveryStateComesBackAsItWasKept) {
     for (const Step& s : steps) {
         state = changed(state, s.from, s.to, static_cast<uint8_t>(kept.size() * 7));
         if (s.from == 100) state[4900] ^= 0xFF;
-        history.keep(state.data(), s.span);
+        history.keep(state.data(), s.span, kept.size()); // its index, as its mark
         kept.push_back(state);
         span += s.span;
     }
@@ -61,6 +61,7 @@ TEST(StateHistory, EveryStateComesBackAsItWasKept) {
         ASSERT_NE(history.newest(), nullptr);
         EXPECT_EQ(State(history.newest(), history.newest() + SIZE), kept[i])
             << "the state before " << steps[i].what;
+        EXPECT_EQ(history.newest_mark(), i) << "its mark comes back with it";
     }
     EXPECT_EQ(history.step_back(), 0u) << "the oldest kept state stays";
     EXPECT_EQ(State(history.newest(), history.newest() + SIZE), kept[0]);

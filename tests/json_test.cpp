@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "machine/json.h"
+#include "util/json.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "machine/keyboard_mode.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "support/machine_fixture.h"
 
 namespace host = platform::host;
@@ -129,6 +129,31 @@ TEST_F(KeyboardMode, HeldKeyHoldsItsMo5KeyAndTheKeypadPlaysTheJoystick) {
     EXPECT_EQ(read8(0xA7CC) & 0x01, 0) << "joystick 1 up closed";
     send({{0x4C, false, 0}});
     EXPECT_EQ(read8(0xA7CC) & 0x01, 1);
+}
+
+// Every keypad key plays the MO5 key the map gives it, never the one of the
+// character it types with Num Lock: each in turn alone on the MO5's N, the
+// joysticks moved off the keypad so that being a keypad key is all it takes.
+TEST_F(KeyboardMode, EveryKeypadKeyPlaysByPositionWhateverItTypes) {
+    constexpr int MO5_N = 0x00;
+    const Key keypad[] = {
+        {0x37, true, '*'}, {0x47, true, '7'}, {0x48, true, '8'},  {0x49, true, '9'},
+        {0x4A, true, '-'}, {0x4B, true, '4'}, {0x4C, true, '5'},  {0x4D, true, '6'},
+        {0x4E, true, '+'}, {0x4F, true, '1'}, {0x50, true, '2'},  {0x51, true, '3'},
+        {0x52, true, '0'}, {0x53, true, '.'}, {0x9C, true, '\r'}, {0xB5, true, '/'},
+    };
+    for (const Key& key : keypad) {
+        setup_fkey();
+        joy1.fill(0);
+        joy2.fill(0);
+        for (uint16_t& code : ftable)
+            if (code == key.code) code = 0; // keypad 0 and . are INS and EFF
+        ftable[MO5_N] = key.code;
+        KEYB_Scanmode();
+        send({key});
+        EXPECT_EQ(mo5_keys_down(), std::set<int>{MO5_N})
+            << "keypad code " << std::hex << int(key.code) << " typing " << char(key.character);
+    }
 }
 
 TEST_F(KeyboardMode, BackByPositionLetsTheCharactersGoAndKeepsTheKeysHeld) {

@@ -11,7 +11,7 @@
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 

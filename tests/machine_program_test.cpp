@@ -12,7 +12,7 @@
 #include "hardware/graph.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/machine_programs.h"
 #include "support/temp_dir.h"

@@ -4,6 +4,7 @@
 // at 0xA7CC and 0xA7CD with the keypad's keys beside the pads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <string>
 #include <utility>
@@ -18,7 +19,8 @@
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
 #include "support/machine_fixture.h"
 #include "support/machine_programs.h"
 #include "support/temp_dir.h"
@@ -94,6 +96,31 @@ TEST(PadContacts, DpadStickAndButtonsCloseTheirContacts) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(shown(platform::host::pad_contacts(c.controls)), c.held) << c.name;
+}
+
+// The eight sectors of 45 degrees meet every 45 degrees from 22.5: the stick
+// half a degree either side of each edge, well past the dead zone (degrees
+// counted from right towards up; the stick's y grows downwards).
+TEST(PadContacts, StickSectorsChangeAtEachEdge) {
+    struct Case {
+        double edge;
+        const char* before; // the contacts half a degree before the edge
+        const char* after;  // and half a degree past it
+    } cases[] = {
+        {22.5, "...R.", "U..R."},  {67.5, "U..R.", "U...."},  {112.5, "U....", "U.L.."},
+        {157.5, "U.L..", "..L.."}, {202.5, "..L..", ".DL.."}, {247.5, ".DL..", ".D..."},
+        {292.5, ".D...", ".D.R."}, {337.5, ".D.R.", "...R."},
+    };
+    constexpr double RADIUS = 30000, PI = 3.14159265358979323846;
+    for (const Case& c : cases)
+        for (const double degrees : {c.edge - 0.5, c.edge + 0.5}) {
+            const double angle = degrees * PI / 180;
+            const PadControls at = stick(static_cast<int>(std::lround(RADIUS * std::cos(angle))),
+                                         static_cast<int>(std::lround(-RADIUS * std::sin(angle))));
+            EXPECT_EQ(shown(platform::host::pad_contacts(at)),
+                      degrees < c.edge ? c.before : c.after)
+                << degrees << " degrees";
+        }
 }
 
 TEST(PadBoard, PadsTakeTheSmallestNumberFreeAndPlayTheirJoysticks) {

@@ -1,7 +1,7 @@
 // What both hosts share: key tables and routing, code page 437 text, the
 // palette, the font and text renderer, the surfaces' place in a window, the
 // pointer cell, the slot clock arithmetic, the resampler, the file search,
-// the banner's key wait and the debugger console.
+// the banner's key wait, the quit signals and the debugger console.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "support/temp_dir.h"
 
 namespace host = platform::host;
@@ -171,33 +174,6 @@ TEST(DosKeys, PlainAndExtendedCodes) {
         {"no key", 0, 0, NO_DOS_KEY},
     };
     for (const Case& c : cases) EXPECT_EQ(host::dos_key(c.scancode, c.modifiers), c.code) << c.name;
-}
-
-TEST(DosKeys, HostTextArrivesAsCodePoints) {
-    constexpr char32_t BAD = platform::REPLACEMENT_CHARACTER;
-    struct Case {
-        const char* text;
-        std::vector<char32_t> codes;
-    } cases[] = {
-        {"a", {'a'}},
-        {"Az09 ~", {'A', 'z', '0', '9', ' ', '~'}},
-        {"é", {0xE9}},
-        {"À", {0xC0}},
-        {"µ£§", {0xB5, 0xA3, 0xA7}},
-        {"█═╗", {0x2588, 0x2550, 0x2557}},
-        {"€", {0x20AC}},
-        {"\xF0\x9F\x99\x82", {0x1F642}},
-        {"\x80x", {BAD, 'x'}},                      // a stray continuation byte
-        {"\xC3", {BAD}},                            // a sequence cut short
-        {"\xE2\x82", {BAD}},                        // one maximal subpart, one U+FFFD
-        {"\xE0\x83", {BAD, BAD}},                   // E0 takes A0-BF next: two subparts
-        {"\xED\xA0\x80", {BAD, BAD, BAD}},          // a surrogate
-        {"\xC1\x81", {BAD, BAD}},                   // an overlong form
-        {"\xF4\x90\x80\x80", {BAD, BAD, BAD, BAD}}, // past U+10FFFF
-        {"\xC3(", {BAD, '('}},                      // a lead byte without its continuation
-        {"\xFF\xFE", {BAD, BAD}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(platform::code_points(c.text), c.codes) << c.text;
 }
 
 std::vector<std::pair<int, bool>> routed;
@@ -784,6 +760,52 @@ TEST(Files, ListsOrdinaryFilesSorted) {
     EXPECT_EQ(platform::list_files("", "NOTES.*"), std::vector<std::string>{"notes.txt"});
 }
 
+// platform::nothing_at as a user without the superuser's rights (root reads
+// any folder): asked in a child process that drops them when it has them.
+bool nothing_at_unprivileged(const std::string& path) {
+    constexpr uid_t NOBODY = 65534;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(2);
+        _exit(platform::nothing_at(path.c_str()) ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        ADD_FAILURE() << "no answer for " << path;
+        return false;
+    }
+    EXPECT_NE(WEXITSTATUS(status), 2) << "cannot drop the superuser's rights";
+    return WEXITSTATUS(status) == 1;
+}
+
+// Nothing at a name is no file and no link: a folder on the way missing or no
+// folder. A link that leads nowhere or round a loop, or a folder on the way
+// that cannot be searched, is something there that cannot be read.
+TEST(Files, NothingAtANameIsNeitherAFileNorALink) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec |
+                                    fs::perms::others_exec); // searched by anyone
+    dir.write("file", {1});
+    fs::create_symlink("nowhere", dir.file("dangling"));
+    fs::create_symlink("loop", dir.file("loop"));
+    fs::create_directory(dir.file("locked"));
+    dir.write("locked/file", {1});
+    fs::permissions(dir.file("locked"), fs::perms::none);
+    struct Case {
+        const char* name;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {"file", false},      {"missing", true},      {"missing/file", true},
+        {"file/file", true},  {"dangling", false},    {"loop", false},
+        {"loop/file", false}, {"locked/file", false}, {"locked/missing", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nothing_at_unprivileged(dir.file(c.name)), c.nothing) << c.name;
+    fs::permissions(dir.file("locked"), fs::perms::owner_all);
+}
+
 // The system's own figure of available memory, in kB; -1 without one.
 long long mem_available_kb() {
     FILE* f = std::fopen("/proc/meminfo", "r");
@@ -866,9 +888,14 @@ TEST(Terminal, LocalTimeIsTheClockInTheLocalZone) {
 }
 
 // The program started in a directory with its standard input on `input`,
-// its output in the files out and err there.
-pid_t start_program(const TempDir& dir, int input) {
+// its output in the files out and err there, with the options `args` and
+// SIGHUP left as `hangup` (SIG_IGN as nohup starts a program).
+pid_t start_program(const TempDir& dir, int input, const std::vector<std::string>& args = {},
+                    sighandler_t hangup = SIG_DFL) {
     const std::string out = dir.file("out"), err = dir.file("err");
+    std::vector<char*> argv = {const_cast<char*>(KESTRANE_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -879,7 +906,8 @@ pid_t start_program(const TempDir& dir, int input) {
             _exit(126);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(KESTRANE_BINARY, KESTRANE_BINARY, static_cast<char*>(nullptr));
+        signal(SIGHUP, hangup);
+        execv(KESTRANE_BINARY, argv.data());
         _exit(127);
     }
     return pid;
@@ -903,31 +931,63 @@ int exit_status_within(pid_t pid, int seconds) {
 
 // Without mo5.rom the program stops right after the key wait: 255.
 constexpr const char* PROMPT_THEN_ALLOCATION = "Hit any key to start!\nAllocated 8kw VRAM\n";
+// Where no key is awaited the banner ends with its key summary.
+constexpr const char* SUMMARY_THEN_ALLOCATION = "[F8] Cold reset\nAllocated 8kw VRAM\n";
 
-TEST(Terminal, PipeThatNeverWritesDoesNotHoldTheStart) {
-    TempDir dir;
-    int pipe_fds[2];
-    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
-    const pid_t pid = start_program(dir, pipe_fds[0]);
-    ASSERT_GT(pid, 0);
-    // The writing end stays open and silent for the whole run, as `sleep 60 |` keeps it.
-    const int status = exit_status_within(pid, 20);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    EXPECT_EQ(status, 255) << "-1: still waiting for a key after 20 s";
-    const std::string out = read_text(dir.file("out"));
-    EXPECT_NE(out.find(PROMPT_THEN_ALLOCATION), std::string::npos) << out;
+// A pseudo-terminal, both ends closed with it; master < 0 when the system
+// has none.
+struct PseudoTerminal {
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int terminal = -1;
+    PseudoTerminal() {
+        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+            terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    ~PseudoTerminal() {
+        if (terminal >= 0) close(terminal);
+        if (master >= 0) close(master);
+    }
+};
+
+// Standard input that is no terminal holds nothing to wait for, even a pipe
+// whose writer stays silent, and --no-wait waits for no key on a terminal
+// either: the start goes on at once, and no prompt asks for a key.
+TEST(Terminal, WithoutATerminalOrWithNoWaitTheStartNeitherWaitsNorPrompts) {
+    struct Case {
+        const char* name;
+        bool terminal; // a pseudo-terminal; otherwise a pipe
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"a pipe that never writes", false, {}},
+        {"--no-wait on a terminal", true, {"--no-wait"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PseudoTerminal pty;
+        int pipe_fds[2];
+        ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+        if (c.terminal && pty.terminal < 0) GTEST_SKIP() << "needs a pseudo-terminal (/dev/ptmx)";
+        const pid_t pid = start_program(dir, c.terminal ? pty.terminal : pipe_fds[0], c.args);
+        ASSERT_GT(pid, 0);
+        // The writing end stays open and silent for the whole run, as `sleep 60 |` keeps it.
+        const int status = exit_status_within(pid, 20);
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        EXPECT_EQ(status, 255) << "-1: still waiting for a key after 20 s";
+        const std::string out = read_text(dir.file("out"));
+        EXPECT_NE(out.find(SUMMARY_THEN_ALLOCATION), std::string::npos) << out;
+        EXPECT_EQ(out.find("Hit any key"), std::string::npos) << out;
+    }
 }
 
 TEST(Terminal, TerminalWaitsForOneKeyThenEndsThePromptLine) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0) GTEST_SKIP() << "needs a pseudo-terminal (/dev/ptmx)";
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(terminal, 0);
+    PseudoTerminal pty;
+    if (pty.master < 0) GTEST_SKIP() << "needs a pseudo-terminal (/dev/ptmx)";
+    ASSERT_GE(pty.terminal, 0);
     TempDir dir;
-    const pid_t pid = start_program(dir, terminal);
+    const pid_t pid = start_program(dir, pty.terminal);
     ASSERT_GT(pid, 0);
     for (int i = 0; i < 2000 && read_text(dir.file("out")).find("start!") == std::string::npos; ++i)
         usleep(10000);
@@ -935,12 +995,59 @@ TEST(Terminal, TerminalWaitsForOneKeyThenEndsThePromptLine) {
     EXPECT_TRUE(still_running(pid)) << "no key typed yet";
     EXPECT_EQ(read_text(dir.file("out")).find("Allocated"), std::string::npos)
         << "the start waits at the prompt";
-    ASSERT_EQ(write(master, "k", 1), 1);
+    ASSERT_EQ(write(pty.master, "k", 1), 1);
     EXPECT_EQ(exit_status_within(pid, 20), 255);
-    close(terminal);
-    close(master);
     const std::string out = read_text(dir.file("out"));
     EXPECT_NE(out.find(PROMPT_THEN_ALLOCATION), std::string::npos) << out;
+}
+
+// A hangup (the terminal closed) ends the program as SIGTERM does: status 0,
+// the control socket removed and the trace written to its last whole line.
+// Started by nohup, which leaves the hangup ignored, the program goes on
+// until SIGTERM.
+TEST(Signals, HangupEndsTheProgramAsSigtermDoesUnlessIgnoredAtStart) {
+    struct Case {
+        const char* name;
+        int signal;
+        sighandler_t hangup; // SIGHUP as the program finds it
+        bool ends;           // the signal ends the program; otherwise SIGTERM does later
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, SIG_DFL, true},
+        {"SIGHUP", SIGHUP, SIG_DFL, true},
+        {"SIGHUP under nohup", SIGHUP, SIG_IGN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+        const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(input, 0);
+        const pid_t pid = start_program(dir, input,
+                                        {"--no-config", "--no-wait", "--control", dir.file("sock"),
+                                         "--trace", dir.file("trace")},
+                                        c.hangup);
+        close(input);
+        ASSERT_GT(pid, 0);
+        // Running: the socket made and the first instructions traced.
+        for (int i = 0;
+             i < 2000 && !(dir.exists("sock") && read_bytes(dir.file("trace")).size() > 0); ++i)
+            usleep(10000);
+        ASSERT_TRUE(dir.exists("sock")) << read_text(dir.file("err"));
+        kill(pid, c.signal);
+        if (!c.ends) {
+            usleep(300000);
+            EXPECT_TRUE(still_running(pid)) << "the ignored hangup ended the program";
+            kill(pid, SIGTERM);
+        }
+        EXPECT_EQ(exit_status_within(pid, 20), 0) << "-1: killed by the signal, or still running";
+        EXPECT_FALSE(dir.exists("sock")) << "the socket removed";
+        const std::string trace = read_text(dir.file("trace"));
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), '\n') << "the trace's last line whole";
+        const std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
+        EXPECT_NE(last.find(" cl="), std::string::npos) << last;
+    }
 }
 
 class Console : public ::testing::Test {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/host.h"
-#include "platform/platform.h"
 
 namespace host = platform::host;
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@
 #include "machine/savestate.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "record/record.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
@@ -127,6 +128,43 @@ void seal(Bytes& file) {
     for (int i = 0; i < 4; ++i) file[file.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
 }
 
+// A state file's sections, to build the files of other versions from one.
+struct Section {
+    std::string tag;
+    Bytes bytes;
+};
+std::vector<Section> split_sections(const Bytes& file) {
+    std::vector<Section> sections;
+    size_t at = 16;
+    while (at + 8 <= file.size() - 4) {
+        const size_t size = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 |
+                            static_cast<size_t>(file[at + 7]) << 24;
+        sections.push_back({std::string(file.begin() + static_cast<long>(at),
+                                        file.begin() + static_cast<long>(at + 4)),
+                            Bytes(file.begin() + static_cast<long>(at + 8),
+                                  file.begin() + static_cast<long>(at + 8 + size))});
+        at += 8 + size;
+    }
+    return sections;
+}
+Bytes join_sections(const Bytes& header, const std::vector<Section>& sections) {
+    Bytes file(header.begin(), header.begin() + 12);
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(sections.size() >> (8 * i)));
+    for (const Section& s : sections) {
+        file.insert(file.end(), s.tag.begin(), s.tag.end());
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(s.bytes.size() >> (8 * i)));
+        file.insert(file.end(), s.bytes.begin(), s.bytes.end());
+    }
+    file.resize(file.size() + 4);
+    seal(file);
+    return file;
+}
+Section* find_section(std::vector<Section>& sections, const std::string& tag) {
+    for (Section& s : sections)
+        if (s.tag == tag) return &s;
+    return nullptr;
+}
+
 TEST_F(SaveState, BadFilesAreRefusedAndTheMachineRunsOnUntouched) {
     boot(pattern(100));
     ASSERT_EQ(save_state(), StateStatus::Done);
@@ -163,6 +201,7 @@ TEST_F(SaveState, BadFilesAreRefusedAndTheMachineRunsOnUntouched) {
         {"another format version", version, StateStatus::OtherVersion},
         {"a PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0}, StateStatus::Foreign},
         {"empty", {}, StateStatus::Truncated},
+        {"the header and no section", join_sections(good, {}), StateStatus::Damaged},
     };
     frames(10);
     for (const Case& c : cases) {
@@ -198,43 +237,6 @@ const char* chip_at(size_t offset) {
     for (const auto& [at, chip] : chips)
         if (offset >= at) name = chip;
     return name;
-}
-
-// A state file's sections, to build the files of other versions from one.
-struct Section {
-    std::string tag;
-    Bytes bytes;
-};
-std::vector<Section> split_sections(const Bytes& file) {
-    std::vector<Section> sections;
-    size_t at = 16;
-    while (at + 8 <= file.size() - 4) {
-        const size_t size = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 |
-                            static_cast<size_t>(file[at + 7]) << 24;
-        sections.push_back({std::string(file.begin() + static_cast<long>(at),
-                                        file.begin() + static_cast<long>(at + 4)),
-                            Bytes(file.begin() + static_cast<long>(at + 8),
-                                  file.begin() + static_cast<long>(at + 8 + size))});
-        at += 8 + size;
-    }
-    return sections;
-}
-Bytes join_sections(const Bytes& header, const std::vector<Section>& sections) {
-    Bytes file(header.begin(), header.begin() + 12);
-    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(sections.size() >> (8 * i)));
-    for (const Section& s : sections) {
-        file.insert(file.end(), s.tag.begin(), s.tag.end());
-        for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(s.bytes.size() >> (8 * i)));
-        file.insert(file.end(), s.bytes.begin(), s.bytes.end());
-    }
-    file.resize(file.size() + 4);
-    seal(file);
-    return file;
-}
-Section* find_section(std::vector<Section>& sections, const std::string& tag) {
-    for (Section& s : sections)
-        if (s.tag == tag) return &s;
-    return nullptr;
 }
 
 // How far two records differ: the number of bytes, the first one's chip.
@@ -344,9 +346,10 @@ TEST_F(SaveState, StateOfTheFirstFormatStillLoads) {
 
 // Files of other versions of the same format: sections in another order, a
 // section this build does not know, fields a later version added at a
-// section's end, fields an earlier one did not have yet, a chip it had no
-// section for. Each loads, the fields the file lacks at a fresh record's
-// values; a field cut in two and a section twice are refused.
+// section's end, fields an earlier one did not have yet. Each loads, the
+// fields the file lacks at a fresh record's values; a field cut in two, a
+// section twice and a section that every version has written missing are
+// refused.
 TEST_F(SaveState, SectionsOfOtherVersionsLoad) {
     boot(pattern(100));
     // Away from their fresh values, so that the cases that lack them show.
@@ -379,9 +382,6 @@ TEST_F(SaveState, SectionsOfOtherVersionsLoad) {
          [](std::vector<Section>& s) { find_section(s, "SND ")->bytes.resize(2 * 656 + 4); },
          StateStatus::Done,
          [](Machine& m, const Machine& f) { m.sound.rtclock = f.sound.rtclock; }},
-        {"no section for the frame loop",
-         [](std::vector<Section>& s) { s.erase(s.begin() + (find_section(s, "LOOP") - &s[0])); },
-         StateStatus::Done, [](Machine& m, const Machine& f) { m.frame = f.frame; }},
         {"a field cut in two",
          [](std::vector<Section>& s) { find_section(s, "SND ")->bytes.resize(2 * 656 + 3); },
          StateStatus::Damaged, nullptr},
@@ -402,6 +402,18 @@ TEST_F(SaveState, SectionsOfOtherVersionsLoad) {
         auto want = std::make_unique<Machine>(*saved);
         c.expect(*want, fresh);
         EXPECT_EQ(record_difference(*want, MO5), "") << c.name;
+    }
+    // Every section of this format has been in every state since the first:
+    // a file without one holds no whole machine (without the keyboard's, every
+    // key would be dead).
+    for (const Section& left_out : split_sections(good)) {
+        std::vector<Section> sections = split_sections(good);
+        sections.erase(sections.begin() + (find_section(sections, left_out.tag) - &sections[0]));
+        frames(2);
+        const auto before = std::make_unique<Machine>(MO5);
+        EXPECT_EQ(decode_state(join_sections(good, sections)), StateStatus::Damaged)
+            << "no section " << left_out.tag;
+        EXPECT_EQ(record_difference(*before, MO5), "") << "no section " << left_out.tag;
     }
 }
 
@@ -615,6 +627,56 @@ TEST_F(SaveState, SlotKeysChooseTheFileAndTheTitleTellsIt) {
     key(platform::host::KEY_F10);
     EXPECT_TRUE(title_has("slot 3: state loaded from kestrane-3.sav")) << headless::title();
     EXPECT_EQ(read8(MARK), 0x33) << "slot 3's machine, not slot 0's";
+}
+
+// The title tells what F10 would find in the slot: a state it loads, a file
+// it refuses, or nothing; the file is looked at again whenever it changes,
+// even in place and to the same size.
+TEST_F(SaveState, TheTitleSaysWhatF10WouldFindInTheSlot) {
+    boot(pattern(100));
+    ASSERT_EQ(save_state(), StateStatus::Done);
+    const Bytes good = saved_file();
+    Bytes flipped = good;
+    flipped[good.size() / 2] ^= 0x40;
+    Bytes version = good;
+    version[8] = 2;
+    Bytes longer = good; // a later version's larger state would be refused as well
+    longer.insert(longer.end() - 4, 1000, 0x00);
+    struct Case {
+        const char* name;
+        std::optional<Bytes> file; // none: no file in the slot's place
+        const char* title;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, " - slot 0 empty"},
+        {"a state", good, " - slot 0 holds a state"},
+        {"the same file with a bit flipped", flipped, " - slot 0 holds no state"},
+        {"the state again", good, " - slot 0 holds a state"},
+        {"truncated", Bytes(good.begin(), good.end() - 100), " - slot 0 holds no state"},
+        {"another format version", version, " - slot 0 holds no state"},
+        {"a byte too many", longer, " - slot 0 holds no state"},
+        {"the header and no section", join_sections(good, {}), " - slot 0 holds no state"},
+        {"a PNG", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, " - slot 0 holds no state"},
+        {"an empty file", Bytes{}, " - slot 0 holds no state"},
+    };
+    choose_slot(1);
+    choose_slot(-1);
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file(STATE_FILE));
+        if (c.file) dir.write(STATE_FILE, *c.file);
+        refresh_title(true);
+        EXPECT_NE(headless::title().find(c.title), std::string::npos)
+            << c.name << ": " << headless::title();
+        // What F10 does with the same file.
+        const StateStatus loaded = load_state();
+        const bool state = loaded == StateStatus::Done || loaded == StateStatus::OtherTape;
+        EXPECT_EQ(state, std::string(c.title).find("holds a state") != std::string::npos) << c.name;
+    }
+    std::filesystem::remove(dir.file(STATE_FILE));
+    std::filesystem::create_directory(dir.file(STATE_FILE));
+    refresh_title(true);
+    EXPECT_NE(headless::title().find(" - slot 0 holds no state"), std::string::npos)
+        << "a folder: " << headless::title();
 }
 
 } // namespace

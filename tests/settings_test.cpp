@@ -206,7 +206,9 @@ TEST_F(SettingsFile, CommandLineGoesOverTheFileAndChoosesWhichFileIsRead) {
     const std::string HINT = "Try 'kestrane --help' for more information.\n";
     struct Case {
         const char* name;
-        const char* user_settings; // null: no file; "FOLDER": a folder in its place
+        // null: no file; "FOLDER": a folder in its place; "LOOP": a link to
+        // itself; "DANGLING": a link to no file
+        const char* user_settings;
         std::vector<std::string> args;
         std::optional<int> status;
         std::string options, err; // {USER} standing for the user's file
@@ -258,6 +260,20 @@ TEST_F(SettingsFile, CommandLineGoesOverTheFileAndChoosesWhichFileIsRead) {
          DEFAULTS,
          "kestrane: cannot read the settings file '{USER}': not a regular file; going on "
          "without it\n"},
+        {"the user's file is a link round a loop: said, and the program runs",
+         "LOOP",
+         {},
+         std::nullopt,
+         DEFAULTS,
+         "kestrane: cannot read the settings file '{USER}': Too many levels of symbolic links; "
+         "going on without it\n"},
+        {"the user's file is a link that leads nowhere: said, and the program runs",
+         "DANGLING",
+         {},
+         std::nullopt,
+         DEFAULTS,
+         "kestrane: cannot read the settings file '{USER}': No such file or directory; going on "
+         "without it\n"},
         {"--config names a missing file",
          nullptr,
          {"--config", "missing.conf"},
@@ -291,8 +307,13 @@ TEST_F(SettingsFile, CommandLineGoesOverTheFileAndChoosesWhichFileIsRead) {
         fs::remove_all(files.file("config"));
         if (c.user_settings) {
             fs::create_directories(fs::path(user_file).parent_path());
-            if (std::string(c.user_settings) == "FOLDER")
+            const std::string kind = c.user_settings;
+            if (kind == "FOLDER")
                 fs::create_directory(user_file);
+            else if (kind == "LOOP")
+                fs::create_symlink("kestrane.conf", user_file);
+            else if (kind == "DANGLING")
+                fs::create_symlink("nowhere.conf", user_file);
             else
                 files.write("config/kestrane/kestrane.conf", text_bytes(c.user_settings));
         }

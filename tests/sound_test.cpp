@@ -9,8 +9,8 @@
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "platform/audio.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 

@@ -95,11 +95,12 @@ TEST(Program, WithoutRomPrintsBannerAndStopsWith255) {
     for (const char* piece :
          {"\nSystem information :", "\nMEMORY    : ",
           "\nEmulator Version : Version 1.01 3 JUIN 1997", "\n\nRemember : [ESC] Activate menu",
-          "\n           [F1] Full Emulator Speed",
-          "\n           [F8] Cold reset\n\nHit any key to start!"})
+          "\n           [F1] Full Emulator Speed"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
-    const std::string tail = std::string("Hit any key to start!\n") + kAllocationLines;
+    // Standard input is no terminal here: no key is awaited, none asked for.
+    const std::string tail = std::string("\n           [F8] Cold reset\n") + kAllocationLines;
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.out.find("Hit any key"), std::string::npos);
     EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << "plenty of memory here";
 }
 

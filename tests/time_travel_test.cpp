@@ -15,7 +15,9 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "debugger/breakpoints.h"
 #include "hardware/keyb.h"
+#include "hardware/mapper.h"
 #include "machine/host_keys.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
@@ -23,7 +25,7 @@
 #include "machine/session.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 
@@ -153,6 +155,104 @@ TEST_F(TimeTravel, RewindKeepsThirtySecondsAndStopsAtTheOldest) {
     EXPECT_EQ(count(), oldest + 1);
 }
 
+// Tape A read for a while, tape B put in the player, then Home held back to
+// A's time: A is no longer in the player, so B starts from its beginning (as
+// F10 puts it there) and a notice says so; the states kept since B went in
+// bring B back where it was then. Let go, the machine reads B's first byte.
+TEST_F(TimeTravel, RewindAcrossATapeInsertStartsTheNewTapeFromItsBeginning) {
+    boot();
+    run_until(600);
+    const uint16_t inserted_at = count();
+    ASSERT_GT(K7pos, 50u) << "tape A read";
+    Bytes b_tape;
+    for (int i = 0; i < 1000; ++i) b_tape.push_back(static_cast<unsigned char>(i * 11 + 5));
+    dir.write("b.k7", b_tape);
+    ASSERT_EQ(insert_k7("b.k7"), K7CopyStatus::Copied);
+    run_until(700);
+    ASSERT_GT(K7pos, 5u) << "tape B read";
+
+    headless::queue_key_event(HOME, true);
+    frame();
+    bool crossed = false;
+    for (int n = 1; n <= 50; ++n) {
+        frame();
+        const uint16_t now = count();
+        ASSERT_TRUE(seen.count(now));
+        EXPECT_EQ(picture(), seen[now].picture) << "the picture of frame " << now;
+        const uint64_t tape_then = now > inserted_at ? seen[now].tape_at : 0;
+        EXPECT_EQ(K7pos, tape_then) << "frame " << now;
+        EXPECT_EQ(std::ftell(K7in), static_cast<long>(tape_then)) << "frame " << now;
+        if (now <= inserted_at) {
+            EXPECT_EQ(K7bit, 0) << "no bit of A buffered, frame " << now;
+            if (!crossed) {
+                refresh_title(true);
+                EXPECT_NE(headless::title().find("it starts from its beginning"), std::string::npos)
+                    << headless::title();
+            }
+            crossed = true;
+        }
+    }
+    ASSERT_TRUE(crossed) << "the rewind went back past the insert";
+    headless::queue_key_event(HOME, false);
+    frame();
+    ASSERT_FALSE(rewinding());
+    for (int n = 0; n < 20 && K7pos == 0; ++n) frame();
+    ASSERT_EQ(K7pos, 1u);
+    EXPECT_EQ(K7char, b_tape[0]) << "B read from its first byte";
+}
+
+// The keys the machine sees after a rewind are the keys held now, whatever
+// the kept states held: key 0 was down from frame 100 to 200, and the
+// rewind lands in that time. A key pressed and let go while going back is
+// not held after it; one held on (since before Home or pressed meanwhile)
+// is, and the program sees it at once.
+TEST_F(TimeTravel, KeysAfterARewindAreTheKeysHeldNow) {
+    struct Case {
+        const char* name;
+        int down_at, up_at; // rewind frames at which key 0 goes down and up; -1 never
+        bool held_after;
+    };
+    const Case cases[] = {
+        {"held back then only", -1, -1, false},
+        {"pressed and let go while going back", 10, 20, false},
+        {"pressed while going back and held on", 10, -1, true},
+        {"held from before Home on", 0, -1, true},
+    };
+    constexpr uint16_t SUM = 0x2002;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_machine();
+        boot();
+        run_until(100);
+        headless::queue_key_event(KEY_N, true);
+        run_until(200);
+        headless::queue_key_event(KEY_N, false);
+        run_until(350);
+        headless::queue_key_event(HOME, true);
+        if (c.down_at == 0) headless::queue_key_event(KEY_N, true);
+        frame();
+        for (int n = 1; n <= 45; ++n) {
+            if (n == c.down_at) headless::queue_key_event(KEY_N, true);
+            if (n == c.up_at) headless::queue_key_event(KEY_N, false);
+            frame();
+        }
+        headless::queue_key_event(HOME, false);
+        frame();
+        ASSERT_FALSE(rewinding());
+        ASSERT_GT(count(), 100);
+        ASSERT_LT(count(), 200) << "landed while key 0 was down back then";
+        EXPECT_EQ(KEYstate[KEY_N] != 0, c.held_after);
+        // Port B shows key 0's number: its answer bit is 0 while the key is down.
+        EXPECT_EQ(MO5.mem.HARD[PORT_B - 0xA000] & 0x80, c.held_after ? 0 : 0x80)
+            << "the answer the program reads next";
+        const uint16_t sum = read16(SUM);
+        for (int n = 0; n < 5; ++n) frame();
+        EXPECT_EQ(read16(SUM) != sum, c.held_after) << "what the program saw";
+        headless::queue_key_event(KEY_N, false);
+        frame();
+    }
+}
+
 // The same inputs from the same state give the same machine: 500 frames with
 // key 0 struck now and then, 200 frames back, the same strokes again from
 // there, and at frame 500 the record and the picture are what they were.
@@ -190,6 +290,9 @@ TEST_F(TimeTravel, SameInputsAfterARewindGiveTheSameMachineByteForByte) {
     EXPECT_EQ(encode_state(), first_record) << "the whole record, byte for byte";
 }
 
+// An address the program never runs: a breakpoint there is never met.
+constexpr uint16_t NEVER_RUN = 0x9000;
+
 // What the host showed at each event pump, by the frame count then.
 std::map<uint16_t, Picture>* shown_at_pump = nullptr;
 void take_the_picture_shown() {
@@ -209,7 +312,7 @@ TEST_F(TimeTravel, RunAheadShowsTheMachinesOwnFrameNFramesLater) {
         std::vector<uint8_t> record, sound;
         Bytes out;
     };
-    const auto run = [&](int frames_ahead) {
+    const auto run = [&](int frames_ahead, bool checked_go = false) {
         Run r;
         reset_machine();
         // The program reads a bit of tape every frame: it would run at full
@@ -217,6 +320,10 @@ TEST_F(TimeTravel, RunAheadShowsTheMachinesOwnFrameNFramesLater) {
         fast_load = false;
         boot();
         run_ahead = frames_ahead;
+        if (checked_go) {
+            EXPECT_TRUE(add_breakpoint(NEVER_RUN));
+            start_go(GO_TOOL);
+        }
         headless::clear_slot_levels();
         shown_at_pump = &r.shown;
         bool down = false;
@@ -253,6 +360,12 @@ TEST_F(TimeTravel, RunAheadShowsTheMachinesOwnFrameNFramesLater) {
         EXPECT_EQ(ahead.sound, own.sound) << "the sound of the machine's own frames, once";
         EXPECT_EQ(ahead.out, own.out) << "OUT.K7 holds the machine's own bytes";
     }
+    // A go that checks every instruction for its breakpoint runs no frame
+    // ahead, which would run past its checks: the host shows the machine's
+    // own frames.
+    const Run checked = run(RUN_AHEAD_MAX, true);
+    EXPECT_EQ(checked.shown, own.shown) << "during a checked go";
+    EXPECT_EQ(checked.record, own.record);
     run_ahead = 0;
 }
 

@@ -4,6 +4,7 @@
 // that fails stops the trace and nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -154,10 +155,34 @@ TEST_F(Trace, AWriteThatFailsStopsTheTraceAndNotTheMachine) {
     EXPECT_FALSE(tracing());
     EXPECT_NE(trace_error().find("full.txt"), std::string::npos) << trace_error();
     EXPECT_LE(std::filesystem::file_size(dir.file("full.txt")), 64u * 1024);
+    const std::string text = read_text(dir.file("full.txt"));
+    EXPECT_EQ(trace_lines(), static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n') - 1))
+        << "the whole lines the file holds";
     const uint16_t frames = read16(0x2000);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(run_frame());
     EXPECT_EQ(read16(0x2000), frames + 3) << "the machine runs on";
     SYNC_Unset();
+}
+
+TEST_F(Trace, AStartRefusedLeavesTheTraceUnderWay) {
+    poke(0x3000, {0x12, 0x12, 0x12, 0x12, 0x12, 0x12}); // NOPs
+    PC = 0x3000;
+    std::filesystem::create_directory(dir.file("folder"));
+    std::string error;
+    ASSERT_TRUE(start_trace("t.txt", error)) << error;
+    debug_step();
+    EXPECT_FALSE(start_trace("folder", error));
+    EXPECT_TRUE(tracing());
+    EXPECT_EQ(trace_path(), "t.txt");
+    debug_step();
+    EXPECT_EQ(trace_lines(), 2u);
+    // Started again on its own file: the file holds the new trace alone.
+    ASSERT_TRUE(start_trace("t.txt", error)) << error;
+    debug_step();
+    stop_trace();
+    const std::vector<std::string> lines = lines_of(read_text(dir.file("t.txt")));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, 4), "3002");
 }
 
 TEST_F(Trace, TheConsolesKeyStartsAndStopsIt) {

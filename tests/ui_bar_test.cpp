@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "support/text_screen.h"
 #include "ui/bar.h"
 #include "ui/toolbox.h"
@@ -95,6 +95,44 @@ TEST_F(BarTest, MovesHighlightTheCurrentOptionAndShowItsHelp) {
     EXPECT_EQ(headless::attribute_at(21, 10), attribute(RED, BLACK)) << "its hot key still red";
     EXPECT_EQ(headless::attribute_at(11, 10), attribute(RED, GREEN)) << "Un back to its colours";
     EXPECT_EQ(headless::attribute_at(10, 10), attribute(BLACK, GREEN));
+}
+
+// The focus has one look however it came, from the bar's first frame on:
+// white on black, the other buttons in the bar's own colours.
+TEST_F(BarTest, FocusLooksTheSameHoweverItCame) {
+    struct Case {
+        const char* name;
+        bool pointer; // moved onto Trois, else the keys
+        std::vector<Key> keys;
+        int focused; // the column of its first cell
+    } cases[] = {
+        {"the bar's start", false, {}, 10},
+        {"an arrow", false, {RIGHT}, 20},
+        {"the pointer", true, {}, 30},
+    };
+    for (const Case& c : cases) {
+        headless::reset();
+        ASSERT_TRUE(platform::init());
+        Init_Window_Session();
+        Init_Bar_Session();
+        const int bar = three_buttons(0);
+        const uint64_t now = headless::pumps();
+        if (c.pointer) headless::queue_mouse(33, 10, 0, now + 5);
+        queue(c.keys);
+        snapshot_screen_at(now + 20);
+        headless::queue_quit(now + 30);
+        Active_Bar(bar);
+        ASSERT_TRUE(restore_snapshot()) << c.name;
+        for (const int column : {10, 20, 30}) {
+            const bool focused = column == c.focused;
+            EXPECT_EQ(headless::attribute_at(column + 2, 10),
+                      focused ? attribute(WHITE, BLACK) : attribute(BLACK, GREEN))
+                << c.name << ": the button at " << column;
+            EXPECT_EQ(headless::attribute_at(column + 1, 10),
+                      attribute(RED, focused ? BLACK : GREEN))
+                << c.name << ": its hot key at " << column;
+        }
+    }
 }
 
 TEST_F(BarTest, PressedThenRaisedButtonLeavesNoShadowBehind) {

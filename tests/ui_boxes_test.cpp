@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/system.h"
+#include "platform/text_input.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "ui/bar.h"
@@ -191,8 +193,9 @@ TEST_F(BoxTest, MessageBoxShowsItsWindowTextAndButton) {
               "│" + std::string(25, ' ') + "Le message à lire." + std::string(26, ' ') + "│")
         << "centred: (80 - 18) / 2 = 31";
     EXPECT_EQ(cells_text(34, 16, 11), "    OK    ▄");
-    EXPECT_EQ(headless::attribute_at(34, 16), attribute(WHITE, GREEN)) << "the current button";
-    EXPECT_EQ(headless::attribute_at(38, 16), attribute(RED, GREEN));
+    EXPECT_EQ(headless::attribute_at(34, 16), attribute(WHITE, BLACK))
+        << "the current button, drawn focused";
+    EXPECT_EQ(headless::attribute_at(38, 16), attribute(RED, BLACK));
     EXPECT_EQ(cells_text(34, 17, 12), "─▀▀▀▀▀▀▀▀▀▀─") << "its shadow on the frame";
     EXPECT_EQ(headless::attribute_at(76, 13), attribute(LIGHT_GREY, BLACK))
         << "the window's shadow";

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "support/ui_script.h"
 #include "ui/bar.h"
 #include "ui/boxes.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/text_input.h"
 #include "support/text_screen.h"
 #include "ui/events.h"
 

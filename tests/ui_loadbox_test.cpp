@@ -11,15 +11,18 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/system.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "support/ui_script.h"
 #include "ui/list.h"
 #include "ui/loadbox.h"
+#include "ui/state.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -47,6 +50,17 @@ class Loadbox : public ::testing::Test {
     int run(std::string& chosen, uint64_t snapshot_pump = 0) {
         if (snapshot_pump) snapshot_screen_at(snapshot_pump);
         return ui::Get_File_Name("*.K7", chosen);
+    }
+    // Runs the selector from a folder on these keys, the screen copied after
+    // them, then left by Alt+A and Annule: what it returned.
+    int run_then_annule(const std::vector<int>& keys, const std::string& folder = "") {
+        Script script;
+        script.pause(20);
+        for (int key : keys) script.keys({key});
+        snapshot_screen_at(script.at() + 20);
+        script.pause(30).keys({ALT_A, 'a'});
+        std::string chosen;
+        return ui::Get_File_Name("*.K7", chosen, folder);
     }
 
     TempDir dir;
@@ -89,7 +103,11 @@ TEST_F(Loadbox, ListsMatchingFilesButTheEmulatorsOwnAndShowsThemPrintable) {
     EXPECT_EQ(cells_text(45, 17, 12), "my game.k7  ");
     EXPECT_EQ(background_at(45, 17), ui::CYAN) << "the name field";
     EXPECT_EQ(foreground_at(45, 17), ui::WHITE);
-    EXPECT_EQ(row_utf8(25).rfind("CHARGER │ ALT-F Fichiers ALT-A Actions", 0), 0u) << row_utf8(25);
+    EXPECT_EQ(row_utf8(25).rfind("PgUp PgDn Home End Déplacements ENTER Sélectionner TAB Changer "
+                                 "ESC Quitter",
+                                 0),
+              0u)
+        << "the list's help: it has the focus; " << row_utf8(25);
 }
 
 // The name handed back is the file's own, whatever the list shows of it.
@@ -153,6 +171,53 @@ TEST_F(Loadbox, OkWithoutAChoiceAndAnnuleAfterOneAnswerNo) {
     }
 }
 
+// One element has the focus from the first frame, the list, and it is drawn
+// where it is held: Ok or Annule white on black with its help once Alt+A or
+// an arrow gave it, the list's help while the list has it, each kept after
+// Escape; Alt+F and Alt+A pass it from either to the other.
+TEST_F(Loadbox, FocusIsDrawnWhereItIsHeldFromTheFirstFrame) {
+    files({"ONE.K7", "TWO.K7"});
+    enum Focus { LIST, OK, ANNULE };
+    const char* const help[] = {
+        "PgUp PgDn Home End Déplacements ENTER Sélectionner TAB Changer ESC Quitter",
+        "Termine et valide les modifications.", "Termine et annule les modifications."};
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        Focus focus;
+        int list_row; // the row of the list's current entry
+    } cases[] = {
+        {"the list at the start", {}, LIST, 10},
+        {"arrows move in the list at once", {DOWN}, LIST, 11},
+        {"Alt+A: Ok", {ALT_A}, OK, 10},
+        {"Alt+A, then Down: Annule", {ALT_A, DOWN}, ANNULE, 10},
+        {"Alt+A, then Alt+F: the list again", {ALT_A, ALT_F, DOWN}, LIST, 11},
+        {"Escape in the bar keeps its focus", {ALT_A, DOWN, ui::KEY_ESCAPE}, ANNULE, 10},
+        {"Escape in the list keeps its focus", {ui::KEY_ESCAPE, DOWN}, LIST, 11},
+        {"an entry chosen, the list keeps the focus",
+         {DOWN, ui::KEY_ENTER, extended(ui::SCAN_UP)},
+         LIST,
+         10},
+    };
+    for (const Case& c : cases) {
+        start_toolkit();
+        EXPECT_EQ(run_then_annule(c.keys), 0) << c.name;
+        EXPECT_FALSE(platform::quit_requested()) << c.name << ": ended by Alt+A, Annule";
+        ASSERT_TRUE(restore_snapshot()) << c.name;
+        EXPECT_EQ(row_utf8(25).rfind(help[c.focus], 0), 0u) << c.name << ": " << row_utf8(25);
+        for (const auto& [button, row] : {std::pair{OK, 10}, std::pair{ANNULE, 13}}) {
+            const bool focused = button == c.focus;
+            EXPECT_EQ(foreground_at(46, row), focused ? ui::WHITE : ui::BLACK)
+                << c.name << ": the button at row " << row;
+            EXPECT_EQ(background_at(46, row), focused ? ui::BLACK : ui::GREEN)
+                << c.name << ": the button at row " << row;
+        }
+        for (int row = 9; row <= 11; ++row)
+            EXPECT_EQ(background_at(25, row) == ui::toolkit.lists.SCOL, row == c.list_row)
+                << c.name << ": the list's entry at row " << row;
+    }
+}
+
 // With nothing but the player's own files, the folder above is all there is
 // to list; the box says there is nothing only where there is no folder above
 // either (the root: a folder made the root of a process of its own).
@@ -188,6 +253,36 @@ TEST_F(Loadbox, OnlyTheOwnCassettesListTheFolderAboveAndTheRootGivesTheNoFileBox
             std::_Exit(answer == 0 && box && !list_shown && !platform::quit_requested() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "answer 0 box 1 list 0 quit 0");
+}
+
+// The working folder is the player's own however it is reached: by its
+// path, through a link to it, or walked into through that link from the
+// folder above; its IN.K7 and OUT.K7 are never listed.
+TEST_F(Loadbox, OwnCassettesAreLeftOutThroughALinkToTheWorkingFolder) {
+    files({"IN.K7", "out.k7", "GAME.K7"});
+    TempDir far;
+    std::filesystem::create_directory_symlink(dir.path(), far.file("here"));
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::vector<int> keys; // in the list, before looking at it
+        std::string shown;     // the folder line
+    } cases[] = {
+        {"its own path", dir.path(), {}, dir.path()},
+        {"a link to it", far.file("here"), {}, far.file("here")},
+        {"walked into through the link", far.path(), {'h', ui::KEY_ENTER}, far.file("here")},
+    };
+    for (const Case& c : cases) {
+        start_toolkit();
+        EXPECT_EQ(run_then_annule(c.keys, c.folder), 0) << c.name;
+        EXPECT_FALSE(platform::quit_requested()) << c.name << ": ended by Alt+A, Annule";
+        ASSERT_TRUE(restore_snapshot()) << c.name;
+        EXPECT_EQ(cells_text(19, 7, 38).substr(0, c.shown.size()), c.shown) << c.name;
+        const char* rows[] = {"         ../      ", "     GAME.K7      ", "                  ",
+                              "                  "};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(cells_text(22, 9 + i, 18), rows[i]) << c.name << ", row " << 9 + i;
+    }
 }
 
 // A folder larger than a list holds: the first 5000 entries, in order, the

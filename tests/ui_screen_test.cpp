@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
 #include "support/text_screen.h"
 #include "ui/toolbox.h"
 

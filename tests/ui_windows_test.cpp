@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "support/text_screen.h"
 #include "ui/boxes.h"
 #include "ui/toolbox.h"

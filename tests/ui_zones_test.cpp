@@ -1,12 +1,13 @@
 // Zones and the scheduler on the headless screen: shortcuts and presses give
-// the focus, Tab and a press elsewhere pass it on at once, Escape ends the
-// run, the idle task runs while nothing happens; with every element kind.
+// the focus, Tab, a press elsewhere and another zone's shortcut typed in an
+// element pass it on at once, Escape ends the run, the idle task runs while
+// nothing happens; with every element kind.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "support/ui_script.h"
 #include "ui/bar.h"
 #include "ui/list.h"
@@ -35,7 +36,7 @@ struct Expected {
 void expect_outcome(const char* name, int returned, const ui::ZoneOutcome& outcome,
                     const Expected& expected) {
     EXPECT_EQ(returned, expected.returned) << name;
-    if (expected.returned == 0) return;
+    if (expected.returned == 0 && expected.outcome.type == 0) return;
     EXPECT_EQ(outcome.type, expected.outcome.type) << name;
     EXPECT_EQ(outcome.element, expected.outcome.element) << name;
     EXPECT_EQ(outcome.value, expected.outcome.value) << name;
@@ -89,13 +90,28 @@ TEST_F(Dialog, ShortcutsTabAndPressesMoveTheFocus) {
          3,
          {3, {3, 1, 1}}},
         {"the bar's own keys", {ALT_A, RIGHT, 13}, {}, 0, {2, {2, 1, 2}}},
-        {"Escape in the bar ends the run", {ALT_A, 27}, {}, 0, {0, {}}},
+        {"Escape in the bar ends the run, naming it", {ALT_A, 27}, {}, 0, {0, {2, 1, 0}}},
         {"Escape in the list is its outcome", {ALT_F, 27}, {}, 0, {3, {3, 1, 0}}},
         {"an unrelated key is dropped", {'o', 'x', 13, ALT_F, 13}, {}, 1, {3, {3, 1, 1}}},
         {"a press on a zone gives it the focus", {}, {{47, 13}}, 0, {2, {2, 1, 2}}},
         {"a press on another zone leaves the bar for it", {ALT_A}, {{25, 11}}, 3, {3, {3, 1, 1}}},
         {"a press on the bar leaves the list for it", {ALT_F}, {{50, 10}}, 0, {2, {2, 1, 1}}},
         {"a press on no zone is dropped", {}, {{5, 22}, {25, 10}}, 2, {3, {3, 1, 1}}},
+        {"Alt+F in the bar passes the focus to the list",
+         {ALT_A, ALT_F, DOWN, 13},
+         {},
+         2,
+         {3, {3, 1, 1}}},
+        {"Alt+A in the list passes it to the bar",
+         {ALT_F, ALT_A, RIGHT, 13},
+         {},
+         0,
+         {2, {2, 1, 2}}},
+        {"a zone's own shortcut in it changes nothing",
+         {ALT_F, ALT_F, DOWN, 13},
+         {},
+         2,
+         {3, {3, 1, 1}}},
     };
     for (const Case& c : cases) {
         SetUp();

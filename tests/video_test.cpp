@@ -7,7 +7,7 @@
 #include "hardware/graph.h"
 #include "hardware/mapper.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 
 namespace {

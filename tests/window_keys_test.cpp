@@ -19,9 +19,12 @@
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
+#include "platform/audio.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"
 
@@ -204,7 +207,10 @@ TEST(HostKeys, TitleTellsEachState) {
     slot_empty.slot = 3;
     TitleState slot_saved = slot_empty;
     slot_saved.slot = 0;
-    slot_saved.slot_holds_state = true;
+    slot_saved.slot_holds = SlotHolds::State;
+    TitleState slot_no_state = slot_empty;
+    slot_no_state.slot = 5;
+    slot_no_state.slot_holds = SlotHolds::NoState;
     const Case cases[] = {
         {"exact speed, normal cassette", exact_normal,
          "Kestrane - exact speed - normal cassette - IN.K7 0 %"},
@@ -225,6 +231,8 @@ TEST(HostKeys, TitleTellsEachState) {
          "Kestrane - exact speed - normal cassette - IN.K7 0 % - slot 3 empty"},
         {"a slot with a state", slot_saved,
          "Kestrane - exact speed - normal cassette - IN.K7 0 % - slot 0 holds a state"},
+        {"a slot with a file that is no state", slot_no_state,
+         "Kestrane - exact speed - normal cassette - IN.K7 0 % - slot 5 holds no state"},
     };
     for (const Case& c : cases) EXPECT_EQ(window_title(c.state), c.title) << c.name;
 }
@@ -683,6 +691,76 @@ TEST_F(Window, F4ShowsTheKeyboardAsTheKeyMapStands) {
     }
     EXPECT_NE(guide_rows[18].find("up Kp5"), std::string::npos) << guide_rows[18];
     EXPECT_NE(guide_rows[19].find("fire Kp+"), std::string::npos) << guide_rows[19];
+}
+
+// Every key of the guide with the default map on a US keyboard: the MO5's
+// caps, and under each the US key in its place (a letter's capital, as its
+// cap shows it) or, by character, the MO5 key's characters without and with
+// SHIFT; the keys that type none by their names in either mode.
+TEST_F(Window, F4ShowsEveryKeyOfTheDefaultMapAsItsCapSays) {
+    // Each keyboard row of the guide: its caps, and the row below them in
+    // each mode; the rows between stay blank.
+    struct KeyRow {
+        int row;
+        const char* caps;
+        const char* by_position;
+        const char* by_character;
+    };
+    const KeyRow rows[] = {
+        {4, "    STOP 1    2    3    4    5    6    7    8    9    0    -    +    ACC",
+         "    `    1    2    3    4    5    6    7    8    9    0    -    =    Bksp",
+         "    `    1 !  2 \"  3 #  4 $  5 %  6 &  7 '  8 (  9 )  0 _  - =  + ;  Bksp"},
+        {7, "    CNT    A    Z    E    R    T    Y    U    I    O    P    *",
+         "    Tab    Q    W    E    R    T    Y    U    I    O    P    [",
+         "    Tab    A a  Z z  E e  R r  T t  Y y  U u  I i  O o  P p  * :"},
+        {10, "            Q    S    D    F    G    H    J    K    L    M    ENT",
+         "            A    S    D    F    G    H    J    K    L    ;    Ent",
+         "            Q q  S s  D d  F f  G g  H h  J j  K k  L l  M m  Ent"},
+        {13, "  SHIFT   W    X    C    V    B    N    ,    .    @    /    BASIC",
+         "  LSh     Z    X    C    V    B    N    M    ,    .    /    RSh",
+         "  LSh     W w  X x  C c  V v  B b  N n  , <  . >  @ ^  / ?  RSh"},
+        {16, "         space       \x18    \x19    \x1B    \x1A    INS  EFF  k17  k51",
+         "         Spc         Up   Down Left Rght Kp0  Kp.  --   Ent",
+         "         Spc         Up   Down Left Rght Kp0  Kp.  --   Ent"},
+    };
+    const auto shown = [](int row) {
+        std::string text = guide_rows[static_cast<size_t>(row - 1)];
+        return text.erase(text.find_last_not_of(' ') + 1);
+    };
+    for (const bool by_character : {false, true}) {
+        const char* mode = by_character ? "by character" : "by position";
+        set_keyboard_mode(by_character ? ::KeyboardMode::Character : ::KeyboardMode::Position);
+        guide_rows.clear();
+        const uint64_t at = headless::pumps() + 3;
+        headless::queue_call(look_at_the_guide, at);
+        headless::queue_text_key(' ', at + 1);
+        host_key(host::KEY_F4);
+        ASSERT_EQ(guide_rows.size(), 25u) << mode << ": the guide waited for its key";
+        for (const KeyRow& r : rows) {
+            EXPECT_EQ(shown(r.row), r.caps) << mode << ", row " << r.row;
+            EXPECT_EQ(shown(r.row + 1), by_character ? r.by_character : r.by_position)
+                << mode << ", row " << r.row + 1;
+            EXPECT_EQ(shown(r.row + 2), "") << mode << ", row " << r.row + 2;
+        }
+    }
+}
+
+// The guide stops the machine while it shows, and gives it back as it was:
+// running, or paused with its clock still stopped.
+TEST_F(Window, F4GivesTheMachineBackRunningOrPausedAsItWas) {
+    for (const bool paused : {false, true}) {
+        if (paused) host_key(host::KEY_PAUSE);
+        ASSERT_EQ(emulation_paused(), paused);
+        guide_rows.clear();
+        const uint64_t at = headless::pumps() + 3;
+        headless::queue_call(look_at_the_guide, at);
+        headless::queue_text_key(' ', at + 1);
+        host_key(host::KEY_F4);
+        ASSERT_EQ(guide_rows.size(), 25u) << paused << ": the guide waited for its key";
+        EXPECT_EQ(emulation_paused(), paused);
+        EXPECT_EQ(headless::clock_running(), !paused) << "paused: " << paused;
+        EXPECT_TRUE(graphics_shown()) << paused << ": back to the MO5";
+    }
 }
 
 TEST_F(Window, ShiftInsertTypesTheClipboard) {

@@ -1,7 +1,7 @@
 // The host's keys in the real program's window under Xvfb: the title while
 // it runs and while paused, F12's PNG against the frozen window (its notice
 // of the pause aside), SIGTERM while paused ending it cleanly; the save
-// slot's keys and Home's rewind.
+// slot's keys and Home's rewind; quick taps of the function keys.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -84,6 +84,26 @@ TEST(HostKeysWindow, PauseTitleAndScreenshotInTheRealProgram) {
 }
 
 } // namespace
+
+// The function keys tapped as quickly as xdotool can in the real program's
+// window: each tap counts, whenever it falls between two frames (F1 and F2
+// change the title's speed, Escape opens the control menu).
+TEST(HostKeysWindow, QuickTapsOfTheFunctionKeysEachCount) {
+    if (!have_window_tools()) GTEST_SKIP() << WINDOW_TOOLS_MISSING;
+    ProgramWindow window(KESTRANE_BINARY, DEMO_ROM);
+    ASSERT_TRUE(window.run("quick_keys_session.sh", 120));
+    EXPECT_EQ(window.text("status"), "0\n");
+    for (int n = 1; n <= 5; ++n) {
+        const std::string full = window.text("title-full-" + std::to_string(n));
+        const std::string exact = window.text("title-exact-" + std::to_string(n));
+        EXPECT_EQ(full.rfind("Kestrane - full speed - ", 0), 0u) << "F1 tap " << n << ": " << full;
+        EXPECT_EQ(exact.rfind("Kestrane - exact speed - ", 0), 0u)
+            << "F2 tap " << n << ": " << exact;
+    }
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(window.dir().exists("resumed-" + std::to_string(n) + ".png"))
+            << "Escape tap " << n << ": the menu, then back";
+}
 
 // The slot keys and Home in the real program's window: the title names the
 // slot chosen and the state saved there, and while Home is held it says so

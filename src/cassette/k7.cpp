@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cpu/cpu.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -264,16 +266,9 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
     const K7CopyStatus status =
         chosen ? CopyK7(chosen, IN_K7, std::move(progress)) : K7CopyStatus::Copied;
     if (chosen && status == K7CopyStatus::Copied) {
-        const char* slash = std::strrchr(chosen, '/');
-        cassette_host.inserted_name = slash ? slash + 1 : chosen;
-        // A relative name counts from the working folder.
-        std::string folder = slash ? std::string(chosen, static_cast<size_t>(slash - chosen)) : "";
-        if (slash == chosen) folder = "/";
-        if (folder.empty() || folder[0] != '/') {
-            const std::string here = platform::current_folder();
-            folder = folder.empty() ? here : here + "/" + folder;
-        }
-        cassette_host.inserted_folder = folder;
+        cassette_host.inserted_name = base_name(chosen);
+        cassette_host.inserted_folder = folder_of(chosen);
+        ++cassette_host.tapes_inserted;
     }
     int error = 0;
     K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);

@@ -33,6 +33,8 @@ struct CassetteHost {
     // frame loop tells a load by them.
     uint64_t trap_reads = 0;
     uint64_t trap_reads_rehearsed = 0; // the count when the rehearsal began
+    // Tapes put in the player since the start: which one is in it now.
+    uint64_t tapes_inserted = 0;
 };
 inline CassetteHost cassette_host;
 

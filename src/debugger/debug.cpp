@@ -15,7 +15,9 @@
 #include "debugger/symbols.h"
 #include "debugger/trace.h"
 #include "hardware/graph.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/lifecycle.h"
+#include "platform/text_input.h"
 
 namespace {
 

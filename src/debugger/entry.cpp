@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "debugger/symbols.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/text_input.h"
 
 int console_key() {
     const int key = platform::read_key();

@@ -8,7 +8,9 @@
 #include "cpu/cpu.h"
 #include "debugger/debugger_host.h"
 #include "debugger/entry.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/lifecycle.h"
+#include "platform/video.h"
 
 namespace {
 

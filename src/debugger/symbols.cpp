@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "debugger/debugger_host.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // microsecond an instruction. A failed write stops the trace, said once.
 #include "debugger/trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,7 @@
 #include "cpu/cpu.h"
 #include "debugger/debugger_host.h"
 #include "debugger/desass.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -57,7 +58,18 @@ struct Writer {
     }
 };
 
-void fail(int error) {
+// written: the bytes the file held before the lines waiting were written.
+void fail(int error, int64_t written) {
+    // The lines waiting that the file does not hold whole are not counted:
+    // those past its end, and the one it ends in.
+    const int64_t size = platform::file_size(trace.file);
+    const size_t held = written >= 0 && size >= written
+                            ? std::min(static_cast<size_t>(size - written), trace.out.size())
+                            : 0;
+    const uint64_t lost = static_cast<uint64_t>(
+        std::count(trace.out.begin() + static_cast<long>(held), trace.out.end(), '\n'));
+    // The header's line counts among the lost only when every line is lost.
+    trace.lines = lost > trace.lines ? 0 : trace.lines - lost;
     trace.error = std::string("cannot write ") + trace.path + ": " + std::strerror(error);
     std::fflush(stdout);
     std::fprintf(stderr, "Kestrane: the trace stops: %s\n", trace.error.c_str());
@@ -68,10 +80,11 @@ void fail(int error) {
 
 void flush_out() {
     if (!trace.file || trace.out.empty()) return;
+    const int64_t written = platform::file_size(trace.file);
     errno = 0;
     if (std::fwrite(trace.out.data(), 1, trace.out.size(), trace.file) != trace.out.size() ||
         std::fflush(trace.file) != 0) {
-        fail(errno ? errno : EIO);
+        fail(errno ? errno : EIO, written);
         return;
     }
     trace.out.clear();
@@ -105,13 +118,17 @@ void registers(Writer& w) {
 } // namespace
 
 bool start_trace(const std::string& path, std::string& error) {
-    stop_trace();
+    // The new file opened first: a trace refused leaves the one under way.
     int reason = 0;
     FILE* file = platform::open_regular_file(path.c_str(), platform::FileAccess::Replace, reason);
     if (!file) {
         error = std::string("cannot write ") + path + ": " + platform::file_error_text(reason);
         return false;
     }
+    // Started again on its own file, which is emptied now: what the old
+    // trace has not written would land past the new one's end.
+    if (trace.file && platform::same_open_file(trace.file, file)) trace.out.clear();
+    stop_trace();
     trace.file = file;
     trace.path = path;
     trace.lines = 0;

@@ -9,13 +9,15 @@
 
 // Creates (or empties) the file and starts the trace with a header line;
 // false, with the reason in error, when it cannot be written (a folder, a
-// FIFO or a device is refused). A trace already on is stopped first.
+// FIFO or a device is refused), a trace already on then going on. Once the
+// new file is open, a trace already on is stopped.
 bool start_trace(const std::string& path, std::string& error);
 // Writes what is left and closes the file; nothing when no trace is on.
 void stop_trace();
 bool tracing();
-// Lines written since the trace began, and its file; the reason the last
-// trace stopped by itself (a write failed), empty otherwise.
+// Lines written since the trace began (once a write failed, the whole lines
+// the file holds), and its file; the reason the last trace stopped by itself
+// or could not write its end, empty otherwise.
 uint64_t trace_lines();
 const std::string& trace_path();
 const std::string& trace_error();

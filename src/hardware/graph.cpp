@@ -6,7 +6,7 @@
 
 #include "hardware/hardware_host.h"
 #include "hardware/mapper.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // What the hardware layer keeps beside the machine record: the page table
 // (a cache derived from the record), whether the picture is on the host's
 // screen, the speaker's level between two sound events, the sound switch,
-// how the machine wired its chips and its keys, and whether the joystick cells
-// show a pad's contact. None of it is saved with a state.
+// how the machine wired its chips and its keys, whether the joystick cells
+// show a pad's contact, and the keys pressed since the function keys' last
+// look. None of it is saved with a state.
 #pragma once
 
 #include <array>
@@ -54,6 +55,8 @@ struct HardwareHost {
     BusObserver observer = nullptr;
     // The joystick cells last computed show a contact a pad held.
     bool pad_contacts_shown = false;
+    // The keys pressed since the frame last looked at its function keys.
+    std::array<bool, 256> pressed_since_look{};
 };
 
 inline HardwareHost hardware_host;
@@ -70,4 +73,5 @@ inline void reset_hardware_host() {
     h.keys = KeyWiring{};
     h.observer = nullptr;
     h.pad_contacts_shown = false;
+    h.pressed_since_look.fill(false);
 }

@@ -7,7 +7,8 @@
 
 #include "hardware/hardware_host.h"
 #include "hardware/pia.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -200,6 +201,7 @@ void release_keys() {
     const bool any_held =
         std::any_of(KEYstate.begin(), KEYstate.end(), [](uint16_t k) { return k != 0; });
     KEYstate.fill(0);
+    hardware_host.pressed_since_look.fill(false);
     if (any_held || hardware_host.pad_contacts_shown || platform::pad_state(1).any() ||
         platform::pad_state(2).any())
         refresh_answers();
@@ -224,8 +226,15 @@ void KEYB_Restore() {
 
 void scankey(uint8_t code, bool pressed) {
     KEYstate[code] = pressed ? 0xFFFF : 0;
+    if (pressed) hardware_host.pressed_since_look[code] = true;
     refresh_answers();
 }
+
+bool key_down_or_tapped(uint8_t code) {
+    return KEYstate[code] != 0 || hardware_host.pressed_since_look[code];
+}
+
+void end_key_look() { hardware_host.pressed_since_look.fill(false); }
 
 void reset_keyboard() {
     MO5.keyb = KeyboardState{};

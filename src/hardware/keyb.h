@@ -41,13 +41,20 @@ void KEYB_Scanmode();
 // The host's keys back to the text screen; KEYstate stays as it is, and so
 // do the joystick cells whatever the pads do.
 void KEYB_Restore();
-// Every key up: the answers computed again when that changes them (a key
-// was held, or a pad's contact was shown or is held now); the machine's
-// receiver, when it wired one, forgets its keys too.
+// Every key up, none counted as tapped either: the answers computed again
+// when that changes them (a key was held, or a pad's contact was shown or is
+// held now); the machine's receiver, when it wired one, forgets its keys too.
 void release_keys();
 // One press or release: the key table, then the keyboard answer and the
 // joystick contacts computed again at once.
 void scankey(uint8_t code, bool pressed);
+// Whether a key acts as pressed for the frame's look at its function keys:
+// held now, or pressed since the last look, so that a tap let go before the
+// frame ended counts too.
+bool key_down_or_tapped(uint8_t code);
+// The look is over: from now on only the keys held, and the presses to
+// come, count.
+void end_key_look();
 
 // Every key up and the default map, as at program start.
 void reset_keyboard();

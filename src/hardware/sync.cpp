@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "hardware/hardware_host.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
 
 namespace {
 

@@ -17,7 +17,10 @@
 #include "machine/typein.h"
 #include "machine/user_state.h"
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "util/key_value.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -366,10 +369,10 @@ bool flag_value(const std::string& value, bool& on) {
 } // namespace
 
 void apply_settings(const std::string& text, const std::string& file, Options& options) {
-    const SettingsText settings = parse_settings(text);
+    const KeyValueText settings = parse_key_values(text);
     std::vector<BadLine> bad = settings.bad;
     const std::string folder = folder_of(file);
-    for (const SettingLine& line : settings.lines) {
+    for (const KeyValueLine& line : settings.lines) {
         const OptionEntry* entry = setting(line.key);
         std::string error;
         if (!entry) {
@@ -446,7 +449,7 @@ std::optional<int> parse_command_line(int argc, char* const argv[], Options& opt
             say_error("cannot read the settings file '" + file +
                       "': " + settings_error_text(failure));
             return usage_error();
-        } else if (!nothing_at(file)) {
+        } else if (!platform::nothing_at(file.c_str())) {
             say_error("cannot read the settings file '" + file +
                       "': " + settings_error_text(failure) + "; going on without it");
         }

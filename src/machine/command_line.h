@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 inline constexpr int EXIT_USAGE = 2; // a bad command line: nothing was touched
 

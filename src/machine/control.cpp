@@ -17,10 +17,12 @@
 #include "debugger/trace.h"
 #include "hardware/keyb.h"
 #include "machine/host_keys.h"
-#include "machine/json.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/typein.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "util/json.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ constexpr int64_t MEMORY_LIMIT = 65536;
 constexpr size_t TYPING_LIMIT = 1 << 20;
 // A file name the socket writes: a name in the working folder.
 constexpr size_t NAME_LIMIT = 255;
+// PC key codes of the Shifts, which make the host's chords with its keys.
+constexpr uint8_t KEY_LEFT_SHIFT = 0x2A, KEY_RIGHT_SHIFT = 0x36;
 
 const char* const BUSY =
     "{\"ok\":false,\"error\":\"another client is connected: one at a time\"}\n";
@@ -53,11 +57,16 @@ class Answer {
         }
         out += ']';
     }
-    std::string finish(const std::string& id) const {
-        return "{\"ok\":true" + members_ + (id.empty() ? "" : ",\"id\":" + id) + "}\n";
+    std::string finish(const std::string& id) const { return "{\"ok\":true" + rest(id); }
+    // The refusal, with what it tells beside its reason.
+    std::string refuse(const std::string& why, const std::string& id) const {
+        return "{\"ok\":false,\"error\":" + json_quote(why) + rest(id);
     }
 
   private:
+    std::string rest(const std::string& id) const {
+        return members_ + (id.empty() ? "" : ",\"id\":" + id) + "}\n";
+    }
     std::string& member(const char* name) {
         members_ += ',';
         members_ += json_quote(name);
@@ -68,8 +77,7 @@ class Answer {
 };
 
 std::string error_answer(const std::string& why, const std::string& id) {
-    return "{\"ok\":false,\"error\":" + json_quote(why) + (id.empty() ? "" : ",\"id\":" + id) +
-           "}\n";
+    return Answer().refuse(why, id);
 }
 
 enum class Outcome { Answered, Refused, Waits };
@@ -129,11 +137,18 @@ class Request {
         value = static_cast<uint16_t>(n);
         return true;
     }
+    // A file the socket reads: a path, which the system would cut at a NUL.
+    bool path(const char* name, std::string& value) {
+        if (!string(name, value)) return false;
+        if (value.empty() || value.find('\0') != std::string::npos)
+            return fail(std::string(name) + ": a file name without NUL is needed");
+        return true;
+    }
     // A file the socket writes: a plain name, in the working folder.
     bool file_name(const char* name, std::string& value) {
-        if (!string(name, value)) return false;
-        if (value.empty() || value.size() > NAME_LIMIT || value == "." || value == ".." ||
-            value.find('/') != std::string::npos || value.find('\0') != std::string::npos)
+        if (!path(name, value)) return false;
+        if (value.size() > NAME_LIMIT || value == "." || value == ".." ||
+            value.find('/') != std::string::npos)
             return fail(std::string(name) +
                         ": a file name of the working folder (no '/') is needed");
         return true;
@@ -189,7 +204,7 @@ class Request {
 
 Outcome insert(Request& r, Answer& a) {
     std::string path;
-    if (!r.string("file", path) || !r.done()) return Outcome::Refused;
+    if (!r.path("file", path) || !r.done()) return Outcome::Refused;
     // Checked first: a tape that cannot be read leaves the player as it is.
     int error = 0;
     FILE* f = platform::open_regular_file(path.c_str(), platform::FileAccess::Read, error);
@@ -219,11 +234,15 @@ Outcome type(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
-// The keys a client may hold: those that play an MO5 key or a joystick
-// contact, but for the emulator's own (Escape and F1 to F8 keep their
-// actions whatever the map says).
+// The emulator's own keys, whatever the map says: Escape and F1 to F8 keep
+// their actions, and the host takes its keys before the MO5 sees them.
+bool emulators_own(uint8_t code, bool shift) {
+    return code == KEY_ESC || (code >= KEY_F1 && code <= KEY_F8) ||
+           platform::host_takes_key(code, shift);
+}
+
+// The keys a client may hold: those that play an MO5 key or a joystick contact.
 bool plays_the_mo5(uint8_t code) {
-    if (code == KEY_ESC || (code >= KEY_F1 && code <= KEY_F8)) return false;
     for (int entry = 0; entry < 0x80; entry += 2)
         if (ftable[entry] == code) return true;
     for (uint8_t k : joy1)
@@ -236,9 +255,17 @@ bool plays_the_mo5(uint8_t code) {
 Outcome keys(Request& r, bool press) {
     std::vector<int64_t> codes;
     if (!r.integers("keys", 1, 255, 256, codes) || !r.done()) return Outcome::Refused;
-    for (int64_t code : codes)
-        if (!plays_the_mo5(static_cast<uint8_t>(code)))
-            return r.refused("the PC key " + std::to_string(code) + " plays no MO5 key");
+    // A Shift the client holds, or presses with the key, makes the host's chords.
+    bool shift = host.held[KEY_LEFT_SHIFT] || host.held[KEY_RIGHT_SHIFT];
+    for (int64_t code : codes) shift = shift || code == KEY_LEFT_SHIFT || code == KEY_RIGHT_SHIFT;
+    for (int64_t code : codes) {
+        const std::string key = "the PC key " + std::to_string(code);
+        // A key the client holds, it may always let go.
+        const bool letting_go = !press && host.held[static_cast<size_t>(code)];
+        if (!plays_the_mo5(static_cast<uint8_t>(code))) return r.refused(key + " plays no MO5 key");
+        if (!letting_go && emulators_own(static_cast<uint8_t>(code), shift))
+            return r.refused(key + " is the emulator's own");
+    }
     for (int64_t code : codes) {
         scankey(static_cast<uint8_t>(code), press);
         host.held[static_cast<size_t>(code)] = press;
@@ -383,9 +410,11 @@ Outcome speed(Request& r, Answer&) {
 Outcome trace(Request& r, Answer& a) {
     if (!r.has("file")) {
         if (!r.done()) return Outcome::Refused;
-        a.add("lines", static_cast<int64_t>(trace_lines()));
+        // The last write may fail here: the answer tells, with the whole
+        // lines the file holds.
         stop_trace();
-        return Outcome::Answered;
+        a.add("lines", static_cast<int64_t>(trace_lines()));
+        return trace_error().empty() ? Outcome::Answered : r.refused(trace_error());
     }
     std::string name, error;
     if (!r.file_name("file", name) || !r.done()) return Outcome::Refused;
@@ -449,7 +478,7 @@ void handle(const std::string& line) {
         Answer answer;
         switch (c.handle(request, answer)) {
         case Outcome::Answered: send(answer.finish(id)); break;
-        case Outcome::Refused: send(error_answer(request.error(), id)); break;
+        case Outcome::Refused: send(answer.refuse(request.error(), id)); break;
         case Outcome::Waits: host.run.id = id; break;
         }
         return;
@@ -469,6 +498,7 @@ void drop_client() {
     host.input.clear();
     host.output.clear();
     host.skipping = false;
+    host.finished = false;
     // Its keys let go, its run left where it stands.
     for (int code = 1; code < 256; ++code)
         if (host.held[code]) scankey(static_cast<uint8_t>(code), false);
@@ -476,27 +506,42 @@ void drop_client() {
     if (host.run.under_way) end_run(false);
 }
 
-// Cuts the whole lines of the input and answers each, up to a run.
+bool output_full() { return host.output.size() > CONTROL_OUTPUT_LIMIT; }
+
+void refuse_long_line() {
+    send(
+        error_answer("a request longer than " + std::to_string(CONTROL_LINE_LIMIT) + " bytes", ""));
+}
+
+// Cuts the whole lines of the input and answers each, up to a run, and
+// while the answers the client has not taken are within their bound.
 void answer_lines() {
-    while (!host.run.under_way && !host.quit) {
+    while (!host.run.under_way && !host.quit && !output_full()) {
         const size_t end = host.input.find('\n');
-        if (end == std::string::npos) break;
+        if (end == std::string::npos) {
+            // A line past the limit is refused once; the rest of it is dropped as it comes.
+            if (host.skipping) {
+                host.input.clear();
+            } else if (host.input.size() > CONTROL_LINE_LIMIT) {
+                refuse_long_line();
+                host.skipping = true;
+                host.input.clear();
+            }
+            break;
+        }
         std::string line = host.input.substr(0, end);
         host.input.erase(0, end + 1);
         if (host.skipping) {
             host.skipping = false;
             continue;
         }
+        if (line.size() > CONTROL_LINE_LIMIT) {
+            refuse_long_line();
+            continue;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         handle(line);
-    }
-    if (host.input.size() > CONTROL_LINE_LIMIT && host.input.find('\n') == std::string::npos) {
-        if (!host.skipping)
-            send(error_answer(
-                "a request longer than " + std::to_string(CONTROL_LINE_LIMIT) + " bytes", ""));
-        host.skipping = true;
-        host.input.clear();
     }
 }
 
@@ -509,7 +554,44 @@ bool flush_output() {
         if (sent == 0) break;
         host.output.erase(0, static_cast<size_t>(sent));
     }
-    return host.output.size() <= CONTROL_OUTPUT_LIMIT;
+    return true;
+}
+
+// Every request the client sent is answered, and every answer sent.
+bool all_answered() {
+    return !host.run.under_way && host.output.empty() && host.input.find('\n') == std::string::npos;
+}
+
+// Reads what the client sent and answers it. Requests behind a run wait for
+// it, and all wait while the client leaves its answers unread past their
+// bound: the socket keeps the rest. A client that has sent all it will send
+// is let go once answered, one that has gone once what it sent is read.
+void serve_client() {
+    char buffer[16384];
+    bool open = flush_output();
+    for (size_t read_now = 0; open && !host.finished && read_now < READ_PER_POLL;) {
+        if ((host.run.under_way && host.input.size() > CONTROL_LINE_LIMIT) || output_full()) break;
+        const long got = platform::read_local(host.client, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got == platform::LOCAL_END) {
+            host.finished = true;
+            break;
+        }
+        if (got < 0) {
+            open = false;
+            break;
+        }
+        host.input.append(buffer, static_cast<size_t>(got));
+        read_now += static_cast<size_t>(got);
+        answer_lines();
+        open = flush_output();
+    }
+    if (open) {
+        answer_lines();
+        open = flush_output();
+    }
+    if (!open || platform::local_hung_up(host.client) || (host.finished && all_answered()))
+        drop_client();
 }
 
 } // namespace
@@ -531,31 +613,18 @@ void close_control() {
 
 void serve_control() {
     if (host.listener.descriptor < 0) return;
+    // The client first, so that one that has gone frees its place for the next.
+    if (host.client >= 0) serve_client();
     for (int incoming; (incoming = platform::accept_local(host.listener)) >= 0;) {
+        if (host.client >= 0 && platform::local_hung_up(host.client)) serve_client();
         if (host.client < 0) {
             host.client = incoming;
+            serve_client();
             continue;
         }
         platform::write_local(incoming, BUSY, std::strlen(BUSY));
         platform::close_local(incoming);
     }
-    if (host.client < 0) return;
-    char buffer[16384];
-    for (size_t read_now = 0; read_now < READ_PER_POLL;) {
-        // Requests after a run wait for it; the socket keeps the rest.
-        if (host.run.under_way && host.input.size() > CONTROL_LINE_LIMIT) break;
-        const long got = platform::read_local(host.client, buffer, sizeof buffer);
-        if (got < 0) {
-            drop_client();
-            return;
-        }
-        if (got == 0) break;
-        host.input.append(buffer, static_cast<size_t>(got));
-        read_now += static_cast<size_t>(got);
-        answer_lines();
-    }
-    answer_lines();
-    if (!flush_output()) drop_client();
 }
 
 void control_frame_ended() {

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/local_socket.h"
 
 // A line longer than this is refused (its answer an error) and skipped.
 inline constexpr size_t CONTROL_LINE_LIMIT = 64 * 1024;
-// Answers a client leaves unread past this close it.
+// While the answers a client leaves unread are past this, its requests wait.
 inline constexpr size_t CONTROL_OUTPUT_LIMIT = 16 << 20;
 // A run asks for this many frames at most (a day and a half at 50 a second).
 inline constexpr int64_t CONTROL_FRAME_LIMIT = 10'000'000;
@@ -28,6 +28,7 @@ struct ControlHost {
     int client = -1;
     std::string input, output;
     bool skipping = false; // the rest of a line too long is dropped
+    bool finished = false; // the client has sent all it will send
     std::array<bool, 256> held{};
     struct Run {
         bool under_way = false;
@@ -48,7 +49,8 @@ void close_control();
 
 // Takes a client that connects, reads what it sent and answers every whole
 // request, up to a run, which is answered once its frames are run; a second
-// client is told it must wait and let go. Never waits.
+// client is told it must wait and let go, unless the first has gone. A
+// client that has sent all it will send is answered, then let go. Never waits.
 void serve_control();
 // The frame loop's news for a run under way: a frame has ended; the debugger
 // stopped the machine (the run is answered with the stop, the machine

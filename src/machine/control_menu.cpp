@@ -8,7 +8,8 @@
 
 #include "machine/user_state.h"
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/lifecycle.h"
 #include "ui/bar.h"
 #include "ui/cp437.h"
 #include "ui/dialogs.h"
@@ -114,7 +115,11 @@ void open_cover_window() {
 
 MenuExit Start_Interface() {
     for (;;) {
-        ui::Aide(ui::cp437("Emulateur THOMSON MO5 │"), ui::BLACK);
+        // The bar opens on the option chosen last (the first, when that is
+        // none of its), drawn focused with its help under it.
+        const int current = ui::bar_current_option();
+        const int focused = current >= INSERT && current <= QUIT ? current : INSERT;
+        ui::Aide(ui::cp437(OPTIONS[focused - 1].help), ui::BLACK);
         const int r = ui::Active_Bar(bout);
         // The dialog an option opens has the option's help under it, whichever
         // option the pointer or the arrows showed last.
@@ -140,6 +145,9 @@ MenuExit Start_Interface() {
             quit_screen();
             return MenuExit::Quit;
         }
+        // Every bar shares the current option: the dialogs' own buttons
+        // (the selector's Annule, a box's OK) must not move the menu's.
+        if (r >= INSERT && r <= QUIT) ui::set_bar_current_option(r);
     }
 }
 

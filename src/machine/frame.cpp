@@ -24,7 +24,8 @@
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
+#include "platform/lifecycle.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
 
@@ -237,10 +238,13 @@ void enter_emulation() {
     leaving = false;
 }
 
-void clavier() {
+namespace {
+
+// The function keys held, or tapped since the last frame.
+void function_keys() {
     if (escape_taken_by_typing()) {
         // Escape stopped the typing; held on, it does nothing more.
-    } else if (KEYstate[KEY_ESC]) {
+    } else if (key_down_or_tapped(KEY_ESC)) {
         suspend_emulation();
         // Closing the cover window brings the control menu screen back.
         ui::Remove_Window();
@@ -251,24 +255,31 @@ void clavier() {
         open_cover_window();
         ui::Aide(ui::cp437("µDémarrageµ de l'émulation..."), ui::BLACK);
         resume_emulation();
-    } else if (KEYstate[KEY_F1]) {
+    } else if (key_down_or_tapped(KEY_F1)) {
         exact = 0;
-    } else if (KEYstate[KEY_F2]) {
+    } else if (key_down_or_tapped(KEY_F2)) {
         exact = -1;
-    } else if (KEYstate[KEY_F3]) {
+    } else if (key_down_or_tapped(KEY_F3)) {
         // During a go, F3 is a stop like the others.
         if (going()) stop_by_key();
         show_stop();
     }
-    if (KEYstate[KEY_F5]) set_normal_k7();
-    if (KEYstate[KEY_F6] && strictK7 != 1) {
+    if (key_down_or_tapped(KEY_F5)) set_normal_k7();
+    if (key_down_or_tapped(KEY_F6) && strictK7 != 1) {
         set_protected_k7();
         return;
     }
-    if (KEYstate[KEY_F7])
+    if (key_down_or_tapped(KEY_F7))
         warm_reset();
-    else if (KEYstate[KEY_F8])
+    else if (key_down_or_tapped(KEY_F8))
         cold_reset();
+}
+
+} // namespace
+
+void clavier() {
+    function_keys();
+    end_key_look();
 }
 
 bool run_frame() {

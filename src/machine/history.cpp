@@ -94,7 +94,9 @@ void apply_differences(uint8_t* state, size_t n, const std::vector<uint8_t>& run
 StateHistory::StateHistory(size_t state_size, uint64_t max_span, size_t max_bytes)
     : state_size_(state_size), max_span_(max_span), max_bytes_(max_bytes) {}
 
-void StateHistory::keep(const uint8_t* now, uint32_t span) {
+void StateHistory::keep(const uint8_t* now, uint32_t span, uint64_t mark) {
+    const uint64_t older_mark = newest_mark_;
+    newest_mark_ = mark;
     if (newest_.empty()) {
         newest_.assign(now, now + state_size_);
         return;
@@ -110,7 +112,7 @@ void StateHistory::keep(const uint8_t* now, uint32_t span) {
     last_size_ = runs.size();
     if (runs.capacity() > 2 * runs.size() + 4096) runs.shrink_to_fit();
     older_bytes_ += runs.capacity() + ENTRY_OVERHEAD;
-    older_.push_back(Older{std::move(runs), span});
+    older_.push_back(Older{std::move(runs), span, older_mark});
     span_ += span;
     while (!older_.empty() && (span_ > max_span_ || bytes() > max_bytes_)) drop_oldest();
 }
@@ -120,6 +122,7 @@ uint32_t StateHistory::step_back() {
     Older& last = older_.back();
     apply_differences(newest_.data(), state_size_, last.runs);
     const uint32_t span = last.span;
+    newest_mark_ = last.mark;
     older_bytes_ -= last.runs.capacity() + ENTRY_OVERHEAD;
     span_ -= span;
     older_.pop_back();
@@ -131,6 +134,7 @@ size_t StateHistory::bytes() const { return newest_.capacity() + spare_.capacity
 
 void StateHistory::clear() {
     newest_ = {};
+    newest_mark_ = 0;
     older_.clear();
     span_ = 0;
     older_bytes_ = 0;

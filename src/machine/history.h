@@ -4,7 +4,8 @@
 // dropped by forgetting them. States are plain bytes of a fixed size (the
 // machine record's), compared and copied as such; each older state also
 // keeps its span, the time from it to the state after it (in the caller's
-// units, the frames of the machine).
+// units, the frames of the machine), and each state a mark of the caller's
+// (the rewind's: which tape was in the player).
 #pragma once
 
 #include <cstddef>
@@ -19,15 +20,17 @@ class StateHistory {
     // the oldest go first.
     StateHistory(size_t state_size, uint64_t max_span, size_t max_bytes);
 
-    // Takes `now` as the newest state, `span` after the one it replaces,
-    // which is kept as its differences to it.
-    void keep(const uint8_t* now, uint32_t span);
+    // Takes `now` as the newest state, with its mark, `span` after the one it
+    // replaces, which is kept as its differences to it.
+    void keep(const uint8_t* now, uint32_t span, uint64_t mark = 0);
     // The newest state is dropped and the one before it becomes the newest.
     // Returns the span gone back, 0 (nothing changed) when none is older.
     uint32_t step_back();
 
     // The newest state's bytes; null while nothing is kept.
     const uint8_t* newest() const { return newest_.empty() ? nullptr : newest_.data(); }
+    // The mark the newest state was kept with.
+    uint64_t newest_mark() const { return newest_mark_; }
     // The span the next step back goes back; 0 when none is older.
     uint32_t next_span() const { return older_.empty() ? 0 : older_.back().span; }
     // The time from the oldest kept state to the newest.
@@ -45,6 +48,7 @@ class StateHistory {
         // 7-bit groups: newest_ made into the state before it.
         std::vector<uint8_t> runs;
         uint32_t span;
+        uint64_t mark;
     };
     void drop_oldest();
 
@@ -52,6 +56,7 @@ class StateHistory {
     uint64_t max_span_;
     size_t max_bytes_;
     std::vector<uint8_t> newest_;
+    uint64_t newest_mark_ = 0;
     std::deque<Older> older_;
     uint64_t span_ = 0;
     size_t older_bytes_ = 0;

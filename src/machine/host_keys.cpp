@@ -20,7 +20,12 @@
 #include "machine/session.h"
 #include "machine/typein.h"
 #include "machine/user_state.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "ui/cp437.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -40,12 +45,15 @@ void flash(const std::string& text) {
     keys.flash_until = Clock::now() + NOTICE_TIME;
 }
 
-// A notice goes in the title and over the picture alike.
+} // namespace
+
 void notice(const std::string& text) {
     keys.notice = text;
     keys.notice_until = Clock::now() + NOTICE_TIME;
     flash(text);
 }
+
+namespace {
 
 ShownModes modes_now() {
     ShownModes modes;
@@ -104,11 +112,6 @@ int percent_read() {
     if (at < 0) return -1;
     const long long percent = static_cast<long long>(at) * 100 / size;
     return static_cast<int>(percent > 100 ? 100 : percent);
-}
-
-std::string base_name(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool is_k7_name(const std::string& name) {
@@ -190,9 +193,11 @@ std::string window_title(const TitleState& state) {
         if (state.pads[j] != platform::PAD_NONE)
             title +=
                 " - joystick " + std::to_string(j + 1) + ": pad " + std::to_string(state.pads[j]);
-    if (state.slot >= 0)
-        title += " - slot " + std::to_string(state.slot) +
-                 (state.slot_holds_state ? " holds a state" : " empty");
+    if (state.slot >= 0) {
+        static constexpr const char* HOLDS[] = {" empty", " holds a state", " holds no state"};
+        title +=
+            " - slot " + std::to_string(state.slot) + HOLDS[static_cast<int>(state.slot_holds)];
+    }
     if (state.by_character) title += " - keyboard by character";
     if (state.typing) title += " - typing (Escape stops)";
     if (!state.notice.empty()) title += " - " + state.notice;
@@ -214,7 +219,7 @@ TitleState title_state() {
     state.pads = {platform::joystick_pad(1), platform::joystick_pad(2)};
     if (keys.slot_shown) {
         state.slot = keys.slot;
-        state.slot_holds_state = slot_holds_state(keys.slot);
+        state.slot_holds = what_slot_holds(keys.slot);
     }
     if (!keys.notice.empty() && Clock::now() < keys.notice_until) state.notice = keys.notice;
     return state;
@@ -314,17 +319,21 @@ void choose_slot(int step) {
     keys.slot = ((keys.slot + step) % STATE_SLOTS + STATE_SLOTS) % STATE_SLOTS;
     keys.slot_shown = true;
     const std::string file = state_slot_file(keys.slot);
+    static constexpr const char* HOLDS[] = {"is empty", "holds a state", "holds no state"};
     notice("slot " + std::to_string(keys.slot) + " (" + file + ") " +
-           (slot_holds_state(keys.slot) ? "holds a state" : "is empty"));
+           HOLDS[static_cast<int>(what_slot_holds(keys.slot))]);
     refresh_title(true);
 }
 
 int current_slot() { return keys.slot; }
 
-bool slot_holds_state(int slot) {
-    int error = 0;
-    return platform::path_kind(state_slot_file(slot).c_str(), true, error) ==
-           platform::PathKind::Regular;
+SlotHolds what_slot_holds(int slot) {
+    switch (look_at_state(state_slot_file(slot).c_str())) {
+    case StateStatus::Done:
+    case StateStatus::OtherTape: return SlotHolds::State;
+    case StateStatus::Missing: return SlotHolds::Nothing;
+    default: return SlotHolds::NoState;
+    }
 }
 
 void set_paused(bool paused) {
@@ -359,7 +368,7 @@ void take_host_requests() {
             break;
         case platform::HostAction::Paste: paste(request.text); break;
         case platform::HostAction::Drop: drop_file(request.text); break;
-        case platform::HostAction::Guide: show_keyboard_guide(); break;
+        case platform::HostAction::Guide: show_keyboard_guide(keys.paused); break;
         case platform::HostAction::KeyboardMode:
             switch_keyboard_mode();
             refresh_title(true);

@@ -6,7 +6,11 @@
 #include <array>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/system.h"
+
+// What F10 would find in a save slot: no file, a state it loads, or a file
+// it refuses.
+enum class SlotHolds { Nothing, State, NoState };
 
 // What the title tells.
 struct TitleState {
@@ -21,7 +25,7 @@ struct TitleState {
     std::string tape;          // the tape's name; empty when the player is empty
     int percent_read = -1;     // how far the tape has been read; -1 for an empty tape
     int slot = -1;             // the save slot, once one was chosen or used; -1: not told
-    bool slot_holds_state = false;
+    SlotHolds slot_holds = SlotHolds::Nothing;
     std::string notice;        // a passing message (a screenshot's name, a refused drop)
     std::array<int, 2> pads{}; // the pad playing joystick 1 and 2; PAD_NONE for the keypad alone
 };
@@ -29,6 +33,9 @@ struct TitleState {
 std::string window_title(const TitleState& state);
 // The state of the running machine, notice included.
 TitleState title_state();
+// A passing message, in the title and over the picture alike for a few
+// seconds, the newest taking the place.
+void notice(const std::string& text);
 // Gives the host the title of the state now: at once when `now`, otherwise
 // at most a few times a second and only when it changed. The same notices,
 // and the modes as they change, go over the picture for a few seconds, with
@@ -57,11 +64,11 @@ bool drop_file(const std::string& path);
 void state_file(bool saving);
 // Page Up (+1) or Page Down (-1): the next or the previous of the ten save
 // slots, 9 and 0 next to each other; a notice names the slot and its file
-// and tells whether it holds a state.
+// and tells what it holds.
 void choose_slot(int step);
 int current_slot();
-// Whether the slot's file holds something to load (a regular file stands there).
-bool slot_holds_state(int slot);
+// What F10 would find in the slot's file now.
+SlotHolds what_slot_holds(int slot);
 
 // Pause: the clock and the sound stopped (or started again); the machine
 // does not run while paused and the picture stays.

@@ -8,11 +8,12 @@
 
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
-#include "machine/host_keys.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/text_input.h"
+#include "platform/video.h"
 #include "ui/cp437.h"
 #include "ui/toolbox.h"
 
@@ -206,8 +207,7 @@ void draw_keyboard_guide() {
     ui::Print(3, 25, ui::cp437("Any key goes back to the MO5."), ui::LIGHT_CYAN, ui::BLUE);
 }
 
-void show_keyboard_guide() {
-    const bool paused = emulation_paused();
+void show_keyboard_guide(bool paused) {
     suspend_emulation();
     const ui::ScreenCopy screen;
     int column = 1, row = 1;

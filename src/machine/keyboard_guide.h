@@ -10,9 +10,9 @@
 // Draws the guide on the text screen.
 void draw_keyboard_guide();
 // F4: the emulation stops, the guide shows until a key (or a quit request),
-// then the screen is put back as it was and the emulation goes on (still
-// paused if it was).
-void show_keyboard_guide();
+// then the screen is put back as it was and the emulation goes on, or stays
+// paused when it was.
+void show_keyboard_guide(bool paused);
 // The short name of a PC key (code page 437) by its key code: its character
 // on the host's layout (a letter as a capital), or the name of a key that
 // types none; "--" for no key.

@@ -137,9 +137,10 @@ bool run_frame();
 // The debugger's console on the text screen, with the reason of the stop
 // that brought it, if any, and back to the picture.
 void show_stop();
-// The function keys, once: held keys act in every frame they are held;
-// Escape runs the control menu on the text screen and comes back to the
-// picture unless Quit was chosen.
+// The function keys, once: held keys act in every frame they are held, and
+// a key tapped since the last frame acts once in this one; Escape runs the
+// control menu on the text screen and comes back to the picture unless Quit
+// was chosen.
 void clavier();
 // Frames run to their end since the emulation was entered.
 inline uint64_t frames_run() { return machine_session.frame.frames; }

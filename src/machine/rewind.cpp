@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <type_traits>
 
 #include "cassette/k7.h"
@@ -12,11 +14,13 @@
 #include "hardware/hardware_host.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
+#include "machine/host_keys.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
 #include "machine/typein.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -24,9 +28,26 @@ RewindHost& rewind_host = machine_session.rewind;
 
 const uint8_t* record_bytes() { return reinterpret_cast<const uint8_t*>(&MO5); }
 
+// The tape of the kept state's time: where it stood then while it is still
+// the one in the player; a tape put in since starts from its beginning, as
+// a loaded state finds it, and the user is told once a hold.
+void put_tape_back(uint64_t tape) {
+    if (tape == cassette_host.tapes_inserted) {
+        seek_tape_to_position();
+        return;
+    }
+    rewind_k7();
+    if (rewind_host.told_other_tape) return;
+    rewind_host.told_other_tape = true;
+    const std::string message =
+        "rewind: back before this tape went in, it starts from its beginning";
+    std::fprintf(stderr, "Kestrane: %s\n", message.c_str());
+    notice(message);
+}
+
 // The kept state goes in; what the user holds (keys, pads) and chose now
 // stays.
-void put_back(const uint8_t* state) {
+void put_back(const uint8_t* state, uint64_t tape) {
     const std::array<uint16_t, 256> held = KEYstate;
     const int16_t speed = exact;
     put_record(state, false);
@@ -43,7 +64,7 @@ void put_back(const uint8_t* state) {
     platform::lock_audio();
     rtclock = LAST_PLAYED_SLOT;
     platform::unlock_audio();
-    seek_tape_to_position();
+    put_tape_back(tape);
     if (graphics_shown()) redraw();
 }
 
@@ -57,7 +78,8 @@ void keep_frame() {
     if (history.newest() && ++rewind_host.frames_since_kept < rewind_host.interval) return;
     // The slot clock moves its play position meanwhile.
     platform::lock_audio();
-    history.keep(record_bytes(), static_cast<uint32_t>(rewind_host.frames_since_kept));
+    history.keep(record_bytes(), static_cast<uint32_t>(rewind_host.frames_since_kept),
+                 cassette_host.tapes_inserted);
     platform::unlock_audio();
     rewind_host.frames_since_kept = 0;
     const size_t changed = history.last_difference();
@@ -71,7 +93,10 @@ void keep_frame() {
 
 void set_rewinding(bool held) {
     // Text being typed belongs to the time being left.
-    if (held && !rewind_host.held) stop_typing();
+    if (held && !rewind_host.held) {
+        stop_typing();
+        rewind_host.told_other_tape = false;
+    }
     if (!held) rewind_host.owed = 0;
     rewind_host.held = held;
 }
@@ -99,7 +124,7 @@ bool step_back_in_time() {
     if (history.next_span() == 0) owed = 0;
     if (!moved) return false;
     rewind_host.interval = REWIND_INTERVAL;
-    put_back(history.newest());
+    put_back(history.newest(), history.newest_mark());
     return true;
 }
 

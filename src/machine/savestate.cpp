@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,7 +21,8 @@
 #include "hardware/sync.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
-#include "platform/platform.h"
+#include "platform/audio.h"
+#include "platform/files.h"
 #include "record/record.h"
 
 namespace {
@@ -50,16 +52,6 @@ class Writer {
         for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
     std::vector<uint8_t>& out_;
-};
-
-class Counter {
-  public:
-    void operator()(uint8_t) { size += 1; }
-    void operator()(uint16_t) { size += 2; }
-    void operator()(int16_t) { size += 2; }
-    void operator()(uint64_t) { size += 8; }
-    template <class T, size_t N> void operator()(std::array<T, N>&) { size += N * sizeof(T); }
-    size_t size = 0;
 };
 
 // Reads a section's fields in order, only inside the section's bytes: the
@@ -144,6 +136,10 @@ Tape current_tape() {
     const TapeFingerprint print = tape_fingerprint();
     return Tape{print.size, print.hash};
 }
+
+// How long after its last change a file's stamp is taken to tell its
+// contents.
+constexpr int64_t STAMP_SETTLED_NS = 1000000000;
 
 // Far more than a state of any version holds (this one writes 150 000 bytes).
 constexpr size_t STATE_SIZE_LIMIT = 16 << 20;
@@ -297,18 +293,53 @@ StateStatus decode(const std::vector<uint8_t>& bytes, Machine& record, Tape& tap
     if (get32(bytes.data() + at) != crc32(bytes.data(), at)) return StateStatus::Damaged;
 
     // The sections this build knows are read into the record: a field a
-    // section does not hold, or a section the file lacks, keeps the value the
-    // record had; sections this build does not know are skipped.
+    // section does not hold keeps the value the record had; sections this
+    // build does not know are skipped. Every state since the first format
+    // has held each of this build's sections: a file without one holds no
+    // whole machine (a header alone would leave no ROM and no key map). A
+    // chip given a section later would have to be let missing here.
     bool broken = false;
     for_each_section(record, tape, [&](const char* tag, auto&& fields) {
-        for (const auto& [name, place] : found) {
-            if (name != std::string(tag, 4)) continue;
-            Reader read(bytes.data() + place.first, bytes.data() + place.first + place.second);
-            fields(read);
-            broken = broken || read.broken();
+        const auto seen = std::find_if(found.begin(), found.end(), [&](const auto& one) {
+            return one.first == std::string(tag, 4);
+        });
+        if (seen == found.end()) {
+            broken = true;
+            return;
         }
+        const auto [at, size] = seen->second;
+        Reader read(bytes.data() + at, bytes.data() + at + size);
+        fields(read);
+        broken = broken || read.broken();
     });
     return broken ? StateStatus::Damaged : StateStatus::Done;
+}
+
+// The file's structure, then what a machine can be in: Done when the
+// candidate holds a machine to run.
+StateStatus check(const std::vector<uint8_t>& bytes, Machine& candidate, Tape& tape) {
+    const StateStatus status = decode(bytes, candidate, tape);
+    if (status != StateStatus::Done) return status;
+    return plausible(candidate) ? StateStatus::Done : StateStatus::Damaged;
+}
+
+// The file's bytes (a regular file, up to 16 MB): Done, or why it cannot
+// hold a state.
+StateStatus read_state_file(const char* path, std::vector<uint8_t>& bytes) {
+    int error = 0;
+    FILE* in = platform::open_regular_file(path, platform::FileAccess::Read, error);
+    if (!in) return error == ENOENT ? StateStatus::Missing : StateStatus::Unreadable;
+    // A state of a later version may be larger than this build's, not many
+    // times larger: one byte past the limit tells a file that is no state.
+    const size_t limit = STATE_SIZE_LIMIT + 1;
+    bytes.resize(limit);
+    const size_t got = std::fread(bytes.data(), 1, limit, in);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) return StateStatus::Unreadable;
+    if (got == limit) return StateStatus::Damaged;
+    bytes.resize(got);
+    return StateStatus::Done;
 }
 
 } // namespace
@@ -326,9 +357,8 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
     // Into a fresh record: what the file lacks keeps a fresh record's value.
     auto candidate = std::make_unique<Machine>();
     Tape tape;
-    if (const StateStatus status = decode(bytes, *candidate, tape); status != StateStatus::Done)
+    if (const StateStatus status = check(bytes, *candidate, tape); status != StateStatus::Done)
         return status;
-    if (!plausible(*candidate)) return StateStatus::Damaged;
 
     // Checked: the machine takes it. Type-in's keys belong to the old one.
     stop_typing();
@@ -371,20 +401,32 @@ StateStatus save_state(const char* path) {
 }
 
 StateStatus load_state(const char* path) {
+    std::vector<uint8_t> bytes;
+    const StateStatus status = read_state_file(path, bytes);
+    return status == StateStatus::Done ? decode_state(bytes) : status;
+}
+
+StateStatus look_at_state(const char* path) {
+    StateLookHost& look = machine_session.state_look;
+    platform::FileStamp stamp;
     int error = 0;
-    FILE* in = platform::open_regular_file(path, platform::FileAccess::Read, error);
-    if (!in) return error == ENOENT ? StateStatus::Missing : StateStatus::Unreadable;
-    // A state of a later version may be larger than this build's, not many
-    // times larger: one byte past the limit tells a file that is no state.
-    const size_t limit = STATE_SIZE_LIMIT + 1;
-    std::vector<uint8_t> bytes(limit);
-    const size_t got = std::fread(bytes.data(), 1, limit, in);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) return StateStatus::Unreadable;
-    if (got == limit) return StateStatus::Damaged;
-    bytes.resize(got);
-    return decode_state(bytes);
+    if (!platform::file_stamp(path, stamp, error))
+        return error == ENOENT ? StateStatus::Missing : StateStatus::Unreadable;
+    if (look.path == path && look.stamp == stamp) return look.status;
+    std::vector<uint8_t> bytes;
+    StateStatus status = read_state_file(path, bytes);
+    if (status == StateStatus::Done) {
+        auto candidate = std::make_unique<Machine>();
+        Tape tape;
+        status = check(bytes, *candidate, tape);
+    }
+    // File systems may keep coarse times: a file changed a moment ago may
+    // change again under the same stamp, so it is read again until then.
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    if (now - stamp.changed_ns >= STAMP_SETTLED_NS) look = StateLookHost{path, stamp, status};
+    return status;
 }
 
 std::string state_message(StateStatus status, bool saving, const char* path) {

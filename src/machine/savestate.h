@@ -32,10 +32,11 @@ enum class StateStatus {
 std::vector<uint8_t> encode_state();
 // Checks every byte of a state and only then puts it into the machine (its
 // sections in any order; a section this build does not know is skipped, a
-// field a section does not hold keeps a fresh record's value): on
-// any status but Done and OtherTape the running machine is untouched. The
-// tape: with the same tape in the player its position comes back, with
-// another (or none) the tape is rewound.
+// field a section does not hold keeps a fresh record's value, a section of
+// this build's missing makes the state damaged): on any status but Done and
+// OtherTape the running machine is untouched. The tape: with the same tape
+// in the player its position comes back, with another (or none) the tape is
+// rewound.
 StateStatus decode_state(const std::vector<uint8_t>& bytes);
 
 // The bytes of a state for any record (no tape), and the file's structure
@@ -57,6 +58,11 @@ void put_record(const void* record, bool keep_play_position);
 StateStatus save_state(const char* path = STATE_FILE);
 // Reads the file (a regular file, up to 16 MB) and decodes it.
 StateStatus load_state(const char* path = STATE_FILE);
+
+// What load_state would find in the file, the machine untouched: Done for a
+// state it would load (whatever tape the player holds), Missing, or why it
+// would refuse the file. The answer for a file is kept until it changes.
+StateStatus look_at_state(const char* path);
 
 // What the user is told, in a few words: "state saved to kestrane.sav".
 std::string state_message(StateStatus status, bool saving, const char* path = STATE_FILE);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/history.h"
+#include "platform/files.h"
 #include "record/record.h"
 
 // The MO5 keys of one character: the key's ftable entry, and the entry of
@@ -135,7 +136,17 @@ struct RewindHost {
     int interval = REWIND_INTERVAL; // frames from the newest state to the next
     int owed = 0;                   // frames still to go back, less than a step
     bool held = false;              // Home is held: the frames go back
+    bool told_other_tape = false;   // this hold went back to another tape's time, and said so
     bool keeping = true;            // states are kept (the benchmarks compare without)
+};
+
+// The state file last looked at (the title tells what a slot holds, a few
+// times a second), its stamp then and what it held (machine/savestate.h).
+enum class StateStatus;
+struct StateLookHost {
+    std::string path; // empty: none yet
+    platform::FileStamp stamp;
+    StateStatus status{};
 };
 
 struct MachineSession {
@@ -145,6 +156,7 @@ struct MachineSession {
     KeyboardModeHost keyboard;
     UserStateHost user_state;
     RewindHost rewind;
+    StateLookHost state_look;
 };
 inline MachineSession machine_session;
 

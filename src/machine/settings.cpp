@@ -4,21 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace {
-
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string trimmed(const std::string& text) {
-    size_t start = 0, end = text.size();
-    while (start < end && blank(text[start])) ++start;
-    while (end > start && blank(text[end - 1])) --end;
-    return text.substr(start, end - start);
-}
 
 std::string in_settings_folder(const char* name) {
     const std::string folder = settings_folder();
@@ -26,34 +16,6 @@ std::string in_settings_folder(const char* name) {
 }
 
 } // namespace
-
-SettingsText parse_settings(const std::string& text) {
-    SettingsText result;
-    size_t start = 0;
-    for (int number = 1; start < text.size(); ++number) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = trimmed(text.substr(start, end - start));
-        start = end + 1;
-        if (line.empty() || line[0] == '#') continue;
-        const size_t equals = line.find('=');
-        if (line.find('\0') != std::string::npos) {
-            result.bad.push_back({number, "a NUL byte in the line"});
-        } else if (equals == std::string::npos) {
-            result.bad.push_back({number, "not a 'key = value' line"});
-        } else {
-            const std::string key = trimmed(line.substr(0, equals));
-            const std::string value = trimmed(line.substr(equals + 1));
-            if (key.empty())
-                result.bad.push_back({number, "no key before '='"});
-            else if (value.empty())
-                result.bad.push_back({number, "no value for '" + key + "'"});
-            else
-                result.lines.push_back({number, key, value});
-        }
-    }
-    return result;
-}
 
 int read_settings_file(const std::string& path, std::string& text) {
     int error = 0;
@@ -72,11 +34,6 @@ int read_settings_file(const std::string& path, std::string& text) {
     return failed ? EIO : 0;
 }
 
-bool nothing_at(const std::string& path) {
-    int error = 0;
-    return platform::path_kind(path.c_str(), true, error) == platform::PathKind::Missing;
-}
-
 std::string settings_error_text(int error) {
     return error == EFBIG ? "it is larger than 1 MB" : platform::file_error_text(error);
 }
@@ -84,7 +41,3 @@ std::string settings_error_text(int error) {
 std::string settings_file_path() { return in_settings_folder(SETTINGS_FILE); }
 
 std::string pad_mappings_path() { return in_settings_folder(PAD_MAPPINGS_FILE); }
-
-std::string folder_of(const std::string& file) {
-    return std::filesystem::path(absolute_path(file)).parent_path().string();
-}

@@ -27,9 +27,15 @@
 #include "machine/typein.h"
 #include "machine/user_state.h"
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "ui/loadbox.h"
 #include "ui/toolbox.h"
+#include "util/paths.h"
 
 std::string print_banner(bool key_prompt) {
     std::string text = "Kestrane -  Emulateur de Thomson MO5 - " + std::string(VERSION) + "\n";
@@ -278,10 +284,13 @@ int kestrane_main(int argc, char* argv[]) {
             return end(EXIT_USAGE);
         }
     }
-    const std::string banner = print_banner(!options.no_wait);
+    // Only someone at a terminal can press the key: without one (a pipe, the
+    // desktop menu) nothing waits, and nothing asks for it.
+    const bool key_wait = !options.no_wait && platform::stdin_is_terminal();
+    const std::string banner = print_banner(key_wait);
     platform::set_window_settings({options.full_screen, options.scale});
     platform::set_pad_settings({options.pads, pad_mappings_path()});
-    if (!options.no_wait && platform::stdin_is_terminal()) {
+    if (key_wait) {
         // The window opens at once and shows the banner: the key is pressed
         // there or on the terminal. Closed meanwhile, it ends the program
         // before any file is touched.
@@ -289,8 +298,6 @@ int kestrane_main(int argc, char* argv[]) {
         show_banner(banner);
         platform::wait_for_key();
         if (platform::quit_requested()) return end(0);
-    } else if (!options.no_wait) {
-        platform::wait_for_key();
     }
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
     use_state_file(state_file_path());

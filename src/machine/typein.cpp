@@ -10,7 +10,8 @@
 
 #include "hardware/keyb.h"
 #include "machine/machine.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ char32_t mo5_key_character(int number, bool shifted) {
 
 int type_text(const std::string& utf8) {
     int skipped = 0;
-    const std::vector<char32_t> text = platform::code_points(utf8);
+    const std::vector<char32_t> text = code_points(utf8);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c == '\r') {
@@ -216,7 +217,7 @@ bool user_holds_mo5_key() {
 }
 
 bool escape_taken_by_typing() {
-    if (!KEYstate[KEY_ESC]) {
+    if (!key_down_or_tapped(KEY_ESC)) {
         state.escape_latched = false;
     } else if (typing()) {
         stop_typing();

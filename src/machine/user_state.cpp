@@ -10,7 +10,9 @@
 #include "machine/session.h"
 #include "machine/settings.h"
 #include "machine/working_folder.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "util/key_value.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ int write_state(const std::string& path) {
 
 std::string state_file_path() {
     const std::string folder = state_folder();
-    return folder.empty() ? std::string() : folder + "/" + STATE_FILE;
+    return folder.empty() ? std::string() : folder + "/" + USER_STATE_FILE;
 }
 
 void use_state_file(const std::string& path) {
@@ -54,7 +56,7 @@ void use_state_file(const std::string& path) {
     remembered.file = path;
     std::string text;
     if (path.empty() || read_settings_file(path, text) != 0) return;
-    for (const SettingLine& line : parse_settings(text).lines)
+    for (const KeyValueLine& line : parse_key_values(text).lines)
         if (line.key == TAPE_FOLDER_KEY && line.value[0] == '/')
             remembered.tape_folder = line.value;
 }

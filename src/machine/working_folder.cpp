@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -98,12 +98,6 @@ std::string demo_rom_hint() {
     std::string path = installed_demo_rom();
     if (path.empty()) path = beside_program(DEMO_ROM_IN_SOURCES);
     return path.empty() ? "rom/kestrane.rom of Kestrane's sources" : path;
-}
-
-std::string absolute_path(const std::string& path) {
-    std::error_code ec;
-    const fs::path whole = fs::absolute(path, ec);
-    return ec ? path : whole.lexically_normal().string();
 }
 
 namespace {

@@ -27,9 +27,6 @@ std::string installed_demo_rom();
 // the one of the sources.
 std::string demo_rom_hint();
 
-// A path made absolute against the current folder, for the messages.
-std::string absolute_path(const std::string& path);
-
 // For the installed program, when the current folder has no mo5.rom: moves
 // into user_folder(), creating it (mode 0700) on first use and giving it the
 // demo ROM as mo5.rom while it has none (a mo5.rom there is never replaced),

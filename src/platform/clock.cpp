@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/audio.h"
 #include "platform/host.h"
-#include "platform/platform.h"
 
 namespace platform::host {
 

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 
 namespace platform {
 

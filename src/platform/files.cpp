@@ -4,18 +4,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/host.h"
-#include "platform/platform.h"
 
 namespace platform {
 
@@ -132,6 +134,11 @@ bool entry_exists(const char* path) {
     return lstat(path, &st) == 0;
 }
 
+bool nothing_at(const char* path) {
+    struct stat st;
+    return lstat(path, &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 FILE* open_regular_file(const char* path, FileAccess access, int& error) {
     // O_NONBLOCK so that opening a FIFO returns at once; no O_TRUNC, so that
     // only a file already known to be regular is emptied.
@@ -171,13 +178,28 @@ void split_path(const std::string& path, std::string& folder, std::string& name)
     name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr size_t UNIQUE_LETTERS = 6;
+constexpr size_t PID_DIGITS = std::numeric_limits<pid_t>::digits10 + 1;
+// The NAME of a temporary holds at most this: the folder's longest name, less
+// its two dots, the longest pid, the dash, the letters and ".part".
+constexpr size_t STEM_LIMIT = NAME_MAX - (2 + PID_DIGITS + 1 + UNIQUE_LETTERS + sizeof ".part" - 1);
+
+// The NAME of a target's temporaries: the target's name, or as many of its
+// first characters as fit.
+std::string temporary_stem(const std::string& name) {
+    if (name.size() <= STEM_LIMIT) return name;
+    size_t cut = STEM_LIMIT;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
+}
+
 // The temporaries of a target are ".NAME.PID-XXXXXX.part": the process that
 // made one is known, so that only those of runs that have ended are removed,
 // never one that another running Kestrane is writing.
 void remove_stale_temporaries(const std::string& folder, const std::string& name) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
-    const std::string prefix = "." + name + ".";
+    const std::string prefix = "." + temporary_stem(name) + ".";
     const std::string suffix = ".part";
     while (const dirent* entry = readdir(dir)) {
         const std::string entry_name = entry->d_name;
@@ -188,7 +210,7 @@ void remove_stale_temporaries(const std::string& folder, const std::string& name
         const std::string middle =
             entry_name.substr(prefix.size(), entry_name.size() - prefix.size() - suffix.size());
         const size_t dash = middle.find('-');
-        if (dash == 0 || dash == std::string::npos || middle.size() - dash - 1 != 6 ||
+        if (dash == 0 || dash == std::string::npos || middle.size() - dash - 1 != UNIQUE_LETTERS ||
             !std::all_of(middle.begin(), middle.begin() + static_cast<long>(dash),
                          [](char c) { return c >= '0' && c <= '9'; }) ||
             dash > 9)
@@ -217,9 +239,10 @@ ReplacingFile begin_replacing(const char* target, int& error) {
     error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         std::string unique;
-        for (int k = 0; k < 6; ++k) unique += LETTERS[random() % (sizeof LETTERS - 1)];
-        const std::string path =
-            folder + "/." + name + "." + std::to_string(getpid()) + "-" + unique + ".part";
+        for (size_t k = 0; k < UNIQUE_LETTERS; ++k)
+            unique += LETTERS[random() % (sizeof LETTERS - 1)];
+        const std::string path = folder + "/." + temporary_stem(name) + "." +
+                                 std::to_string(getpid()) + "-" + unique + ".part";
         // O_EXCL with O_CREAT never follows a link and never opens a file
         // that exists; O_NOFOLLOW says so once more.
         const int fd =
@@ -275,16 +298,46 @@ PathKind path_kind(const char* path, bool follow, int& error) {
     return PathKind::Other;
 }
 
+namespace {
+
+bool same_inode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
 bool same_file(const char* a, const char* b) {
     struct stat sa, sb;
-    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && same_inode(sa, sb);
+}
+
+bool same_open_file(FILE* a, FILE* b) {
+    struct stat sa, sb;
+    return fstat(fileno(a), &sa) == 0 && fstat(fileno(b), &sb) == 0 && same_inode(sa, sb);
 }
 
 int64_t file_size(FILE* file) {
     struct stat st;
     if (!file || fstat(fileno(file), &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
+}
+
+bool file_stamp(const char* path, FileStamp& stamp, int& error) {
+    struct stat st;
+    error = 0;
+    if (stat(path, &st) != 0) {
+        error = errno;
+        return false;
+    }
+    const auto ns = [](const timespec& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified_ns = ns(st.st_mtim);
+    stamp.changed_ns = ns(st.st_ctim);
+    return true;
 }
 
 int64_t path_size(const char* path) {

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/audio.h"
+#include "platform/input.h"
 
 namespace platform::host {
 
@@ -540,7 +541,8 @@ void end_prompt_line();
 
 // ---- Quit by signal ----
 
-// SIGINT and SIGTERM set the flag, as closing the window does.
+// SIGINT, SIGTERM and SIGHUP (unless ignored at start, as nohup does) set
+// the flag, as closing the window does.
 void install_quit_signals();
 bool quit_signalled();
 void clear_quit_signal();

@@ -1,6 +1,7 @@
 // Key routing of both hosts: the emulated keyboard's callback or the text
 // screen's DOS queue, the host's own keys, and the quick tap held over a poll.
 #include "platform/host.h"
+#include "util/utf8.h"
 
 namespace platform::host {
 
@@ -82,7 +83,7 @@ KeyRoute KeyRouter::route(const KeyEvent& event) {
 void KeyRouter::text(const std::string& utf8, unsigned modifiers) {
     if (listening() || (modifiers & (MOD_ALT | MOD_CTRL))) return;
     // Below the space a code point would read as a key (Tab, Enter, Escape).
-    for (char32_t character : platform::code_points(utf8))
+    for (char32_t character : code_points(utf8))
         if (character >= FIRST_TYPED) queue_.push_character(character);
 }
 
@@ -91,3 +92,16 @@ void KeyRouter::dos_code(int code) {
 }
 
 } // namespace platform::host
+
+namespace platform {
+
+bool host_takes_key(uint8_t code, bool shift) {
+    host::KeyEvent press;
+    press.code = code;
+    press.pressed = true;
+    press.modifiers = shift ? unsigned{host::MOD_SHIFT} : 0u;
+    HostAction action;
+    return host::host_action(press, action);
+}
+
+} // namespace platform

@@ -2,13 +2,15 @@
 // over anything but a stale socket, and read and written without waiting.
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/local_socket.h"
+#include "util/paths.h"
 
 namespace platform {
 
@@ -20,12 +22,6 @@ bool socket_address(const std::string& path, sockaddr_un& address) {
     if (path.empty() || path.size() >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
-}
-
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // True when a program answers at the socket: it is in use, not stale.
@@ -49,7 +45,7 @@ bool listen_local(const std::string& path, LocalListener& listener, std::string&
         return false;
     }
     struct stat st;
-    const std::string folder = folder_of(path);
+    const std::string folder = parent_folder(path);
     if (stat(folder.c_str(), &st) != 0) {
         error = folder + ": " + std::strerror(errno);
         return false;
@@ -117,8 +113,16 @@ int accept_local(const LocalListener& listener) {
 long read_local(int client, char* buffer, size_t size) {
     const ssize_t got = recv(client, buffer, size, MSG_DONTWAIT);
     if (got > 0) return static_cast<long>(got);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+    if (got == 0) return LOCAL_END;
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
     return -1;
+}
+
+bool local_hung_up(int client) {
+    // A Unix socket hangs up when its peer has shut both halves, as a close
+    // does; a shut writing half alone is an end of file.
+    pollfd entry{client, 0, 0};
+    return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 long write_local(int client, const char* data, size_t size) {

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/video.h"
 
 namespace platform {
 

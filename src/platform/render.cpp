@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 
 namespace platform::host {
 

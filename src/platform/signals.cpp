@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM end the program the way closing its window does: the
-// frame loop sees the request and leaves through the normal exit.
+// SIGINT, SIGTERM and SIGHUP end the program the way closing its window does:
+// the frame loop sees the request and leaves through the normal exit.
 #include <csignal>
 
 #include "platform/host.h"
@@ -22,6 +22,11 @@ void install_quit_signals() {
     action.sa_flags = 0;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A hangup (the terminal closed) ends the program too, unless it was
+    // started to outlive its terminal (nohup): the ignored hangup stays so.
+    struct sigaction hangup {};
+    if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 }
 
 bool quit_signalled() { return quit_signal != 0; }

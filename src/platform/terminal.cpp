@@ -8,8 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace platform::host {
 

@@ -74,12 +74,10 @@ int option_at(const Bar& bar, int x, int y) {
     return 0;
 }
 
-// The colour an option is highlighted on in white: the bar's own, but black
-// in a menu line, and in a bar whose labels are white already (the control
-// menu's), where white on its own colour would not show the focus at all.
-int highlight_background(const Bar& bar) {
-    return bar.layout == BAR_MENU_LINE || bar.foreground == WHITE ? BLACK : bar.background;
-}
+// The focus is drawn one way however it came (the bar's start, the pointer,
+// the arrows, a hot key): white on black, which shows on any bar, one whose
+// labels are white already (the control menu's) included.
+constexpr int FOCUS_FOREGROUND = WHITE, FOCUS_BACKGROUND = BLACK;
 
 } // namespace
 
@@ -194,7 +192,11 @@ class BarRun : public Element {
         return event.is_key ? key(event) : pointer(event.pointer);
     }
 
-    int closed() override { return leave(BAR_LEFT_BY_ESCAPE, false); }
+    // The window closed: the run ends where it stood.
+    int closed() override {
+        module().result = BAR_LEFT_BY_ESCAPE;
+        return 0;
+    }
 
   private:
     int count() const { return static_cast<int>(bar_.options.size()); }
@@ -203,7 +205,9 @@ class BarRun : public Element {
         return bar_.options[static_cast<size_t>(number - 1)];
     }
 
+    // Left, the bar no longer holds the focus, nor shows it.
     int leave(int result, bool show_pointer) {
+        draw_option(bar_, current(), bar_.foreground, bar_.background, look_);
         module().result = result;
         if (show_pointer) Montre_Souris();
         return 0;
@@ -217,7 +221,7 @@ class BarRun : public Element {
     void move_to(int number) {
         draw_option(bar_, current(), bar_.foreground, bar_.background, look_);
         current() = number;
-        draw_option(bar_, current(), WHITE, BLACK, look_);
+        draw_option(bar_, current(), FOCUS_FOREGROUND, FOCUS_BACKGROUND, look_);
         Aide(option(current()).help, BLACK);
     }
 
@@ -229,12 +233,12 @@ class BarRun : public Element {
         for (int i = 1; event.key != KEY_EXTENDED && i <= count(); ++i) {
             if (option(i).hot_key != upper) continue;
             draw_option(bar_, current(), bar_.foreground, bar_.background, look_);
-            draw_option(bar_, i, WHITE, BLACK, look_);
+            draw_option(bar_, i, FOCUS_FOREGROUND, FOCUS_BACKGROUND, look_);
             current() = i;
             return chosen(i);
         }
         if (event.key == KEY_ENTER) {
-            draw_option(bar_, current(), WHITE, BLACK, look_);
+            draw_option(bar_, current(), FOCUS_FOREGROUND, FOCUS_BACKGROUND, look_);
             wait_buttons_released();
             if (bar_.layout == BAR_BUTTONS) Set_Bar(number_);
             return chosen(current());
@@ -273,7 +277,7 @@ class BarRun : public Element {
                 draw_option(bar_, current(), bar_.foreground, bar_.background, look_);
                 current() = pointed;
                 Aide(option(current()).help, BLACK);
-                draw_option(bar_, current(), WHITE, highlight_background(bar_), look_);
+                draw_option(bar_, current(), FOCUS_FOREGROUND, FOCUS_BACKGROUND, look_);
             }
         }
         const int pressed = pointer.buttons != 0 ? option_at(bar_, x, y) : 0;
@@ -309,7 +313,7 @@ int Active_Bar(int bar_number) {
     }
     int& current = module().current;
     if (current < 1 || current > count) current = 1;
-    draw_option(bar, current, WHITE, highlight_background(bar), drawn_look(bar));
+    draw_option(bar, current, FOCUS_FOREGROUND, FOCUS_BACKGROUND, drawn_look(bar));
     Montre_Souris();
     BarRun run(bar_number, bar);
     return run_modal(run);

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/platform.h"
+#include "util/utf8.h"
 
 namespace ui {
 
@@ -48,19 +48,6 @@ constexpr Fallback FALLBACKS[] = {
     {0x00CF, 'I'}, {0x00D4, 'O'}, {0x00D9, 'U'}, {0x00DB, 'U'}, {0x0152, 'O'}, {0x0153, 'o'},
 };
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 int cp437_code(char32_t character) {
@@ -74,7 +61,7 @@ int cp437_code(char32_t character) {
 
 std::string cp437(const std::string& utf8) {
     std::string out;
-    for (const char32_t character : platform::code_points(utf8)) {
+    for (const char32_t character : code_points(utf8)) {
         const int code = cp437_code(character);
         if (code >= 0) out += static_cast<char>(code);
     }
@@ -83,7 +70,7 @@ std::string cp437(const std::string& utf8) {
 
 std::string cp437_name(const std::string& name) {
     std::string out;
-    for (const char32_t character : platform::code_points(name)) {
+    for (const char32_t character : code_points(name)) {
         const int code = cp437_code(character);
         out += code >= 0 ? static_cast<char>(code) : '?';
     }

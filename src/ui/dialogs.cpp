@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "ui/bar.h"
 #include "ui/boxes.h"
 #include "ui/list.h"

@@ -3,8 +3,10 @@
 #include "ui/events.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/text_input.h"
 #include "ui/cp437.h"
 #include "ui/state.h"
 
@@ -114,11 +116,28 @@ Event next_event() {
     return event;
 }
 
+namespace {
+
+// One run of the modal loop deeper while it lives.
+class Nesting {
+  public:
+    Nesting() { ++toolkit.modal.depth; }
+    ~Nesting() { --toolkit.modal.depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+};
+
+} // namespace
+
 int run_modal(Element& element) {
+    const Nesting nesting;
+    const ModalLoop& modal = toolkit.modal;
+    const bool filtered = modal.filter && modal.filtered_depth == modal.depth;
     for (;;) {
         if (platform::quit_requested()) return element.closed();
-        const Event event = next_event();
+        Event event = next_event();
         if (platform::quit_requested()) return element.closed();
+        if (filtered) modal.filter(event);
         const Answer answer = element.handle(event);
         if (answer.done) return answer.value;
         if (answer.wait_ms > 0) {
@@ -130,6 +149,17 @@ int run_modal(Element& element) {
             pending_buttons() |= read_mouse(column, row);
         }
     }
+}
+
+ChildEventFilter::ChildEventFilter(std::function<void(Event&)> filter)
+    : saved_depth_(toolkit.modal.filtered_depth), saved_filter_(std::move(toolkit.modal.filter)) {
+    toolkit.modal.filtered_depth = toolkit.modal.depth + 1;
+    toolkit.modal.filter = std::move(filter);
+}
+
+ChildEventFilter::~ChildEventFilter() {
+    toolkit.modal.filtered_depth = saved_depth_;
+    toolkit.modal.filter = std::move(saved_filter_);
 }
 
 } // namespace ui

@@ -4,6 +4,8 @@
 // once the user closes the window. Keys come in code page 437.
 #pragma once
 
+#include <functional>
+
 namespace ui {
 
 // Keys as the toolkit reads them; an extended key is 0 then its scan code.
@@ -100,5 +102,21 @@ Event next_event();
 // comes. Once the host asks to quit, before or after an event is read, the
 // run ends with what closed() gives, and the event is dropped.
 int run_modal(Element& element);
+
+// While it lives, the runs of the modal loop one level below the caller's
+// (those of the element the caller runs next, not the dialogs that element
+// opens in turn) hand each event to the filter before their element sees
+// it; the filter may change it. The filter before it is back afterwards.
+class ChildEventFilter {
+  public:
+    explicit ChildEventFilter(std::function<void(Event&)> filter);
+    ~ChildEventFilter();
+    ChildEventFilter(const ChildEventFilter&) = delete;
+    ChildEventFilter& operator=(const ChildEventFilter&) = delete;
+
+  private:
+    int saved_depth_;
+    std::function<void(Event&)> saved_filter_;
+};
 
 } // namespace ui

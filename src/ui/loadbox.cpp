@@ -11,7 +11,9 @@
 #include <strings.h>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/lifecycle.h"
+#include "platform/system.h"
 #include "ui/bar.h"
 #include "ui/boxes.h"
 #include "ui/list.h"
@@ -29,7 +31,7 @@ constexpr int NAME_CELLS = 12; // the "Fichier :" field
 constexpr int SCAN_ALT_A = 0x1E;
 constexpr int SCAN_ALT_F = 0x21;
 constexpr int OPTION_OK = 1;
-constexpr int LIST_ZONE = 2;
+constexpr int BAR_ZONE = 1, LIST_ZONE = 2;
 // The folder's line, above the list.
 constexpr int FOLDER_X = 19, FOLDER_Y = 7;
 constexpr size_t FOLDER_CELLS = 38;
@@ -80,8 +82,10 @@ int read_items(const std::string& folder, const std::string& pattern, const std:
     items.clear();
     if (!parent_of(folder).empty()) items.push_back({Kind::Parent, ".."});
     for (const std::string& name : listing.folders) items.push_back({Kind::Folder, name});
+    // The working folder by any path: a link to it, or a path through one.
+    const bool player_folder = platform::same_file(folder.c_str(), working.c_str());
     for (const std::string& name : listing.files)
-        if (folder != working || !own_cassette(name)) items.push_back({Kind::File, name});
+        if (!player_folder || !own_cassette(name)) items.push_back({Kind::File, name});
     if (items.size() > static_cast<size_t>(MAX_LIST_ENTRIES)) items.resize(MAX_LIST_ENTRIES);
     return 0;
 }
@@ -215,20 +219,19 @@ int Get_File_Name(const std::string& pattern, std::string& destination, const st
 
     bool chosen = false;
     int answer = 0;
-    // After a folder's entry, the list keeps the focus: the walk goes on
-    // from the keyboard without Alt+F again.
-    bool list_focused = false;
+    // One of the two always has the focus, from the start the list, which
+    // keeps it after an entry is chosen or Escape is typed there (the walk
+    // goes on from the keyboard), as the bar keeps it after Escape.
+    int focus = LIST_ZONE;
     for (;;) {
-        Aide(cp437("CHARGER │ µALT-Fµ Fichiers µALT-Aµ Actions"), BLACK);
         ZoneOutcome outcome;
-        const int type = list_focused ? Scheduler_From(scheduler, LIST_ZONE, outcome)
-                                      : Scheduler(scheduler, outcome);
-        list_focused = false;
+        const int type = Scheduler_From(scheduler, focus, outcome);
         if (platform::quit_requested()) break;
         if (type == ZONE_BAR) {
             answer = outcome.value == OPTION_OK && chosen ? 1 : 0;
             break;
         }
+        focus = outcome.type == ZONE_BAR ? BAR_ZONE : LIST_ZONE;
         const ListChoice how = Get_List_Choice(list);
         if (type != ZONE_LIST || how == ListChoice::None) continue;
         int entry = 0;
@@ -246,7 +249,6 @@ int Get_File_Name(const std::string& pattern, std::string& destination, const st
             }
             continue;
         }
-        list_focused = true;
         // One click shows a folder; Enter or a double click goes in.
         if (how == ListChoice::Click) continue;
         const std::string target =

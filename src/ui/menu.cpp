@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "ui/bar.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 #include "ui/bar.h"
 #include "ui/list.h"
 #include "ui/menu.h"
@@ -43,11 +43,15 @@ void run_element(const Zone& zone, int& value, int& result) {
         value = Active_Menu(zone.element);
         result = Get_Menu_Result();
         break;
-    case ZONE_BAR:
+    case ZONE_BAR: {
         Set_Bar(zone.element);
+        // The help line follows the focus, as the bar's own moves make it.
+        BarOption option;
+        if (bar_option(zone.element, bar_current_option(), option)) Aide(option.help, BLACK);
         value = Active_Bar(zone.element);
         result = Get_Bar_Result();
         break;
+    }
     case ZONE_LIST:
         value = Active_List(zone.element);
         result = Get_List_Result();
@@ -145,14 +149,33 @@ class SchedulerRun : public Element {
     }
 
     // Runs the zone's element, passing the focus on while one is left by Tab
-    // or a press outside it: to the next zone, or to the zone pressed.
+    // or a press outside it: to the next zone, or to the zone pressed; or
+    // by another zone's shortcut typed in it (an extended key: an Alt+letter
+    // is never the element's own text), which reaches it as a Tab.
     Answer run_zones(int chosen) {
         for (;;) {
             const Zone& focused = zone(chosen);
             int value = 0;
             int result = 0;
-            run_element(focused, value, result);
+            int shortcut_zone = 0;
+            {
+                const ChildEventFilter shortcuts([&](Event& event) {
+                    shortcut_zone = 0;
+                    if (!event.is_key || event.key != KEY_EXTENDED) return;
+                    const int target = zone_for(event);
+                    if (target == 0 || target == chosen) return;
+                    shortcut_zone = target;
+                    event = Event{};
+                    event.is_key = true;
+                    event.key = KEY_TAB;
+                });
+                run_element(focused, value, result);
+            }
             if (platform::quit_requested()) return finished(0);
+            if (value == 0 && result == LEFT_BY_TAB && shortcut_zone != 0) {
+                chosen = shortcut_zone;
+                continue;
+            }
             if (value == 0 && result == LEFT_BY_TAB) {
                 // A press that left the element goes on to the zone it fell
                 // on; on the element's own zone (outside the element itself)
@@ -164,7 +187,10 @@ class SchedulerRun : public Element {
                 chosen = pressed != 0 ? pressed : chosen % count() + 1;
                 continue;
             }
-            if (value == 0 && result == LEFT_BY_ESCAPE) return finished(0);
+            if (value == 0 && result == LEFT_BY_ESCAPE) {
+                outcome_ = ZoneOutcome{focused.type, focused.element, 0};
+                return finished(0);
+            }
             outcome_ = ZoneOutcome{focused.type, focused.element, value};
             return finished(focused.type);
         }

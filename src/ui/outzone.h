@@ -51,9 +51,11 @@ int New_Zone(int scheduler, int left, int top, int right, int bottom, int shortc
              int type, int element);
 // Waits for a press on a zone or a zone's shortcut, then runs its element,
 // moving on to the next zone each time one is left by Tab or a press
-// outside. Returns the type of the element that ended the run, with the
-// outcome filled; 0 when an element was left by Escape, the window was
-// closed, or the scheduler has no zone or does not exist.
+// outside, or to the zone whose shortcut (an extended key) is typed in it;
+// a bar run so shows its focused option's help. Returns the type of the
+// element that ended the run, with the outcome filled; 0 when an element was
+// left by Escape (the outcome then names it, with the value 0), the window
+// was closed, or the scheduler has no zone or does not exist.
 int Scheduler(int scheduler, ZoneOutcome& outcome);
 // The same with the focus given to a zone at once, as its shortcut would
 // (a zone that does not exist: the wait as Scheduler's).

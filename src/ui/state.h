@@ -1,9 +1,10 @@
 // The toolkit as one record: the toolbox's settings, the mouse readings, the
-// window stack, each element kind's table of records with its result code,
-// and the file selector's clock flag. A fresh record is the toolkit as the
-// program starts; reset_toolbox makes it fresh again, and each element kind's
-// session start (Init_Bar_Session and the others) freshens its own part.
-// Each module reads and writes its own part only.
+// modal loop's nesting, the window stack, each element kind's table of
+// records with its result code, and the file selector's clock flag. A fresh
+// record is the toolkit as the program starts; reset_toolbox makes it fresh
+// again, and each element kind's session start (Init_Bar_Session and the
+// others) freshens its own part. Each module reads and writes its own part
+// only.
 #pragma once
 
 #include <array>
@@ -42,6 +43,16 @@ struct MouseReadings {
     // The buttons a reading of the pointer's place saw, kept for the next
     // button reading: the host shows a quick click to one reading only.
     int pending_buttons = 0;
+};
+
+struct Event;
+
+// The modal loop's nesting, and the filter that the runs at one depth of it
+// hand their events through (a scheduler's, for the element it runs).
+struct ModalLoop {
+    int depth = 0;
+    int filtered_depth = 0;
+    std::function<void(Event&)> filter;
 };
 
 struct WindowRecord {
@@ -167,6 +178,7 @@ struct ZoneTable {
 struct Toolkit {
     ToolboxSettings toolbox;
     MouseReadings mouse;
+    ModalLoop modal;
     WindowStack windows;
     BarTable bars;
     MenuTable menus;

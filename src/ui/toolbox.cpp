@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/video.h"
 #include "ui/state.h"
 
 namespace ui {

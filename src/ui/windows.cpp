@@ -8,7 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/video.h"
 
 namespace ui {
 

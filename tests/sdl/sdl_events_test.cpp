@@ -11,7 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
+#include "platform/text_input.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,7 +15,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/host.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
+#include "platform/sdl/pads.h"
 
 namespace {
 
@@ -257,8 +261,9 @@ TEST(SdlPadsAtStart, PadPluggedInBeforeTheStartIsTakenOnce) {
 }
 
 // The mappings of gamecontrollerdb.txt are added to SDL's own; a FIFO in
-// its place is refused, never waited on; SDL_GAMECONTROLLERCONFIG_FILE
-// names another file instead.
+// its place is refused, never waited on, and a link that leads nowhere or
+// round a loop is said, as a file that cannot be read;
+// SDL_GAMECONTROLLERCONFIG_FILE names another file instead.
 TEST(SdlPadMappings, MappingsFileIsReadBesideSdlsOwn) {
     use_dummy_drivers();
     char folder[] = "/tmp/kestrane-sdl-XXXXXX";
@@ -272,6 +277,10 @@ TEST(SdlPadMappings, MappingsFileIsReadBesideSdlsOwn) {
         f, "# a comment\n%s,Kestrane Test Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n", guid);
     std::fclose(f);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string dangling = std::string(folder) + "/dangling.txt";
+    const std::string loop = std::string(folder) + "/loop.txt";
+    ASSERT_EQ(symlink("nowhere.txt", dangling.c_str()), 0);
+    ASSERT_EQ(symlink("loop.txt", loop.c_str()), 0);
     struct Case {
         const char* name;
         std::string mapping_file;
@@ -283,6 +292,10 @@ TEST(SdlPadMappings, MappingsFileIsReadBesideSdlsOwn) {
         {"the settings folder's file", file, nullptr, true, ""},
         {"no file there", std::string(folder) + "/none.txt", nullptr, false, ""},
         {"a FIFO", fifo, nullptr, false, "cannot read the pad mappings in "},
+        {"a link that leads nowhere", dangling, nullptr, false,
+         "/dangling.txt: No such file or directory\n"},
+        {"a link round a loop", loop, nullptr, false,
+         "/loop.txt: Too many levels of symbolic links\n"},
         {"SDL_GAMECONTROLLERCONFIG_FILE names another", file, "/nonexistent/db.txt", false, ""},
     };
     for (const Case& c : cases) {
@@ -309,6 +322,69 @@ TEST(SdlPadMappings, MappingsFileIsReadBesideSdlsOwn) {
     unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
     platform::set_pad_settings({});
     std::remove(file.c_str());
-    std::remove(fifo.c_str());
+    for (const std::string& name : {fifo, dangling, loop}) std::remove(name.c_str());
+    rmdir(folder);
+}
+
+// A GUID of its own for each number, as gamecontrollerdb.txt writes them.
+std::string numbered_guid(int n) {
+    char guid[33];
+    std::snprintf(guid, sizeof guid, "03000000%04x0000%04x0000%08x", n & 0xFFFF, (n >> 16) & 0xFFFF,
+                  n);
+    return guid;
+}
+
+bool mapped(const std::string& guid) {
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid.c_str()));
+    SDL_free(mapping);
+    return mapping != nullptr;
+}
+
+// SDL searches all its mappings for each one it adds, so that a file of far
+// more lines than there are pads would hold the start for minutes: the first
+// mappings up to the limit are taken, the rest said to be left; and a quit
+// requested meanwhile stops the adding.
+TEST(SdlPadMappings, ALongFileIsTakenUpToTheLimitAndAQuitStopsIt) {
+    use_dummy_drivers();
+    unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    char folder[] = "/tmp/kestrane-sdl-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/gamecontrollerdb.txt";
+    constexpr int LIMIT = platform::sdl::MAPPING_LINE_LIMIT;
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "# comments and blank lines are no mappings\n\n");
+    for (int n = 1; n <= LIMIT + 1; ++n)
+        std::fprintf(f, "%s,Pad %d,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n",
+                     numbered_guid(n).c_str(), n);
+    std::fclose(f);
+    struct Case {
+        const char* name;
+        bool quit; // a quit requested before the pads open
+        bool first, last_taken, past_the_limit;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"the file", false, true, true, false,
+         "Kestrane: only the first " + std::to_string(LIMIT) + " of the " +
+             std::to_string(LIMIT + 1) + " pad mappings in " + file + " are taken\n"},
+        {"a quit requested", true, false, false, false, ""},
+    };
+    platform::host::install_quit_signals();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::set_pad_settings({{1, 2}, file});
+        if (c.quit) std::raise(SIGTERM);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(platform::init());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_EQ(mapped(numbered_guid(1)), c.first);
+        EXPECT_EQ(mapped(numbered_guid(LIMIT)), c.last_taken);
+        EXPECT_EQ(mapped(numbered_guid(LIMIT + 1)), c.past_the_limit);
+        platform::shutdown();
+        platform::host::clear_quit_signal();
+    }
+    platform::set_pad_settings({});
+    std::remove(file.c_str());
     rmdir(folder);
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/video.h"
 #include "ui/bar.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"

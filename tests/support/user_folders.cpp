@@ -4,6 +4,7 @@
 // the programs the tests start inherit. A test that wants a settings file
 // writes it there or names its own.
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "support/temp_dir.h"
 
@@ -12,6 +13,10 @@ namespace {
 struct UserFolders {
     TempDir root;
     UserFolders() {
+        // Searched by anyone: a program a test runs as another user finds no
+        // settings there, as that user without settings would, rather than a
+        // folder it cannot search (which it says).
+        chmod(root.path().c_str(), 0711);
         setenv("XDG_CONFIG_HOME", root.file("config").c_str(), 1);
         setenv("XDG_STATE_HOME", root.file("state").c_str(), 1);
     }

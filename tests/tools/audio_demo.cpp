@@ -2,8 +2,9 @@
 // slots high, ten low (501 Hz), for the given milliseconds (500 unless given).
 #include <cstdlib>
 
+#include "platform/audio.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 
 namespace {
 

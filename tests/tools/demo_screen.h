@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "hardware/graph.h"
-#include "platform/platform.h"
+#include "platform/video.h"
 
 namespace demo {
 

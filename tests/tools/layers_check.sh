@@ -10,15 +10,17 @@ failed=0
 probe=$(mktemp --suffix=.cpp)
 trap 'rm -f "$probe"' EXIT
 
-# layer: a header it may include, and headers it must not reach.
+# layer: headers it may include (one word), and headers it must not reach.
 check() {
-    local layer=$1 allowed=$2
+    local layer=$1 allowed=$2 header
     shift 2
-    printf '#include "%s"\n' "$allowed" >"$probe"
-    if ! "$compiler" -std=c++17 -fsyntax-only -I "$layers/$layer" "$probe" 2>/dev/null; then
-        echo "FAIL: $layer cannot include $allowed"
-        failed=1
-    fi
+    for header in $allowed; do
+        printf '#include "%s"\n' "$header" >"$probe"
+        if ! "$compiler" -std=c++17 -fsyntax-only -I "$layers/$layer" "$probe" 2>/dev/null; then
+            echo "FAIL: $layer cannot include $header"
+            failed=1
+        fi
+    done
     for header in "$@"; do
         printf '#include "%s"\n' "$header" >"$probe"
         if "$compiler" -std=c++17 -fsyntax-only -I "$layers/$layer" "$probe" 2>/dev/null; then
@@ -28,12 +30,27 @@ check() {
     done
 }
 
-check record record/record.h platform/platform.h hardware/pia.h
-check hardware hardware/pia.h cpu/cpu.h ui/windows.h cassette/k7.h machine/machine.h platform/host.h
-check ui ui/windows.h hardware/pia.h cpu/cpu.h machine/machine.h platform/host.h
-check cpu cpu/cpu.h cassette/k7.h debugger/desass.h ui/windows.h machine/machine.h platform/host.h
-check cassette cassette/k7.h debugger/desass.h ui/windows.h machine/machine.h platform/host.h
-check debugger debugger/desass.h cassette/k7.h ui/windows.h machine/machine.h platform/host.h
-check machine machine/machine.h platform/host.h platform/headless/headless.h
+# The host's services each layer uses, and those it has no business with:
+# the chips never read the text screen's keys, the toolkit never the
+# machine's keys nor the sound, the processor nothing of the host.
+check record record/record.h util/json.h platform/video.h hardware/pia.h
+check util "util/json.h util/key_value.h util/paths.h util/utf8.h" \
+    record/record.h platform/video.h platform/files.h hardware/pia.h machine/machine.h
+check hardware "hardware/pia.h util/utf8.h platform/video.h platform/audio.h platform/input.h platform/files.h" \
+    cpu/cpu.h ui/windows.h cassette/k7.h machine/machine.h platform/host.h \
+    platform/lifecycle.h platform/text_input.h platform/console.h platform/local_socket.h
+check ui "ui/windows.h util/utf8.h platform/lifecycle.h platform/video.h platform/text_input.h platform/files.h platform/system.h" \
+    hardware/pia.h cpu/cpu.h machine/machine.h platform/host.h \
+    platform/audio.h platform/input.h platform/console.h platform/local_socket.h
+check cpu cpu/cpu.h cassette/k7.h debugger/desass.h ui/windows.h machine/machine.h platform/host.h \
+    platform/video.h platform/audio.h platform/input.h platform/files.h platform/lifecycle.h
+check cassette "cassette/k7.h platform/files.h platform/system.h" \
+    debugger/desass.h ui/windows.h machine/machine.h platform/host.h \
+    platform/video.h platform/audio.h platform/input.h platform/lifecycle.h
+check debugger "debugger/desass.h platform/console.h platform/text_input.h platform/video.h platform/files.h" \
+    cassette/k7.h ui/windows.h machine/machine.h platform/host.h \
+    platform/audio.h platform/input.h platform/local_socket.h
+check machine "machine/machine.h util/json.h platform/audio.h platform/input.h platform/local_socket.h" \
+    platform/host.h platform/headless/headless.h platform/sdl/pads.h
 [ $failed -eq 0 ] && echo "every layer sees only itself and what lies below"
 exit $failed

@@ -3,7 +3,10 @@
 // cell, clicks and DOS keys on the text screen, key codes on the picture.
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
+#include "platform/text_input.h"
+#include "platform/video.h"
 #include "tools/demo_screen.h"
 
 namespace {

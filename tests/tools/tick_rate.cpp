@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/audio.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 
 namespace {
 

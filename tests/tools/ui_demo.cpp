@@ -1,7 +1,8 @@
 // The toolkit's window test subject: a framed window with accented text on
 // the blue screen, and a message box over it waiting for its OK, on the SDL
 // host. Ends when the box is answered or the window is closed.
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
+#include "platform/video.h"
 #include "ui/bar.h"
 #include "ui/boxes.h"
 #include "ui/toolbox.h"

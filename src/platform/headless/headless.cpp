@@ -7,8 +7,13 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/audio.h"
+#include "platform/console.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
+#include "platform/text_input.h"
+#include "platform/video.h"
 
 namespace host = platform::host;
 
@@ -208,7 +213,7 @@ void begin_run() {
 
 } // namespace
 
-// ---- platform.h ----
+// ---- The host services (platform/*.h) ----
 
 namespace platform {
 

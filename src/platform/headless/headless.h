@@ -1,4 +1,4 @@
-// The headless host: every service of platform.h in memory, for tests,
+// The headless host: every host service (platform/*.h) in memory, for tests,
 // benchmarks and tools. Keys and the mouse are scripted, the screen is read
 // back, and the slot clock runs as fast as the host allows or at real time.
 //
@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/video.h"
 
 namespace headless {
 

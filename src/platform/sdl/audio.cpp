@@ -13,8 +13,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/audio.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/lifecycle.h"
 
 namespace platform {
 

@@ -4,10 +4,13 @@
 #include "platform/sdl/pads.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -17,6 +20,9 @@ namespace {
 // gamecontrollerdb.txt holds a few thousand lines: far more than that is no
 // mapping file.
 constexpr int64_t MAPPING_FILE_LIMIT = 16 << 20;
+// SDL is given the lines a slice at a time, so that a quit request is seen
+// between two slices.
+constexpr int MAPPING_LINES_PER_CALL = 250;
 
 struct OpenPad {
     SDL_JoystickID id;
@@ -59,16 +65,63 @@ host::PadControls read_controls(SDL_GameController* c) {
     return k;
 }
 
+// A line SDL may take a mapping from: neither blank nor a comment.
+bool mapping_line(const char* line, const char* end) {
+    while (line < end && std::isspace(static_cast<unsigned char>(*line))) ++line;
+    return line < end && *line != '#';
+}
+
+// Where the line at `at` ends, past its newline.
+size_t next_line(const std::vector<char>& text, size_t at) {
+    const void* newline = std::memchr(text.data() + at, '\n', text.size() - at);
+    return newline ? static_cast<size_t>(static_cast<const char*>(newline) - text.data()) + 1
+                   : text.size();
+}
+
+// Where each slice of the text given to SDL at once ends, the last one past
+// the last mapping line taken; total counts the mapping lines.
+std::vector<size_t> slice_ends(const std::vector<char>& text, int& total) {
+    std::vector<size_t> ends;
+    total = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t next = next_line(text, at);
+        if (mapping_line(text.data() + at, text.data() + next) &&
+            ++total <= sdl::MAPPING_LINE_LIMIT &&
+            (total % MAPPING_LINES_PER_CALL == 0 || total == sdl::MAPPING_LINE_LIMIT))
+            ends.push_back(next);
+        at = next;
+    }
+    if (total < sdl::MAPPING_LINE_LIMIT && total % MAPPING_LINES_PER_CALL != 0)
+        ends.push_back(text.size());
+    return ends;
+}
+
+// The mapping lines up to the limit go to SDL, the rest said to be left; a
+// quit request stops them.
+void add_mappings(const std::vector<char>& text, const std::string& path) {
+    int total = 0;
+    size_t start = 0;
+    for (const size_t end : slice_ends(text, total)) {
+        if (host::quit_signalled()) return;
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data() + start, static_cast<int>(end - start));
+        if (!rw || SDL_GameControllerAddMappingsFromRW(rw, 1) < 0) {
+            say("cannot take the pad mappings in " + path + ": " + SDL_GetError());
+            return;
+        }
+        start = end;
+    }
+    if (total > sdl::MAPPING_LINE_LIMIT)
+        say("only the first " + std::to_string(sdl::MAPPING_LINE_LIMIT) + " of the " +
+            std::to_string(total) + " pad mappings in " + path + " are taken");
+}
+
 // The file is read here, never by SDL: a FIFO in its place is refused
 // without waiting on it.
 void add_mapping_file(const std::string& path) {
     int error = 0;
     FILE* file = open_regular_file(path.c_str(), FileAccess::Read, error);
     if (!file) {
-        // Nothing to be seen at the name (a folder on the way that cannot be
-        // searched included) is no file, and no error.
-        int seen = 0;
-        if (path_kind(path.c_str(), true, seen) != PathKind::Missing)
+        if (!nothing_at(path.c_str()))
             say("cannot read the pad mappings in " + path + ": " + file_error_text(error));
         return;
     }
@@ -83,10 +136,7 @@ void add_mapping_file(const std::string& path) {
             (size > MAPPING_FILE_LIMIT ? ": larger than 16 MB" : ": a read failed"));
         return;
     }
-    if (text.empty()) return;
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    if (!rw || SDL_GameControllerAddMappingsFromRW(rw, 1) < 0)
-        say("cannot take the pad mappings in " + path + ": " + SDL_GetError());
+    add_mappings(text, path);
 }
 
 OpenPad* find(SDL_JoystickID id) {

@@ -6,9 +6,15 @@
 #include <SDL.h>
 #include <deque>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace platform::sdl {
+
+// The mapping lines of gamecontrollerdb.txt that are taken, the first ones:
+// the community's whole file, for every system, holds some two thousand.
+// SDL searches its whole list for each mapping it adds, so that a far
+// longer file would hold the start for minutes.
+inline constexpr int MAPPING_LINE_LIMIT = 5000;
 
 // Opens SDL's game controllers with the extra mappings asked for, and every
 // pad plugged in already, each pushed as a request. Without them the program

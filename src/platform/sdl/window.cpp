@@ -14,10 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/input.h"
+#include "platform/lifecycle.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/pads.h"
+#include "platform/text_input.h"
+#include "platform/video.h"
+#include "util/utf8.h"
 
 namespace platform {
 

@@ -1,20 +1,12 @@
 // A recursive reader of one JSON object, strict as RFC 8259 is where it reads
 // at all, and the quoting of answer strings.
-#include "machine/json.h"
+#include "util/json.h"
 
 #include <limits>
 
-#include "platform/platform.h"
+#include "util/utf8.h"
 
 namespace {
-
-// Takes one character at text[i]: false when the bytes there are not a
-// whole, well-formed UTF-8 sequence (i then past its maximal subpart).
-bool well_formed(const std::string& text, size_t& i) {
-    const size_t start = i;
-    return platform::next_code_point(text, i) != platform::REPLACEMENT_CHARACTER ||
-           text.compare(start, 3, "\xEF\xBF\xBD") == 0;
-}
 
 class Reader {
   public:
@@ -156,24 +148,6 @@ class Reader {
         return true;
     }
 
-    static void put_utf8(std::string& out, uint32_t code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     bool string_at(std::string& out) {
         take('"');
         for (;;) {
@@ -187,7 +161,7 @@ class Reader {
                 return fail("a control character in a string (escape it)");
             if (c != '\\') {
                 const size_t start = at_;
-                if (!well_formed(text_, at_)) {
+                if (!well_formed_at(text_, at_)) {
                     at_ = start;
                     return fail("bytes that are not UTF-8 in a string");
                 }
@@ -216,7 +190,7 @@ class Reader {
                         return fail("a high surrogate without its low one");
                     unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                 }
-                put_utf8(out, unit);
+                append_utf8(out, unit);
                 break;
             }
             default: --at_; return fail("an unknown escape");
@@ -258,7 +232,7 @@ std::string json_quote(const std::string& text) {
             out += HEX[c >> 4];
             out += HEX[c & 15];
             ++i;
-        } else if (well_formed(text, i)) {
+        } else if (well_formed_at(text, i)) {
             out.append(text, start, i - start);
         } else {
             out += "\xEF\xBF\xBD";
