@@ -1181,9 +1181,6 @@ RS1:	LEAU -1,U
 	LDX #$2000	; cold start: all of the RAM cleared
 	LDD #0
 RS2:	STD ,X++
-	STD ,X++
-	STD ,X++
-	STD ,X++
 	CMPX #$A000
 	BNE RS2
 	LDA #MAGIC
@@ -1281,12 +1278,16 @@ SWIDSP:	LDX 10,S	; the code byte
 SD1:	TSTA
 	BMI SD2
 	LEAS -2,S	; the routine's address goes under the return address
-	LEAY ,S
-	LDB #10
-SD3:	LDA 2,Y
-	STA ,Y+
-	DECB
-	BNE SD3
+	LDD 2,S
+	STD ,S
+	LDD 4,S
+	STD 2,S
+	LDD 6,S
+	STD 4,S
+	LDD 8,S
+	STD 6,S
+	LDD 10,S
+	STD 8,S
 SD2:	STX 10,S
 	RTI
 
@@ -1621,24 +1622,11 @@ NOTE:	PSHS D,X,U
 	BEQ NT2
 	INC 8,U
 	DECB
-	LSLB
 	LDX #NOTETAB
-	ABX
-	LDA 1,X		; the period in cycles, times OCTAVE
+	LDA B,X		; the period in units of 4 cycles, times OCTAVE
 	LDB OCTAVE+1
 	MUL
-	PSHS D
-	LDA ,X
-	LDB OCTAVE+1
-	MUL
-	ADDB ,S
-	STB ,S
-	PULS D
 	LSRA		; in loops of 8 cycles
-	RORB
-	LSRA
-	RORB
-	LSRA
 	RORB
 	TFR D,X
 NT2:	STX 4,U		; the period, and its high part: a half, a quarter ...
@@ -1980,16 +1968,22 @@ FILLBX:	PSHS Y,U
 	JSR FORMB
 	BSR RUNBOX
 	PULS Y,U
-; The colours of a box (X, A, B) := COLOUR. Ends on the form bank.
-FILCOL:	PSHS D,Y,U
-	LDB COLOUR
-	TFR D,U
-	LDB 1,S
-	LDY #FILRUN
+; The colours of a box (X, A bytes a line, B lines) := COLOUR, a byte at a
+; time: most boxes are a character's cell. Ends on the form bank.
+FILCOL:	PSHS D,X,U
 	JSR COLB
-	BSR RUNBOX
+	TFR X,U
+FC1:	LEAX ,U
+	LDA ,S
+	LDB COLOUR
+FC2:	STB ,X+
+	DECA
+	BNE FC2
+	LEAU 40,U
+	DEC 1,S
+	BNE FC1
 	JSR FORMB
-	PULS D,Y,U,PC
+	PULS D,X,U,PC
 ; Moves a box (X, A, B) of both banks from U bytes further on.
 COPYBX:	PSHS Y
 	LDY #CPYRUN
@@ -2248,6 +2242,18 @@ DG1:	LDB RANG
 	LEAY 8,Y	; the top row first
 	LDB #8
 	PSHS B
+	LDB ATRANG	; normal size, by far the most common: a short loop
+	BITB #ATDBLH+ATDBLW
+	BNE DG2
+DGN:	LDA ,-Y
+	BITB #ATINV
+	BEQ DGN1
+	COMA
+DGN1:	STA ,X
+	LEAX 40,X
+	DEC ,S
+	BNE DGN
+	BRA DG51
 DG2:	LDA ,-Y
 	LDB ATRANG
 	BITB #ATINV
@@ -2265,7 +2271,7 @@ DG4:	BSR PUTROW
 	BSR PUTROW
 DG5:	DEC ,S
 	BNE DG2
-	LEAS 1,S
+DG51:	LEAS 1,S
 	PULS X
 	LDA STATUS
 	BITA #STTRAN
@@ -2779,9 +2785,9 @@ FLAGTAB: FCB $0E	; semigraphics
 	FCB $7C		; normal video
 	FCB ATRANG-$2000,255-ATINV,0
 	FCB $FF
-; NOTE: the period in cycles of C, C# ... B, C in the octave OCTAVE = 1
-; (A = 1760 Hz); OCTAVE multiplies it.
-NOTETAB: FDB 956,902,851,804,758,716,676,638,602,568,536,506,478
+; NOTE: the period in units of 4 cycles of C, C# ... B, C in the octave
+; OCTAVE = 1 (A = 1760 Hz); OCTAVE multiplies it.
+NOTETAB: FCB 239,225,213,201,190,179,169,159,150,142,134,127,119
 
 ; ---- Font: 8 x 8, characters $20-$7F, each glyph bottom row first as GENPTR
 ; has it ----
