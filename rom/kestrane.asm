@@ -1609,14 +1609,16 @@ NOTE:	PSHS D,X,U
 	BHI NT9
 	LEAS -9,S
 	TFR S,U
-	LDA TEMPO	; the length
-	PSHS B
+	LDA TEMPO	; the length; TEMPO and OCTAVE taken as a byte or a word
+	BNE NT1
+	LDA TEMPO+1
+NT1:	PSHS B
 	LDB DUREE
 	MUL
 	STD 6,U
 	PULS B
 	BEQ NT8		; nothing to play
-	CLR 8,U
+NTR:	CLR 8,U
 	LDX #500	; a rest: any period will do
 	TSTB
 	BEQ NT2
@@ -1625,7 +1627,10 @@ NOTE:	PSHS D,X,U
 	LDX #NOTETAB
 	LDA B,X		; the period in units of 4 cycles, times OCTAVE
 	LDB OCTAVE+1
-	MUL
+	BNE NT11
+	LDB OCTAVE
+NT11:	MUL
+	BEQ NTR		; an OCTAVE of 0: a rest
 	LSRA		; in loops of 8 cycles
 	RORB
 	TFR D,X
@@ -1690,6 +1695,7 @@ RW4:	STB PRB
 RW5:	SUBB #2
 	BPL RW4
 	PULS D
+	CLRB
 	ORCC #$04
 	PULS X,PC
 RW6:	TFR B,A

@@ -17,21 +17,25 @@ void FreeRom::boot(const std::vector<unsigned char>& tape) {
     ASSERT_EQ(row(12).substr(0, 1), ">") << screen();
 }
 
-void FreeRom::start_parked() {
+void FreeRom::start_parked(const std::vector<unsigned char>& tape) {
     std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"),
                                std::filesystem::copy_options::overwrite_existing);
-    dir.write("IN.K7", {});
+    dir.write("IN.K7", tape);
     ASSERT_EQ(start_machine_quietly(), 0);
     ASSERT_EQ(read16(PARK), 0) << "the ROM space below 0xEFFE is free";
-    poke(PARK, {0x20, 0xFE});
+    poke(PARK, {0xB7, ENTRY_A >> 8, ENTRY_A & 0xFF, 0x20, 0xFE}); // STA ENTRY_A, BRA *
     poke(0xEFFE, {PARK >> 8, PARK & 0xFF});
     enter_emulation();
-    // Frames until the loop is reached; a frame may end inside the interrupt.
-    for (int i = 0; i < 60 && PC != PARK; ++i) {
+    wait_parked();
+}
+
+void FreeRom::wait_parked() {
+    // A frame may end inside the interrupt: a few steps more find the loop.
+    for (int i = 0; i < 60 && PC != PARKED; ++i) {
         frame();
-        for (int step = 0; step < 2000 && PC != PARK; ++step) instruction_step();
+        for (int step = 0; step < 2000 && PC != PARKED; ++step) instruction_step();
     }
-    ASSERT_EQ(PC, PARK) << "the reset entered through 0xEFFE";
+    ASSERT_EQ(PC, PARKED) << "the reset entered through 0xEFFE";
 }
 
 void FreeRom::frame() { ASSERT_TRUE(run_frame()); }
@@ -39,6 +43,12 @@ void FreeRom::frames(int n) {
     for (int i = 0; i < n; ++i) frame();
 }
 void FreeRom::set_key(uint8_t code, bool down) { headless::queue_key_event(code, down); }
+void FreeRom::function_key(uint8_t code) {
+    set_key(code, true);
+    frame();
+    set_key(code, false);
+    frame();
+}
 
 bool FreeRom::run_until(uint16_t from, uint16_t until, long max_cycles) {
     PC = from;
@@ -74,7 +84,11 @@ Regs FreeRom::call(uint8_t code, const Regs& in, long max_cycles) {
 }
 
 void FreeRom::print(const std::string& bytes) {
-    for (char c : bytes) call(mo5::PUTC, Regs{.b = static_cast<uint8_t>(c)});
+    for (char c : bytes) {
+        Regs in;
+        in.b = static_cast<uint8_t>(c);
+        call(mo5::PUTC, in);
+    }
 }
 
 Regs FreeRom::regs() {

@@ -51,16 +51,21 @@ class FreeRom : public MachineTest {
     // console's prompt: a cold start done, the interrupt running.
     void boot(const std::vector<unsigned char>& tape = {});
     // Starts it as a cartridge would find it: the address at 0xEFFE made to
-    // point at a loop (BRA *) in the empty ROM space below it, the monitor's
-    // cold start run until it enters there. The screen is as the start left
-    // it, every variable at its start value.
-    void start_parked();
-    static constexpr uint16_t PARK = 0xEFF0;
+    // point into the empty ROM space below it, where A, as the reset leaves
+    // it, is stored at ENTRY_A and a loop (BRA *) at PARKED follows; the
+    // monitor's cold start runs until it enters there. The screen is as the
+    // start left it, every variable at its start value.
+    void start_parked(const std::vector<unsigned char>& tape = {});
+    // Runs frames until the processor is back in the loop.
+    void wait_parked();
+    static constexpr uint16_t PARK = 0xEFF0, PARKED = PARK + 3, ENTRY_A = 0x9FF0;
 
     void frame();
     void frames(int n);
     // A PC key (scan code) goes down or up at the next frame.
     void set_key(uint8_t code, bool down);
+    // One of the emulator's own keys (F5-F8), held for a frame.
+    void function_key(uint8_t code);
 
     // Runs the system call code (SWI then the code byte) from PROGRAM with
     // these registers, S at STACK_TOP and interrupts as in.cc says, until it
