@@ -193,6 +193,8 @@ RSCO_:	EQU $24
 	JMP PUTS	; $C009: writes the string at X up to its 0
 	JMP PUTHEX2	; $C00C: writes A in hexadecimal
 	JMP CLS		; $C00F: clears the screen
+	JMP CONRET	; $C012: the console's prompt again, on a stack of its own:
+			; the address a program started from outside returns to
 
 ; ---- Start: the monitor comes here with A = 0 after a cold start ----
 CSTART:	LDS #STACK
@@ -209,6 +211,10 @@ CSTART:	LDS #STACK
 WARM:	LDX #MSGWARM
 	JSR PUTS
 
+CONRET:	LDS #STACK
+	CLRA
+	TFR A,DP
+	ANDCC #$AF
 ; ---- Monitor ----
 MLOOP:	LDA RANG
 	BEQ ML0
