@@ -1641,11 +1641,9 @@ NT11:	MUL
 	RORB
 	TFR D,X
 NT2:	STX 4,U		; the period, and its high part: a half, a quarter ...
-	LDB WAVE
-	CMPB #5
-	BLS NT3
-	LDB #5
-NT3:	INCB
+	LDB WAVE	; 6 and 7 shorter still, the other bits not read
+	ANDB #7
+	INCB
 	PSHS B
 	TFR X,D
 NT4:	LSRA
@@ -1782,11 +1780,9 @@ GETC:	PSHS A,X
 	ANDA #KBUFN-1
 	STA KTAIL
 	TFR B,A
-	ANDA #$3F
-	STA KEY
-	LDX CHRPTR
-	TFR B,A
 	ANDB #$3F	; the table's index: the number, 56 further on with SHIFT
+	STB KEY
+	LDX CHRPTR
 	BITA #$40
 	BEQ GC0
 	ADDB #56
@@ -2242,8 +2238,8 @@ CP4:	PULS D,X,Y,PC
 DRAWG:	PSHS D,X,Y
 	LDA COLN
 	LDB ATRANG
-	BITB #ATDBLH
-	BEQ DG1
+	LSRB		; bit 0: double height
+	BCC DG1
 	DECA
 	BPL DG1
 	CLRA
@@ -2277,9 +2273,9 @@ DG3:	BITB #ATDBLW
 DG4:	BSR PUTROW
 	PSHS B
 	LDB ATRANG
-	BITB #ATDBLH
+	LSRB		; double height
 	PULS B
-	BEQ DG5
+	BCC DG5
 	BSR PUTROW
 DG5:	DEC ,S
 	BNE DG2
@@ -2292,8 +2288,8 @@ DG51:	LEAS 1,S
 	PSHS B
 	LDB #8
 	LDA ATRANG
-	BITA #ATDBLH
-	BEQ DG6
+	LSRA		; double height
+	BCC DG6
 	LDB #16
 DG6:	PULS A
 	JSR FILCOL
@@ -2497,9 +2493,16 @@ PA2:	PULS B,Y,PC
 
 ; One point of PLOT or DRAW at X, Y: the character CHDRAW in the cell of
 ; column X, row Y when it is not 0, else the pixel in the colour FORME.
+; Nothing is written outside the screen: a cell past column 39 or row 24 is
+; left out, and so is a pixel past row 199 (one past column 319 lands on the
+; rows below, as X / 8 runs on).
 POINT:	TST CHDRAW
 	BEQ PIXEL
-CHCELL:	PSHS D,X,Y
+CHCELL:	CMPX #40	; off the screen: nothing
+	BHS CH9
+	CMPY #25
+	BHS CH9
+	PSHS D,X,Y
 	LDD RANG
 	PSHS D
 	TFR X,D
@@ -2511,9 +2514,12 @@ CHCELL:	PSHS D,X,Y
 	JSR DRAWG
 	PULS D
 	STD RANG
-	PULS D,X,Y,PC
+	PULS D,X,Y
+CH9:	RTS
 PIXEL:	PSHS D,X
 	BSR PIXAD
+	CMPX #8000	; off the screen: nothing
+	BHS PX9
 	JSR FORMB
 	TST FORME
 	BMI PX1
