@@ -47,7 +47,7 @@ std::vector<long> level_change_times() {
     return times;
 }
 
-TEST_F(Mo5Program, RunsFromAnMo5TapeWithTheScreenAndVariablesTheSheetPredicts) {
+TEST_F(Mo5Program, RunsFromAnMo5TapeWithTheScreenAndVariablesItsDocumentationPredicts) {
     const Bytes program = read_bytes(MO5_PROGRAM_BIN);
     ASSERT_EQ(program.size(), 0x100u);
     // A second of leader, as the recorder's start leaves, then the file:
