@@ -199,9 +199,7 @@ RSCO_:	EQU $24
 ; ---- Start: the monitor comes here with A = 0 after a cold start ----
 CSTART:	LDS #STACK
 	PSHS A
-	LDA STATUS	; the console clicks the keys it echoes itself
-	ORA #STNOCK
-	STA STATUS
+	JSR NOCLK	; the console clicks the keys it echoes itself
 	LDX #MSGLOOK
 	JSR PUTS
 	TST ,S+
@@ -215,6 +213,7 @@ CONRET:	LDS #STACK
 	CLRA
 	TFR A,DP
 	ANDCC #$AF
+	JSR NOCLK
 ; ---- Monitor ----
 MLOOP:	LDA RANG
 	BEQ ML0
@@ -326,10 +325,18 @@ CMD_G:	JSR GETHEX
 	PSHS D
 	JSR ENDCHK
 	PULS X
-RUN:	JSR ,X
+; A program finds the key click of GETC on, as after a start; the console
+; takes its own echo's click back after.
+RUN:	LDA STATUS
+	ANDA #255-STNOCK
+	STA STATUS
+	JSR ,X
 	CLRA
 	TFR A,DP
 	ANDCC #$AF
+NOCLK:	LDA STATUS
+	ORA #STNOCK
+	STA STATUS
 	RTS
 
 ; H: the commands.

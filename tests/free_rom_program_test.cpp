@@ -78,6 +78,7 @@ TEST_F(Mo5Program, RunsFromAnMo5TapeWithTheScreenAndVariablesItsDocumentationPre
         EXPECT_EQ(read8(mo5::RANG), 8);
         EXPECT_EQ(read8(mo5::COLN), 4);
 
+        EXPECT_EQ(read8(mo5::STATUS) & 0x08, 0) << "GETC's key click on, as after a start";
         // Waiting for its key, the program counts the frames in its hook.
         const uint8_t ticks = static_cast<uint8_t>(read8(TICKS));
         frames(10);
@@ -95,6 +96,7 @@ TEST_F(Mo5Program, RunsFromAnMo5TapeWithTheScreenAndVariablesItsDocumentationPre
         EXPECT_EQ(row(8), ">") << "back at the console's prompt:\n" << screen();
         EXPECT_EQ(colour_at(0, 7, 4) >> 4, 3) << "FIN in yellow";
         EXPECT_EQ(read8(mo5::SEMIRQ), 0) << "unhooked";
+        EXPECT_EQ(read8(mo5::STATUS) & 0x08, 0x08) << "the console clicks its echo itself again";
         EXPECT_GE(static_cast<uint8_t>(read8(TICKS) - ticks), 10 + 10)
             << "the frames before the key and the ten it waits for after the tune";
         if (protected_mode) {
@@ -138,6 +140,7 @@ TEST_F(Mo5Program, ProgramStartedFromOutsideReturnsToTheConsole) {
     EXPECT_TRUE(shows("> Z\n>")) << screen();
     EXPECT_GE(S, 0x2100);
     EXPECT_LT(S, 0x2200) << "the console's own stack";
+    EXPECT_EQ(read8(mo5::STATUS) & 0x08, 0x08) << "the console clicks its echo itself";
     strike(PC_L);
     EXPECT_TRUE(shows("> Z\n> L")) << "the console reads its keys again:\n" << screen();
 }
