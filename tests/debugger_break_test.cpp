@@ -15,6 +15,7 @@
 #include "debugger/condition.h"
 #include "debugger/debug.h"
 #include "debugger/symbols.h"
+#include "frontend/frame_loop.h"
 #include "hardware/mapper.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
