@@ -74,10 +74,11 @@ async function pageFramesPerSecond(page) {
   });
 }
 
-// CPU seconds used so far by the browser's processes (all of them).
+// CPU seconds used so far by the browser's processes (all of them: every
+// process under this one but itself).
 const TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
 function browserCpuSeconds() {
-  const root = browser.process().pid;
+  const root = process.pid;
   const parents = new Map();
   const times = new Map();
   for (const entry of fs.readdirSync('/proc')) {
@@ -91,6 +92,7 @@ function browserCpuSeconds() {
   }
   let total = 0;
   for (const [pid, time] of times) {
+    if (pid === root) continue;
     for (let at = pid; at; at = parents.get(at)) {
       if (at === root) {
         total += time;

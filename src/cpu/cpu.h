@@ -106,7 +106,10 @@ inline void set_trap_handler(TrapHandler handler) { cpu_host.trap = handler; }
 // optimised builds, where that call is a jump (src/cpu is compiled with
 // -foptimize-sibling-calls); an unoptimised build would keep a host frame per
 // instruction, so there each handler returns to the loop of run_to_cycle.
-#if defined(__OPTIMIZE__)
+// So does WebAssembly (the page), where a call is never a jump (the waits'
+// asyncify takes no tail call): there the loop runs a quarter faster than a
+// chain of calls (bench/web_bench.mjs).
+#if defined(__OPTIMIZE__) && !defined(__wasm__)
 inline constexpr bool CHAIN_HANDLERS = true;
 #else
 inline constexpr bool CHAIN_HANDLERS = false;

@@ -22,23 +22,28 @@ add_custom_command(OUTPUT ${font}
 add_custom_target(kestrane_web_font DEPENDS ${font})
 add_dependencies(kestrane_web kestrane_web_font)
 
-# The processor's handlers never wait: the waits come from the frame loop,
-# the toolkit and the debugger above them. Left out of asyncify's
-# instrumentation (which otherwise takes every function an indirect call may
-# reach), the handlers run as fast as they do without it.
+# The processor's handlers and the frame's run of them never wait: the waits
+# come from the frame loop, the toolkit and the debugger above them. Left
+# out of asyncify's instrumentation (which otherwise takes every function an
+# indirect call may reach), they run as they would without it. Each name is
+# a pattern: the linker folds the two sets of handlers where their code is
+# the same, under either name.
 file(STRINGS ${PROJECT_SOURCE_DIR}/src/cpu/handler_names.h handler_lines REGEX "^void ")
-set(handlers)
+set(remove)
 foreach(line IN LISTS handler_lines)
   string(REGEX MATCHALL "[A-Za-z0-9_]+\\(\\)" names "${line}")
-  list(APPEND handlers ${names})
+  foreach(name IN LISTS names)
+    list(APPEND remove "*${name}")
+  endforeach()
 endforeach()
-set(remove ${handlers})
-foreach(name IN LISTS handlers)
-  list(APPEND remove "checked::${name}")
-endforeach()
-list(APPEND remove "unknown()" "CODE10xx()" "CODE11xx()" "OP01()" "TRAP()" "IRQ()"
-  "checked::unknown()" "checked::CODE10xx()" "checked::CODE11xx()" "checked::OP01()"
-  "checked::TRAP()")
+list(APPEND remove "*unknown()" "*CODE10xx()" "*CODE11xx()" "*OP01()" "*TRAP()" "IRQ()"
+  "run_to_cycle(unsigned short)" "(anonymous namespace)::normal_frame(bool)"
+  "(anonymous namespace)::protected_frame(int&)" "(anonymous namespace)::run_to(unsigned short)"
+  "run_to_cycle_or_stop(unsigned short, unsigned char const*, bool)")
+# emscripten's spelling of the characters its list cannot hold.
+list(TRANSFORM remove REPLACE " " ".")
+list(TRANSFORM remove REPLACE "&" "#")
+list(TRANSFORM remove REPLACE "," "?")
 list(JOIN remove "\",\"" remove_list)
 file(WRITE ${PROJECT_BINARY_DIR}/asyncify_remove.txt "[\"${remove_list}\"]")
 
@@ -46,6 +51,7 @@ target_link_options(kestrane_web PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['web_wait','web_wait_refresh']"
   -sASYNCIFY_STACK_SIZE=262144
+  "-sASYNCIFY_REMOVE=@${PROJECT_BINARY_DIR}/asyncify_remove.txt"
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sTOTAL_STACK=1048576
