@@ -29,8 +29,17 @@ for (const needed of [path.join(pageFolder, 'kestrane.wasm'), nativeBench]) {
 }
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+// A page that only asks for every display refresh, as the page's loop does:
+// what the browser itself spends on a page that does so.
+const REFRESH_PAGE = '<!doctype html><canvas width=800 height=496></canvas><script>' +
+  'function refresh() { requestAnimationFrame(refresh); } refresh();</script>';
 const server = http.createServer((request, response) => {
   const name = decodeURIComponent(new URL(request.url, 'http://page').pathname);
+  if (name === '/refresh-only') {
+    response.writeHead(200, { 'Content-Type': 'text/html' });
+    response.end(REFRESH_PAGE);
+    return;
+  }
   const file = path.join(pageFolder, name === '/' ? 'index.html' : path.normalize(name));
   fs.readFile(file, (error, data) => {
     response.writeHead(error ? 404 : 200, { 'Content-Type': TYPES[path.extname(file)] || 'text/plain' });
@@ -145,8 +154,11 @@ await live.context().close();
 
 const exact = await coreShare(origin);
 const blank = await coreShare('about:blank');
-console.log(`at the MO5's speed over ${seconds} s: the browser ${(exact * 100).toFixed(1)} % of a core, ` +
-            `${(blank * 100).toFixed(1)} % on an empty page: the page ${((exact - blank) * 100).toFixed(1)} %`);
+const refresh = await coreShare(origin + 'refresh-only');
+const percent = (share) => `${(share * 100).toFixed(1)} %`;
+console.log(`at the MO5's speed over ${seconds} s: the browser ${percent(exact)} of a core, ` +
+            `${percent(blank)} on an empty page, ${percent(refresh)} on a page that only asks for ` +
+            `each refresh: the page ${percent(exact - blank)}, ${percent(exact - refresh)} of it its own work`);
 
 await browser.close();
 server.close();

@@ -22,24 +22,13 @@ add_custom_command(OUTPUT ${font}
 add_custom_target(kestrane_web_font DEPENDS ${font})
 add_dependencies(kestrane_web kestrane_web_font)
 
-# The processor's handlers and the frame's run of them never wait: the waits
-# come from the frame loop, the toolkit and the debugger above them. Left
-# out of asyncify's instrumentation (which otherwise takes every function an
-# indirect call may reach), they run as they would without it. Each name is
-# a pattern: the linker folds the two sets of handlers where their code is
-# the same, under either name.
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/cpu/handler_names.h handler_lines REGEX "^void ")
-set(remove)
-foreach(line IN LISTS handler_lines)
-  string(REGEX MATCHALL "[A-Za-z0-9_]+\\(\\)" names "${line}")
-  foreach(name IN LISTS names)
-    list(APPEND remove "*${name}")
-  endforeach()
-endforeach()
-list(APPEND remove "*unknown()" "*CODE10xx()" "*CODE11xx()" "*OP01()" "*TRAP()" "IRQ()"
-  "run_to_cycle(unsigned short)" "(anonymous namespace)::normal_frame(bool)"
-  "(anonymous namespace)::protected_frame(int&)" "(anonymous namespace)::run_to(unsigned short)"
-  "run_to_cycle_or_stop(unsigned short, unsigned char const*, bool)")
+# The processor's handlers (each table entry with its handler compiled in)
+# and the frame's run of them never wait: the waits come from the frame
+# loop, the toolkit and the debugger above them. Left out of asyncify's
+# instrumentation (which otherwise takes every function an indirect call may
+# reach), they run as they would without it.
+set(remove "void (anonymous namespace)::entry*" "void CODE10xx*" "void CODE11xx*" "IRQ()"
+  "(anonymous namespace)::normal_frame(bool)" "(anonymous namespace)::protected_frame(int&)")
 # emscripten's spelling of the characters its list cannot hold.
 list(TRANSFORM remove REPLACE " " ".")
 list(TRANSFORM remove REPLACE "&" "#")
