@@ -27,7 +27,7 @@ struct Clock {
     bool running = false;
     int64_t start_ns = 0;
     uint64_t base_ticks = 0; // ticks of the runs before this one
-    uint64_t granted = 0;    // the tick the program sees
+    web::FramePacer pacer;
     uint64_t ticks(int64_t now) const {
         if (!running) return base_ticks;
         return base_ticks + host::slots_in(now - start_ns) / platform::SLOTS_PER_TICK;
@@ -78,8 +78,7 @@ namespace web {
 int64_t now_ns() { return static_cast<int64_t>(web_now_ms() * 1e6); }
 
 uint64_t clock_ticks() { return frame_clock.ticks(now_ns()); }
-uint64_t granted_ticks() { return frame_clock.granted; }
-void grant_tick(uint64_t ticks) { frame_clock.granted = ticks; }
+FramePacer& frame_pacer() { return frame_clock.pacer; }
 
 bool take_tick_wait() {
     const bool asked = tick_wait_asked;
@@ -136,7 +135,7 @@ void stop_slot_clock() {
 }
 
 // The tick the page's loop has let the program come to.
-uint16_t tick() { return static_cast<uint16_t>(frame_clock.granted); }
+uint16_t tick() { return static_cast<uint16_t>(frame_clock.pacer.granted()); }
 
 // Never waits: the page's loop runs the next frame once its tick has come
 // (page.cpp); it is told that the program asked.

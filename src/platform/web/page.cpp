@@ -39,10 +39,6 @@ constexpr const char* WORKING_FOLDER = "/home/web_user/kestrane";
 // The demo ROM the page is built with; a user's mo5.rom in the working
 // folder is run instead.
 constexpr const char* DEMO_ROM_PATH = "/kestrane/kestrane-demo.rom";
-// Ticks the page lets the machine make up after it fell behind (a slow
-// refresh, a busy browser); the rest are missed, as a slow frame's are on
-// the desktop.
-constexpr uint64_t MOST_TICKS_BEHIND = 4;
 // At full speed the frames take this share of each refresh (in 100ths),
 // the rest is the browser's.
 constexpr int64_t FULL_SPEED_SHARE = 75;
@@ -72,7 +68,7 @@ int end(int status) {
 // The page's loop: one turn per display refresh.
 int run_page() {
     web::enter_frames();
-    bool waiting = false; // the last frame asked for the next tick
+    web::FramePacer& pacer = web::frame_pacer();
     int64_t last_refresh = web::now_ns();
     for (;;) {
         web_wait_refresh();
@@ -80,24 +76,16 @@ int run_page() {
         const int64_t refresh =
             std::clamp(start - last_refresh, SHORTEST_REFRESH_NS, LONGEST_REFRESH_NS);
         last_refresh = start;
-        const uint64_t now_tick = web::clock_ticks();
-        if (now_tick > web::granted_ticks() + MOST_TICKS_BEHIND)
-            web::grant_tick(now_tick - MOST_TICKS_BEHIND);
-        for (;;) {
-            if (stop_after != 0 && web::frames_done() >= stop_after) break;
-            if (waiting) {
-                if (web::granted_ticks() >= web::clock_ticks()) break;
-                web::grant_tick(web::granted_ticks() + 1);
-                waiting = false;
-            }
+        pacer.refresh(web::clock_ticks());
+        while ((stop_after == 0 || web::frames_done() < stop_after) &&
+               pacer.may_run(web::clock_ticks())) {
             if (!web::run_one_frame()) {
                 end(cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0);
                 return ended_status;
             }
-            if (web::take_tick_wait())
-                waiting = true;
-            else if (web::now_ns() - start >= refresh * FULL_SPEED_SHARE / 100)
-                break;
+            const bool asked = web::take_tick_wait();
+            pacer.ran(asked);
+            if (!asked && web::now_ns() - start >= refresh * FULL_SPEED_SHARE / 100) break;
         }
         web::present();
     }

@@ -23,6 +23,8 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
   });
   var address = new URLSearchParams(location.search);
   if (address.get('keyboard') === 'character') Module['arguments'].push('--keyboard', 'character');
+  var ahead = address.get('run-ahead');
+  if (ahead !== null && /^[0-9]$/.test(ahead)) Module['arguments'].push('--run-ahead', ahead);
 }]);
 
 // A name for the file system from a name the outside gives: its last part,

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/web/frame_pacer.h"
+
 // ---- The page's side (library.js), called from C++ ----
 
 extern "C" {
@@ -77,13 +79,11 @@ void present();
 // the last call (wait_for_tick_change, which in the page never waits: the
 // page's loop runs the frames by the display's refresh).
 bool take_tick_wait();
-// The frame clock's tick as a count that never wraps, and the tick the page
-// lets the program see: the page's loop moves it on by one for each frame
-// it lets run, so that ticks passed between two refreshes each get their
-// frame (audio.cpp).
+// The frame clock's tick as a count that never wraps.
 uint64_t clock_ticks();
-uint64_t granted_ticks();
-void grant_tick(uint64_t tick);
+// What lets the frames run by the clock's ticks (frame_pacer.h): the tick
+// it has let the program come to is the one tick() gives.
+FramePacer& frame_pacer();
 // What a test reads back: the place the picture was last drawn at.
 struct Shown {
     int x = 0, y = 0, width = 0, height = 0;
