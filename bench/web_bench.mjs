@@ -112,17 +112,26 @@ function browserCpuSeconds() {
   return total;
 }
 
+// The share of a core the browser's processes take on a page, and, for the
+// page's own thread, the share its profiler finds it busy (not idle).
 async function coreShare(url) {
   const context = await browser.newContext();
   const page = await context.newPage({ viewport: { width: 800, height: 560 } });
   await page.goto(url);
   await sleep(3000);
+  const profiler = await context.newCDPSession(page);
+  await profiler.send('Profiler.enable');
+  await profiler.send('Profiler.start');
   const cpu = browserCpuSeconds();
   const start = Date.now();
   await sleep(seconds * 1000);
   const share = (browserCpuSeconds() - cpu) / ((Date.now() - start) / 1000);
+  const { profile } = await profiler.send('Profiler.stop');
+  const idle = new Set(profile.nodes.filter((node) => node.callFrame.functionName === '(idle)')
+    .map((node) => node.id));
+  const busy = profile.samples.filter((id) => !idle.has(id)).length / Math.max(1, profile.samples.length);
   await context.close();
-  return share;
+  return { share, busy };
 }
 
 // ---- Full speed, by turns ----
@@ -156,9 +165,9 @@ const exact = await coreShare(origin);
 const blank = await coreShare('about:blank');
 const refresh = await coreShare(origin + 'refresh-only');
 const percent = (share) => `${(share * 100).toFixed(1)} %`;
-console.log(`at the MO5's speed over ${seconds} s: the browser ${percent(exact)} of a core, ` +
-            `${percent(blank)} on an empty page, ${percent(refresh)} on a page that only asks for ` +
-            `each refresh: the page ${percent(exact - blank)}, ${percent(exact - refresh)} of it its own work`);
+console.log(`at the MO5's speed over ${seconds} s: the browser ${percent(exact.share)} of a core ` +
+            `(${percent(blank.share)} on an empty page, ${percent(refresh.share)} on a page that only ` +
+            `asks for each refresh); the page's own thread busy ${percent(exact.busy)} of the time`);
 
 await browser.close();
 server.close();
