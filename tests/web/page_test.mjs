@@ -41,6 +41,13 @@ const TAPE_DATA = [0x4b, 0x45, 0x53, 0x54, 0x52, 0x41, 0x4e, 0x45];
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kestrane-page-'));
 const tapeFile = path.join(work, 'blocks.k7');
 fs.writeFileSync(tapeFile, tapeBlock(TAPE_ADDRESS, TAPE_DATA));
+// The demo ROM with the 6809's reserved vector (0xFFF0, which nothing reads)
+// changed: the ROM that runs tells itself by that byte.
+const ROM_MARK = 0xfff0;
+const romFile = path.join(work, 'mine.rom');
+const romImage = fs.readFileSync(demoRom);
+romImage[ROM_MARK - 0xc000] ^= 0xff;
+fs.writeFileSync(romFile, romImage);
 const badFile = path.join(work, 'notes.txt');
 fs.writeFileSync(badFile, 'not a tape\n');
 
@@ -209,6 +216,37 @@ test('a tape named in the address loads with the monitor\'s L', async (context) 
     Module._web_peek(args.address + i) === b), 10000, { address: TAPE_ADDRESS, data: TAPE_DATA });
 });
 
+test('Escape opens the control menu, and a click on an option runs it', async (context) => {
+  const page = await openPage(context);
+  await booted(page);
+  await page.click('#screen');
+  await tap(page, 'Escape');
+  // The row of the menu's option that goes back to the emulation.
+  const row = await waitFor(page, 'the control menu', () => {
+    if (Module._web_shown(4) !== 0) return 0;
+    const cells = Module._web_text_cells();
+    for (let r = 0; r < 25; r++) {
+      let text = '';
+      for (let c = 0; c < 80; c++) text += String.fromCharCode(Module.HEAPU8[cells + (r * 80 + c) * 2]);
+      if (text.includes('ctiver l')) return r + 1;
+    }
+    return 0;
+  }, 5000);
+  const box = await page.locator('#screen').boundingBox();
+  const shown = await page.evaluate(() => [Module._web_shown(0), Module._web_shown(1), Module._web_shown(2)]);
+  const ratio = box.width / (await page.evaluate(() => Module.kestrane.canvas.width));
+  const cell = (shown[2] / 640) * ratio;
+  await page.mouse.move(box.x + shown[0] * ratio + 39.5 * 8 * cell, box.y + shown[1] * ratio + (row - 0.5) * 16 * cell);
+  await page.waitForTimeout(KEY_HOLD_MS);
+  await page.mouse.down();
+  await page.waitForTimeout(KEY_HOLD_MS);
+  await page.mouse.up();
+  await waitFor(page, 'the emulation back', () => Module._web_shown(4) === 1, 5000);
+  const before = await frames(page);
+  await page.waitForTimeout(500);
+  if ((await frames(page)) <= before) throw new Error('the machine does not run again');
+});
+
 test('a state saved survives a reload of the page', async (context) => {
   const page = await openPage(context, '?keyboard=character');
   await booted(page);
@@ -225,7 +263,25 @@ test('a state saved survives a reload of the page', async (context) => {
   await waitFor(page, 'the state loaded', () => Module._web_peek(0x2300) === 0x41, 5000);
 });
 
-test('the sound context runs after a click', async (context) => {
+test('a ROM picked is kept in the browser and runs from then on', async (context) => {
+  const page = await openPage(context);
+  await booted(page);
+  const demo = await peek(page, ROM_MARK);
+  await page.setInputFiles('#rom-input', romFile);
+  // The page starts again by itself, with the ROM picked.
+  await page.waitForEvent('load');
+  await booted(page);
+  if ((await peek(page, ROM_MARK)) !== (demo ^ 0xff)) throw new Error('the demo ROM runs still');
+  await page.reload();
+  await booted(page);
+  if ((await peek(page, ROM_MARK)) !== (demo ^ 0xff)) throw new Error('the ROM was not kept');
+  await page.click('#demo-rom');
+  await page.waitForEvent('load');
+  await booted(page);
+  if ((await peek(page, ROM_MARK)) !== demo) throw new Error('the demo ROM did not come back');
+});
+
+test('the sound runs after a click and plays the monitor\'s scale', async (context) => {
   const page = await openPage(context);
   await booted(page);
   const before = await page.evaluate(() => Module.kestrane.audio ? Module.kestrane.audio.state : 'none');
@@ -233,8 +289,12 @@ test('the sound context runs after a click', async (context) => {
   await page.click('#screen');
   await waitFor(page, 'the sound running', () => Module.kestrane.audio &&
     Module.kestrane.audio.state === 'running', 5000);
-  // The program hands it samples from then on.
+  // The program hands it samples from then on: silence at the prompt, the
+  // monitor's scale once B is typed.
   await waitFor(page, 'samples queued', () => Module.kestrane.played > 0, 5000);
+  if ((await page.evaluate(() => Module.kestrane.loudest)) !== 0) throw new Error('sound before B');
+  await typeLine(page, 'b');
+  await waitFor(page, 'the scale heard', () => Module.kestrane.loudest > 0.1, 5000);
 });
 
 test('a file that is no tape is refused with the desktop program\'s message', async (context) => {

@@ -17,6 +17,7 @@ var LibraryKestrane = {
     queue: [],
     queued: 0,
     played: 0,
+    loudest: 0, // the largest level handed over so far
     primed: false,
     level: 0,
     clock: { last: 0, started: false, onAudio: false, offset: 0, audioSeen: -1, audioSeenAt: 0 },
@@ -371,7 +372,10 @@ var LibraryKestrane = {
     if (!KW.audio || count <= 0) return;
     var data = new Float32Array(count);
     var start = samples >> 1;
-    for (var i = 0; i < count; i++) data[i] = HEAP16[start + i] / 32768;
+    for (var i = 0; i < count; i++) {
+      data[i] = HEAP16[start + i] / 32768;
+      if (data[i] > KW.loudest) KW.loudest = data[i];
+    }
     KW.queue.push({ data: data, at: 0 });
     KW.queued += count;
     KW.played += count;

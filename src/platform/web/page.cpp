@@ -172,6 +172,9 @@ EMSCRIPTEN_KEEPALIVE double web_run_frames(int frames) {
     return web_now_ms() - start;
 }
 
+// The 80 x 25 text cells (character, attribute), for a test to read.
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_text_cells() { return platform::text_cells(); }
+
 // The notice's lines over the picture (code page 437), for a test to read.
 EMSCRIPTEN_KEEPALIVE const char* web_overlay_text() { return web::overlay_text().c_str(); }
 

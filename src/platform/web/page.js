@@ -162,6 +162,15 @@ Module['onRuntimeInitialized'] = function () {
     }
     event.target.value = '';
   });
+  document.getElementById('demo-rom').addEventListener('click', function () {
+    try {
+      FS.unlink(KESTRANE_FOLDER + '/mo5.rom');
+    } catch (e) {
+      return; // the demo ROM runs already
+    }
+    kestraneStatus('the demo ROM again: restarting');
+    Module.kestrane.saved().then(function () { location.reload(); });
+  });
   var files = document.getElementById('files');
   files.addEventListener('focus', function () { kestraneListFiles(files); });
   files.addEventListener('mousedown', function () { kestraneListFiles(files); });

@@ -46,7 +46,7 @@ target_link_options(kestrane_web PRIVATE
   -sTOTAL_STACK=1048576
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=['_main','_web_peek','_web_frames','_web_stop_after','_web_shown','_web_run_frames','_web_overlay_text']"
+  "-sEXPORTED_FUNCTIONS=['_main','_web_peek','_web_frames','_web_stop_after','_web_shown','_web_run_frames','_web_overlay_text','_web_text_cells']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
   -lidbfs.js
   "SHELL:--js-library ${web}/library.js"
