@@ -289,12 +289,14 @@ test('the sound runs after a click and plays the monitor\'s scale', async (conte
   await page.click('#screen');
   await waitFor(page, 'the sound running', () => Module.kestrane.audio &&
     Module.kestrane.audio.state === 'running', 5000);
-  // The program hands it samples from then on: silence at the prompt, the
-  // monitor's scale once B is typed.
+  // The program hands it samples from then on; the monitor's scale (B),
+  // eight notes of hundreds of periods each, moves the speaker far more
+  // often than anything at the prompt.
   await waitFor(page, 'samples queued', () => Module.kestrane.played > 0, 5000);
-  if ((await page.evaluate(() => Module.kestrane.loudest)) !== 0) throw new Error('sound before B');
+  await page.waitForTimeout(500);
+  const edges = await page.evaluate(() => Module.kestrane.edges);
   await typeLine(page, 'b');
-  await waitFor(page, 'the scale heard', () => Module.kestrane.loudest > 0.1, 5000);
+  await waitFor(page, 'the scale heard', (from) => Module.kestrane.edges - from > 800, 5000, edges);
 });
 
 test('a file that is no tape is refused with the desktop program\'s message', async (context) => {

@@ -17,7 +17,8 @@ var LibraryKestrane = {
     queue: [],
     queued: 0,
     played: 0,
-    loudest: 0, // the largest level handed over so far
+    edges: 0, // times the speaker moved, in the samples handed over
+    edgeLevel: 0,
     primed: false,
     level: 0,
     clock: { last: 0, started: false, onAudio: false, offset: 0, audioSeen: -1, audioSeenAt: 0 },
@@ -374,7 +375,9 @@ var LibraryKestrane = {
     var start = samples >> 1;
     for (var i = 0; i < count; i++) {
       data[i] = HEAP16[start + i] / 32768;
-      if (data[i] > KW.loudest) KW.loudest = data[i];
+      var up = data[i] > 0.05 ? 1 : 0;
+      if (up !== KW.edgeLevel) KW.edges++;
+      KW.edgeLevel = up;
     }
     KW.queue.push({ data: data, at: 0 });
     KW.queued += count;
