@@ -6,6 +6,7 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import zlib from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -297,6 +298,75 @@ test('the sound runs after a click and plays the monitor\'s scale', async (conte
   const edges = await page.evaluate(() => Module.kestrane.edges);
   await typeLine(page, 'b');
   await waitFor(page, 'the scale heard', (from) => Module.kestrane.edges - from > 800, 5000, edges);
+});
+
+// The RGB pixels of a PNG (8-bit RGB, no interlace, each row's filter none,
+// as the page writes them), or a reason it is none.
+function pngPixels(bytes) {
+  if (bytes.subarray(0, 8).toString('binary') !== '\x89PNG\r\n\x1a\n') return 'no PNG signature';
+  let at = 8, width = 0, height = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.subarray(at + 4, at + 8).toString('binary');
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (zlib.crc32 && zlib.crc32(bytes.subarray(at + 4, at + 8 + length)) !== bytes.readUInt32BE(at + 8 + length))
+      return 'a bad CRC in ' + type;
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) return 'not 8-bit RGB';
+    }
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  if (raw.length !== height * (1 + width * 3)) return 'rows of the wrong length';
+  const pixels = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; y++) {
+    if (raw[y * (1 + width * 3)] !== 0) return 'a row filtered';
+    raw.copy(pixels, y * width * 3, y * (1 + width * 3) + 1, (y + 1) * (1 + width * 3));
+  }
+  return { width, height, pixels };
+}
+
+test('F12 writes the picture as a PNG, and Download gives it', async (context) => {
+  const page = await openPage(context);
+  await booted(page);
+  await page.click('#screen');
+  await tap(page, 'F12');
+  const name = await waitFor(page, 'the screenshot', () => {
+    const m = /kestrane-\d{8}-\d{6}(-\d+)?\.png/.exec(UTF8ToString(Module._web_overlay_text()));
+    return m ? m[0] : '';
+  }, 5000);
+  await page.focus('#files');
+  await page.selectOption('#files', name);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const saved = path.join(work, 'shot.png');
+  await download.saveAs(saved);
+  const png = pngPixels(fs.readFileSync(saved));
+  if (typeof png === 'string') throw new Error(png);
+  if (png.width !== 320 || png.height !== 200) throw new Error(`${png.width} x ${png.height}`);
+  // The picture on the canvas once the notice has gone from over it, but
+  // for the cursor's blink.
+  await waitFor(page, 'the notice gone', () => UTF8ToString(Module._web_overlay_text()) === '', 8000);
+  await page.waitForTimeout(200);
+  const shown = Buffer.from(await page.evaluate(() => {
+    const x0 = Module._web_shown(0), y0 = Module._web_shown(1), scale = Module._web_shown(2) / 320;
+    const canvas = Module.kestrane.canvas;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const out = [];
+    for (let y = 0; y < 200; y++)
+      for (let x = 0; x < 320; x++) {
+        const at = ((y0 + y * scale) * canvas.width + x0 + x * scale) * 4;
+        out.push(data[at], data[at + 1], data[at + 2]);
+      }
+    return out;
+  }));
+  let differ = 0;
+  for (let i = 0; i < 320 * 200; i++)
+    if (png.pixels.compare(shown, i * 3, i * 3 + 3, i * 3, i * 3 + 3) !== 0) differ++;
+  if (differ > 64) throw new Error(`${differ} pixels differ from the canvas`);
 });
 
 test('a file that is no tape is refused with the desktop program\'s message', async (context) => {
