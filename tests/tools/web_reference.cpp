@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include "cassette/k7.h"
+#include "frontend/frame_loop.h"
+#include "frontend/program.h"
+#include "machine/frame.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"

@@ -1,8 +1,7 @@
 // The one place where the page reaches the machine's frames. The page owns
-// its loop (one turn per display refresh) and runs the machine a frame at a
-// time through these two calls: today the frame loop's two halves
-// (machine/machine.h), so that moving to the machine's single frame step is
-// a change of frame_step.cpp alone.
+// its loop (one turn per display refresh) and runs the program a frame at a
+// time through these calls (frame_step.cpp says through what), so that a
+// change of how a frame is run is a change there alone.
 #pragma once
 
 namespace web {

@@ -23,12 +23,12 @@ add_custom_target(kestrane_web_font DEPENDS ${font})
 add_dependencies(kestrane_web kestrane_web_font)
 
 # The processor's handlers (each table entry with its handler compiled in)
-# and the frame's run of them never wait: the waits come from the frame
+# and their run (cpu/cpu.h's run_to_cycle, kept out of line here) never wait: the waits come from the frame
 # loop, the toolkit and the debugger above them. Left out of asyncify's
 # instrumentation (which otherwise takes every function an indirect call may
 # reach), they run as they would without it.
 set(remove "void (anonymous namespace)::entry*" "void CODE10xx*" "void CODE11xx*" "IRQ()"
-  "(anonymous namespace)::normal_frame(bool)" "(anonymous namespace)::protected_frame(int&)")
+  "run_to_cycle(unsigned short)")
 # emscripten's spelling of the characters its list cannot hold.
 list(TRANSFORM remove REPLACE " " ".")
 list(TRANSFORM remove REPLACE "&" "#")
