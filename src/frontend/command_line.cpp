@@ -218,6 +218,7 @@ Taken take_keyboard(Options& options, const char* value, std::string& error) {
         return Taken::Bad;
     }
     options.keyboard_by_character = std::strcmp(value, "character") == 0;
+    options.keyboard_given = true;
     return Taken::Ok;
 }
 
@@ -434,6 +435,15 @@ std::string usage_text() {
         "\nIn the window, F4 shows the MO5 keyboard with the PC key that plays each of\n"
         "its keys, the joysticks' keys and the emulator's own; Shift+F4 switches the\n"
         "keyboard between key position and character. The README has the whole map.\n"
+        "\nKeys in the window:\n"
+        "  Esc        the control menu          F1, F2     full, exact speed\n"
+        "  F3         the debugger              F4         the keyboard guide\n"
+        "  Shift+F4   keyboard by character     F5, F6     normal, protected tape\n"
+        "  F7, F8     warm, cold reset          F9, F10    save, load the state\n"
+        "  PgUp, PgDn the next, previous slot   F11        sound off and on\n"
+        "  F12        a screenshot              Home       rewind, while held\n"
+        "  Pause      pause and go on           Shift+Ins  type the clipboard\n"
+        "  Alt+Enter  full screen and back\n"
         "\nExit status: 0 the emulation ended, 1 no memory or no display, 2 a bad\n"
         "command line, 3 a write to OUT.K7 failed, 255 no ROM or no OUT.K7.\n";
     return text;

@@ -48,10 +48,12 @@ void flash(const std::string& text) {
 
 } // namespace
 
-void notice(const std::string& text) {
+void notice(const std::string& text) { notice(text, text); }
+
+void notice(const std::string& text, const std::string& over_picture) {
     keys.notice = text;
     keys.notice_until = Clock::now() + NOTICE_TIME;
-    flash(text);
+    flash(over_picture);
 }
 
 namespace {
@@ -87,7 +89,9 @@ void watch_modes() {
     say(before.muted, now.muted, "sound off", "sound on");
     say(before.protected_k7, now.protected_k7, "protected cassette", "normal cassette");
     say(before.by_character, now.by_character, "keyboard by character", "keyboard by key position");
-    if (now.typing && !before.typing) say(false, true, "typing (Escape stops)", "");
+    if (now.typing && !before.typing)
+        say(false, true,
+            now.full_speed ? "typing (Escape stops)" : "typing at full speed (Escape stops)", "");
     if (now.loading && !before.loading) say(false, true, "loading at full speed", "");
     if (!changed.empty()) flash(changed);
 }
@@ -372,6 +376,7 @@ void take_host_requests() {
         case platform::HostAction::Guide: show_keyboard_guide(keys.paused); break;
         case platform::HostAction::KeyboardMode:
             switch_keyboard_mode();
+            remember_keyboard_mode(keyboard_mode() == KeyboardMode::Character);
             refresh_title(true);
             break;
         case platform::HostAction::PadPlugged:

@@ -36,6 +36,8 @@ TitleState title_state();
 // A passing message, in the title and over the picture alike for a few
 // seconds, the newest taking the place.
 void notice(const std::string& text);
+// The same with other lines over the picture (a text too long for one).
+void notice(const std::string& text, const std::string& over_picture);
 // Gives the host the title of the state now: at once when `now`, otherwise
 // at most a few times a second and only when it changed. The same notices,
 // and the modes as they change, go over the picture for a few seconds, with

@@ -46,6 +46,7 @@ struct HostKeysHost {
 struct UserStateHost {
     std::string file;
     std::string tape_folder; // absolute; empty when none is remembered
+    std::string keyboard;    // "position" or "character" (Shift+F4's last choice); empty: none
 };
 
 struct FrontendSession {

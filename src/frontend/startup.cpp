@@ -20,6 +20,8 @@
 #include "frontend/control.h"
 #include "frontend/control_menu.h"
 #include "frontend/frame_loop.h"
+#include "frontend/host_keys.h"
+#include "frontend/keyboard_guide.h"
 #include "frontend/program.h"
 #include "frontend/settings.h"
 #include "frontend/user_state.h"
@@ -58,6 +60,11 @@ std::string print_banner(bool key_prompt) {
     text += "\n           [F6] Protected K7";
     text += "\n           [F7] Warm reset";
     text += "\n           [F8] Cold reset";
+    // The keys the window adds to the MO5's, after the summary the Thomson
+    // user knows.
+    text += "\n           [F4] Keyboard guide  [Shift+F4] By character  [Alt+Enter] Fullscreen";
+    text += "\n           [F9] Save state  [F10] Load state  [PgUp/PgDn] Slot  [F11] Sound";
+    text += "\n           [F12] Screenshot  [Home] Rewind  [Pause] Pause  [Shift+Ins] Paste";
     text += key_prompt ? "\n\nHit any key to start!" : "\n";
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
@@ -111,7 +118,7 @@ class TapeCopyWatch {
 
 // The banner as the terminal shows it, on the window's text screen, the
 // cursor after the prompt.
-void show_banner(const std::string& banner) {
+void show_banner(const std::string& banner, bool explain_keyboard) {
     ui::New_Screen(' ', ui::LIGHT_GREY, ui::BLACK);
     int row = 1;
     size_t start = 0;
@@ -124,6 +131,10 @@ void show_banner(const std::string& banner) {
         }
         start = end + 1;
     }
+    // Under the banner, for the window alone: the terminal's text stays the
+    // banner the Thomson user knows.
+    if (explain_keyboard)
+        ui::Print(1, ui::ROWS, ui::cp437(KEYBOARD_EXPLAINED_BANNER), ui::YELLOW, ui::BLACK);
     platform::show(platform::Surface::Text);
     platform::set_title("Kestrane - hit any key to start");
 }
@@ -262,6 +273,11 @@ int kestrane_main(int argc, char* argv[]) {
     // Only someone at a terminal can press the key: without one (a pipe, the
     // desktop menu) nothing waits, and nothing asks for it.
     const bool key_wait = !options.no_wait && platform::stdin_is_terminal();
+    // Shift+F4's last choice, unless the settings or the command line say.
+    const bool first = first_start();
+    use_state_file(state_file_path());
+    const bool by_character = options.keyboard_given ? options.keyboard_by_character
+                                                     : remembered_keyboard_mode() == "character";
     const std::string banner = print_banner(key_wait);
     platform::set_window_settings({options.full_screen, options.scale});
     platform::set_pad_settings({options.pads, pad_mappings_path()});
@@ -270,12 +286,11 @@ int kestrane_main(int argc, char* argv[]) {
         // there or on the terminal. Closed meanwhile, it ends the program
         // before any file is touched.
         if (!platform::init()) return end(EXIT_NO_HOST);
-        show_banner(banner);
+        show_banner(banner, keyboard_to_explain(first, by_character, options.keyboard_given));
         platform::wait_for_key();
         if (platform::quit_requested()) return end(0);
     }
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
-    use_state_file(state_file_path());
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str()))
         return end(status == START_QUIT ? 0 : status);
@@ -293,7 +308,10 @@ int kestrane_main(int argc, char* argv[]) {
     run_ahead = options.run_ahead;
     fast_load = !options.no_fast_load;
     if (options.sound_off) set_sound_muted(true);
-    if (options.keyboard_by_character) set_keyboard_mode(KeyboardMode::Character);
+    if (by_character) set_keyboard_mode(KeyboardMode::Character);
+    if (keyboard_to_explain(first, by_character, options.keyboard_given))
+        notice(keyboard_explained_title(), keyboard_explained_picture());
+    if (first) mark_started();
     full_speed();
     // Quit or a quit request: OUT.K7's last flush may fail too.
     end(0);
