@@ -3,6 +3,7 @@
 // and the pads ask of the running machine.
 #include "frontend/host_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -100,7 +101,15 @@ void watch_modes() {
 // long as the machine is paused, that it is.
 void refresh_overlay() {
     std::string lines;
-    if (!keys.flash.empty() && Clock::now() < keys.flash_until) lines = ui::cp437(keys.flash);
+    if (!keys.flash.empty() && Clock::now() < keys.flash_until) {
+        // Line by line: the code page has no line end.
+        for (size_t start = 0; start <= keys.flash.size();) {
+            const size_t end = std::min(keys.flash.find('\n', start), keys.flash.size());
+            if (start > 0) lines += '\n';
+            lines += ui::cp437(keys.flash.substr(start, end - start));
+            start = end + 1;
+        }
+    }
     if (keys.paused) lines += std::string(lines.empty() ? "" : "\n") + "paused - Pause goes on";
     if (rewinding()) lines += std::string(lines.empty() ? "" : "\n") + "rewinding - let Home go";
     if (lines == keys.overlay) return;

@@ -1,0 +1,319 @@
+// The program as a new user meets it every day: every host key named where
+// the user looks (the banner, the F4 guide, --help), the keyboard by
+// position explained and Shift+F4's choice kept for the next start, and
+// typed text going in at full speed with nothing lost.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cpu/cpu.h"
+#include "frontend/command_line.h"
+#include "frontend/frame_loop.h"
+#include "frontend/keyboard_guide.h"
+#include "frontend/program.h"
+#include "hardware/keyb.h"
+#include "machine/keyboard_mode.h"
+#include "machine/machine.h"
+#include "machine/typein.h"
+#include "platform/audio.h"
+#include "platform/headless/headless.h"
+#include "platform/host.h"
+#include "platform/input.h"
+#include "support/machine_fixture.h"
+#include "support/machine_programs.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+namespace host = platform::host;
+
+namespace {
+
+// Sets an environment variable for the scope's lifetime.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+std::vector<unsigned char> text_bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+// Each host key by the names the banner, the guide and --help give it; and
+// every key the host takes for itself is one of them, so that a key added
+// to the host without a word in the three fails here.
+TEST(HostKeysListed, EveryHostKeyIsNamedInTheBannerTheGuideAndTheHelp) {
+    reset_machine();
+    struct Key {
+        uint8_t code; // 0: a key the host does not take (the frame loop's, Alt+Enter)
+        bool shift;
+        const char* banner;
+        const char* guide;
+        const char* help;
+    };
+    const Key keys[] = {
+        {0, false, "[ESC] Activate menu", "Esc menu", "  Esc        the control menu"},
+        {0, false, "[F1] Full", "F1/F2 full/exact", "F1, F2     full, exact speed"},
+        {0, false, "[F3] Debug", "F3 debugger", "F3         the debugger"},
+        {host::KEY_F4, false, "[F4] Keyboard guide", "F4 this guide", "F4         the keyboard"},
+        {host::KEY_F4, true, "[Shift+F4] By character", "Shift+F4 keys by position/by character",
+         "Shift+F4   keyboard by character"},
+        {0, false, "[F5] Normal K7", "F5/F6 normal/protected tape", "F5, F6     normal"},
+        {0, false, "[F7] Warm reset", "F7/F8 warm/cold reset", "F7, F8     warm, cold"},
+        {host::KEY_F9, false, "[F9] Save state", "F9/F10 save/load state", "F9, F10    save"},
+        {host::KEY_F10, false, "[F10] Load state", "F9/F10 save/load state", "F9, F10    save"},
+        {host::KEY_F11, false, "[F11] Sound", "F11 sound", "F11        sound"},
+        {host::KEY_F12, false, "[F12] Screenshot", "F12 screenshot", "F12        a screenshot"},
+        {host::KEY_PAGE_UP, false, "[PgUp/PgDn] Slot", "PgUp/PgDn slot", "PgUp, PgDn the next"},
+        {host::KEY_PAGE_DOWN, false, "[PgUp/PgDn] Slot", "PgUp/PgDn slot", "PgUp, PgDn the next"},
+        {host::KEY_HOME, false, "[Home] Rewind", "Home rewind", "Home       rewind"},
+        {host::KEY_PAUSE, false, "[Pause] Pause", "Pause", "Pause      pause"},
+        {host::KEY_INSERT, true, "[Shift+Ins] Paste", "Shift+Ins types the clipboard",
+         "Shift+Ins  type the clipboard"},
+        {0, false, "[Alt+Enter] Fullscreen", "Alt+Enter full screen", "Alt+Enter  full screen"},
+    };
+    for (int code = 1; code < 256; ++code)
+        for (const bool shift : {false, true}) {
+            if (!platform::host_takes_key(static_cast<uint8_t>(code), shift)) continue;
+            bool named = false;
+            for (const Key& k : keys)
+                named = named || (k.code == code && (k.shift == shift || !k.shift));
+            EXPECT_TRUE(named) << "the host takes the key " << code << (shift ? " with Shift" : "")
+                               << ", which none of the three names";
+        }
+
+    testing::internal::CaptureStdout();
+    const std::string banner = print_banner(false);
+    testing::internal::GetCapturedStdout();
+    setup_fkey();
+    draw_keyboard_guide();
+    std::string guide;
+    for (int row = 1; row <= 25; ++row) guide += headless::row_text(row) + "\n";
+    const std::string help = usage_text();
+    for (const Key& k : keys) {
+        EXPECT_NE(banner.find(k.banner), std::string::npos) << k.banner << "\n" << banner;
+        EXPECT_NE(guide.find(k.guide), std::string::npos) << k.guide << "\n" << guide;
+        EXPECT_NE(help.find(k.help), std::string::npos) << k.help << "\n" << help;
+    }
+    // The window's keys come after the MO5's summary, which stays whole.
+    EXPECT_NE(
+        banner.find("\n           [F7] Warm reset\n           [F8] Cold reset\n           [F4] "),
+        std::string::npos)
+        << banner;
+    // The guide's and the help's lines fit their screens.
+    size_t start = 0;
+    for (size_t end; (end = guide.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << guide.substr(start, end - start);
+    for (size_t end; (end = banner.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << banner.substr(start, end - start);
+}
+
+namespace {
+
+// The whole program in a folder of its own with a ROM that waits, its state
+// folder under a folder of the test's.
+class StartAndState : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write("mo5.rom", machine_programs::rom_running({0x20, 0xFE})); // BRA *
+    }
+    // One run of the program, Shift+F4 pressed at pump 2 when asked; it ends
+    // at the sixth pump.
+    MainResult run(const std::vector<std::string>& args, bool french, bool shift_f4) {
+        reset_machine();
+        if (french) {
+            // AZERTY: A where the US Q is, Q where the US A is.
+            headless::set_key_character(0x10, 'a');
+            headless::set_key_character(0x1E, 'q');
+        }
+        if (shift_f4) {
+            headless::queue_key_event(host::KEY_F4, true, 2, host::MOD_SHIFT);
+            headless::queue_key_event(host::KEY_F4, false, 3, host::MOD_SHIFT);
+        }
+        headless::queue_quit(6);
+        std::vector<std::string> words = {"--no-wait", "--no-config"};
+        words.insert(words.end(), args.begin(), args.end());
+        return run_main(words);
+    }
+    std::string state_file() const { return user.file("state/kestrane/kestrane.state"); }
+
+    TempDir dir, user;
+    ChangeDir here{dir.path()};
+    ScopedVariable state{"XDG_STATE_HOME", user.file("state")};
+};
+
+} // namespace
+
+// Keys by position are explained where they surprise: at a first start, and
+// on a layout that is not French; never by character, nor once the user
+// named the mode. Shift+F4's last choice is the mode of the next start,
+// unless the command line says otherwise.
+TEST_F(StartAndState, KeyboardByPositionIsExplainedAndShiftF4IsRemembered) {
+    const std::string header = "# What Kestrane remembers between runs; it rewrites this file.\n";
+    struct Case {
+        const char* name;
+        const char* state_before; // null: no state folder yet
+        std::vector<std::string> args;
+        bool french;
+        bool shift_f4;
+        bool explained;
+        bool by_character; // the mode the machine ends in
+        const char* kept;  // the state file afterwards
+    };
+    const Case cases[] = {
+        {"a first start on a US keyboard", nullptr, {}, false, false, true, false, ""},
+        {"a first start on a French keyboard", nullptr, {}, true, false, true, false, ""},
+        {"a later start on a French keyboard", "", {}, true, false, false, false, ""},
+        {"a later start on a US keyboard", "", {}, false, false, true, false, ""},
+        {"Shift+F4 switches and is kept",
+         "",
+         {},
+         false,
+         true,
+         true,
+         true,
+         "keyboard = character\n"},
+        {"the kept choice is the next start's",
+         "keyboard = character\n",
+         {},
+         false,
+         false,
+         false,
+         true,
+         "keyboard = character\n"},
+        {"and Shift+F4 back is kept too",
+         "keyboard = character\n",
+         {},
+         false,
+         true,
+         false,
+         false,
+         "keyboard = position\n"},
+        {"--keyboard over the kept choice",
+         "keyboard = character\n",
+         {"--keyboard", "position"},
+         false,
+         false,
+         false,
+         false,
+         "keyboard = character\n"},
+        {"a strange kept mode is passed over",
+         "keyboard = qwerty\n",
+         {},
+         false,
+         false,
+         true,
+         false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(user.file("state"));
+        if (c.state_before) {
+            fs::create_directories(user.file("state/kestrane"));
+            user.write("state/kestrane/kestrane.state", text_bytes(header + c.state_before));
+        }
+        const MainResult r = run(c.args, c.french, c.shift_f4);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const bool in_title =
+            headless::title().find(keyboard_explained_title()) != std::string::npos;
+        EXPECT_EQ(in_title, c.explained) << headless::title();
+        if (c.explained && !c.shift_f4) {
+            EXPECT_EQ(headless::overlay_text(),
+                      "keys by position as on the MO5 (AZERTY)\nF4 shows them, Shift+F4 types by "
+                      "character");
+        }
+        EXPECT_EQ(keyboard_mode() == KeyboardMode::Character, c.by_character);
+        ASSERT_TRUE(fs::exists(state_file())) << "the next start is not a first one";
+        const std::string kept = c.state_before && std::string(c.kept).empty()
+                                     ? header + c.state_before
+                                     : header + c.kept;
+        EXPECT_EQ(read_text(state_file()), kept);
+    }
+}
+
+namespace {
+
+// The demo ROM booted to its console's prompt, at exact speed, the headless
+// clock moving only when a frame waits for it.
+class FastTyping : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        fs::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+        ASSERT_EQ(start_machine_quietly(), 0);
+        enter_emulation();
+        for (int i = 0; i < 200; ++i) ASSERT_TRUE(run_frame());
+    }
+    TempDir dir;
+    ChangeDir here{dir.path()};
+};
+
+} // namespace
+
+// Typed text goes in without waiting for the frame clock whatever the speed
+// chosen, and that speed is back once it is in; every byte of six lines of
+// the console's M command (228 characters) lands, none lost or doubled.
+TEST_F(FastTyping, TextGoesInAtFullSpeedWholeAndTheSpeedChosenComesBack) {
+    std::string text;
+    std::vector<uint8_t> bytes;
+    for (int line = 0; line < 6; ++line) {
+        char head[16];
+        std::snprintf(head, sizeof head, "M %04X", 0x3000 + line * 10);
+        text += head;
+        for (int i = 0; i < 10; ++i) {
+            const uint8_t b = static_cast<uint8_t>(line * 10 + i + 0x11);
+            char hex[8];
+            std::snprintf(hex, sizeof hex, " %02X", b);
+            text += hex;
+            bytes.push_back(b);
+        }
+        text += "\n";
+    }
+    ASSERT_GE(text.size(), 200u);
+    for (const bool full_speed_chosen : {false, true}) {
+        SCOPED_TRACE(full_speed_chosen ? "full speed chosen" : "exact speed chosen");
+        for (size_t i = 0; i < bytes.size(); ++i) map8(static_cast<uint16_t>(0x3000 + i), 0);
+        exact = full_speed_chosen ? 0 : -1;
+        ASSERT_EQ(type_text(text), 0);
+        const uint16_t tick_before = platform::tick();
+        int frames = 0;
+        while (typing() && frames < 100000) {
+            ASSERT_TRUE(run_frame());
+            ++frames;
+        }
+        const int waited = static_cast<uint16_t>(platform::tick() - tick_before);
+        EXPECT_GT(frames, static_cast<int>(text.size()) * (TYPE_HOLD_FRAMES + TYPE_GAP_FRAMES))
+            << "the pace is the machine's frames";
+        EXPECT_LE(waited, 1) << "no frame waited for the clock while typing, in " << frames;
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(run_frame()); // the last line's handling
+        for (size_t i = 0; i < bytes.size(); ++i)
+            EXPECT_EQ(read8(static_cast<uint16_t>(0x3000 + i)), bytes[i]) << "byte " << i;
+        EXPECT_EQ(exact, full_speed_chosen ? 0 : -1) << "the speed chosen is left as it was";
+        const uint16_t after = platform::tick();
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(run_frame());
+        EXPECT_EQ(static_cast<uint16_t>(platform::tick() - after), full_speed_chosen ? 0 : 10)
+            << "at exact speed the frames wait again";
+    }
+}
