@@ -4,6 +4,7 @@
 // typed text going in at full speed with nothing lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "platform/input.h"
 #include "support/machine_fixture.h"
 #include "support/machine_programs.h"
+#include "support/tape_blocks.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -316,4 +318,98 @@ TEST_F(FastTyping, TextGoesInAtFullSpeedWholeAndTheSpeedChosenComesBack) {
         EXPECT_EQ(static_cast<uint16_t>(platform::tick() - after), full_speed_chosen ? 0 : 10)
             << "at exact speed the frames wait again";
     }
+}
+
+namespace {
+
+// A tape whose one machine-code file, run at 0x3000, leaves 0x5A at 0x3100
+// and returns to the console: LDA #$5A / STA $3100 / RTS.
+std::vector<unsigned char> marking_tape() {
+    return mo5_file_tape("MARK", "BIN", MO5_BINARY,
+                         loadm_contents({{0x3000, {0x86, 0x5A, 0xB7, 0x31, 0x00, 0x39}}}, 0x3000));
+}
+
+} // namespace
+
+// --autorun types the ROM's load-and-run command once the machine has
+// started, when a tape is given: the free ROM's own L, or the user's
+// autorun-command in its place; a ROM without one is said, and nothing is
+// typed.
+TEST_F(StartAndState, AutorunLoadsAndRunsTheTapeGiven) {
+    dir.write("GAME.K7", marking_tape());
+    dir.write("free.rom", {});
+    fs::copy_file(DEMO_ROM, dir.file("free.rom"), fs::copy_options::overwrite_existing);
+    dir.write("on.conf", text_bytes("autorun = on\n"));
+    dir.write("cmd.conf", text_bytes("autorun = yes\nautorun-command = M 3100 77\n"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        uint8_t at_3100;
+        const char* err;
+    };
+    const std::string no_command =
+        "kestrane: --autorun needs the command that loads and runs a tape on this ROM: give it "
+        "with autorun-command (RUN\"\" for BASIC, LOADM\"\",,R for machine code); the tape waits "
+        "for it\n";
+    const Case cases[] = {
+        {"--autorun on the free ROM", {"--rom", "free.rom", "--autorun", "GAME.K7"}, 0x5A, ""},
+        {"autorun = on in the settings",
+         {"--rom", "free.rom", "--config", "on.conf", "GAME.K7"},
+         0x5A,
+         ""},
+        {"the command of the settings in place of L",
+         {"--rom", "free.rom", "--config", "cmd.conf", "GAME.K7"},
+         0x77,
+         ""},
+        {"--autorun-command on the command line",
+         {"--rom", "free.rom", "--autorun", "--autorun-command", "M 3100 66", "GAME.K7"},
+         0x66,
+         ""},
+        {"without --autorun the tape waits", {"--rom", "free.rom", "GAME.K7"}, 0x00, ""},
+        {"no tape given: nothing typed", {"--rom", "free.rom", "--autorun"}, 0x00, ""},
+        {"a ROM of the user's without a command",
+         {"--autorun", "GAME.K7"},
+         0x00,
+         no_command.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_machine();
+        headless::queue_quit(700);
+        std::vector<std::string> words = {"--no-wait", "--keyboard=position"};
+        if (std::find(c.args.begin(), c.args.end(), "--config") == c.args.end())
+            words.push_back("--no-config");
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        const MainResult r = run_main(words);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(read8(0x3100), c.at_3100);
+    }
+}
+
+TEST(AutorunCommand, OneLineOfTextIsNeeded) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--autorun-command", "RUN\"\""}, std::nullopt, ""},
+        {{"--autorun-command="},
+         EXIT_USAGE,
+         "kestrane: invalid autorun command '': one line of text is needed\n"
+         "Try 'kestrane --help' for more information.\n"},
+        {{"--autorun-command", "L\nRUN"},
+         EXIT_USAGE,
+         "kestrane: invalid autorun command 'L\nRUN': one line of text is needed\n"
+         "Try 'kestrane --help' for more information.\n"},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.args);
+        EXPECT_EQ(p.status, c.status) << c.args[0];
+        EXPECT_EQ(p.err, c.err) << c.args[0];
+    }
+    const Parsed p = parse({"--autorun", "--autorun-command", "LOADM\"\",,R"});
+    EXPECT_TRUE(p.options.autorun);
+    EXPECT_EQ(p.options.autorun_command, "LOADM\"\",,R");
 }

@@ -222,6 +222,16 @@ Taken take_keyboard(Options& options, const char* value, std::string& error) {
     return Taken::Ok;
 }
 
+// One line of the MO5's keyboard, typed as it stands and then ENTRÉE.
+Taken take_autorun_command(Options& options, const char* value, std::string& error) {
+    if (!*value || std::strpbrk(value, "\r\n")) {
+        error = std::string("invalid autorun command '") + value + "': one line of text is needed";
+        return Taken::Bad;
+    }
+    options.autorun_command = value;
+    return Taken::Ok;
+}
+
 Taken take_help(Options&, const char*, std::string&) {
     std::fputs(usage_text().c_str(), stdout);
     return Taken::Done;
@@ -255,6 +265,10 @@ const OptionEntry OPTIONS[] = {
      Where::CommandLine},
     {"keyboard", 0, "MODE", "MO5 keys by PC key 'position' (default) or by 'character'",
      take_keyboard},
+    {"autorun", 0, nullptr, "load and run TAPE once the MO5 has started", nullptr, Where::Both,
+     &Options::autorun},
+    {"autorun-command", 0, "TEXT", "what --autorun types for your ROM (e.g. 'RUN\"\"')",
+     take_autorun_command},
     {"trace", 0, "FILE", "write every instruction run, with the registers, to FILE", take_trace,
      Where::CommandLine},
     {"symbols", 0, "FILE", "names for the debugger's addresses: EQU lines, a listing", take_symbols,

@@ -165,6 +165,40 @@ bool read_symbol_file(const std::string& path) {
     return true;
 }
 
+// The free ROM, known by a text of its own that no other ROM holds.
+bool free_rom_loaded() {
+    static constexpr char MARK[] = "Kestrane : red";
+    constexpr size_t LENGTH = sizeof MARK - 1;
+    for (uint32_t at = 0xC000; at + LENGTH <= 0x10000; ++at) {
+        size_t i = 0;
+        while (i < LENGTH && read8(static_cast<uint16_t>(at + i)) == static_cast<uint8_t>(MARK[i]))
+            ++i;
+        if (i == LENGTH) return true;
+    }
+    return false;
+}
+
+// --autorun: the ROM's command that loads the tape's first file and runs it,
+// typed once the machine has started: the free ROM's own, or the one the
+// user gave for theirs. False, with the reason said, when there is none.
+bool type_autorun(const Options& options) {
+    std::string command = options.autorun_command;
+    if (command.empty() && free_rom_loaded()) command = "L";
+    std::fflush(stdout);
+    if (command.empty()) {
+        std::fprintf(stderr, "kestrane: --autorun needs the command that loads and runs a tape "
+                             "on this ROM: give it with autorun-command (RUN\"\" for BASIC, "
+                             "LOADM\"\",,R for machine code); the tape waits for it\n");
+        return false;
+    }
+    if (const int skipped = type_text_after(command + "\n", TYPE_START_FRAMES))
+        std::fprintf(stderr,
+                     "kestrane: %d character%s of the autorun command the MO5 keyboard "
+                     "cannot type skipped\n",
+                     skipped, skipped == 1 ? "" : "s");
+    return true;
+}
+
 } // namespace
 
 int start_machine(const char* rom_path, const char* tape) {
@@ -294,6 +328,7 @@ int kestrane_main(int argc, char* argv[]) {
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str()))
         return end(status == START_QUIT ? 0 : status);
+    if (options.autorun && !options.tape.empty()) type_autorun(options);
     if (!options.type.empty()) {
         int skipped = 0;
         std::fflush(stdout);
