@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -412,4 +413,121 @@ TEST(AutorunCommand, OneLineOfTextIsNeeded) {
     const Parsed p = parse({"--autorun", "--autorun-command", "LOADM\"\",,R"});
     EXPECT_TRUE(p.options.autorun);
     EXPECT_EQ(p.options.autorun_command, "LOADM\"\",,R");
+}
+
+// The joysticks' keys and the notices' place in the settings file: presets,
+// five keys by the guide's names or by key code, and a bad value named with
+// its line and skipped, the value before it kept.
+TEST(EverydaySettings, JoystickKeysAndNoticesAreReadAndBadValuesNamedWithTheirLine) {
+    using Keys = std::array<uint8_t, 5>;
+    const Keys NUMERIC = {0x48, 0x50, 0x4B, 0x4D, 0x4C};
+    const std::string file = "/home/ada/.config/kestrane/kestrane.conf";
+    struct Case {
+        const char* text;
+        Keys joystick1, joystick2;
+        NoticePlace notices;
+        const char* err; // after "kestrane: FILE:"
+    };
+    const Case cases[] = {
+        {"joystick1 = numeric\n", NUMERIC, {}, NoticePlace::Bottom, ""},
+        {"joystick2 = Kp8 Kp2 kp4 KP6 Kp0\n",
+         {},
+         {0x48, 0x50, 0x4B, 0x4D, 0x52},
+         NoticePlace::Bottom,
+         ""},
+        {"joystick1 = 11 1F 1E 20 39\n",
+         {0x11, 0x1F, 0x1E, 0x20, 0x39},
+         {},
+         NoticePlace::Bottom,
+         ""},
+        {"joystick1 = numeric\njoystick1 = keypad\n", {}, {}, NoticePlace::Bottom, ""},
+        {"notices = top\n", {}, {}, NoticePlace::Top, ""},
+        {"notices = title\n", {}, {}, NoticePlace::Title, ""},
+        {"notices = title\nnotices = bottom\n", {}, {}, NoticePlace::Bottom, ""},
+        {"joystick1 = numeric\njoystick1 = Kp8 Kp2\n",
+         NUMERIC,
+         {},
+         NoticePlace::Bottom,
+         "2: invalid keys 'Kp8 Kp2' for joystick 1: numeric, keypad, or the five keys up down "
+         "left right fire (such as Kp8 Kp2 Kp4 Kp6 Kp0) are needed; the line is skipped\n"},
+        {"# mine\n\njoystick2 = Kp8 Kp2 Kp4 Kp6 Nope\n",
+         {},
+         {},
+         NoticePlace::Bottom,
+         "3: invalid keys 'Kp8 Kp2 Kp4 Kp6 Nope' for joystick 2: numeric, keypad, or the five "
+         "keys up down left right fire (such as Kp8 Kp2 Kp4 Kp6 Kp0) are needed; the line is "
+         "skipped\n"},
+        {"joystick1 = 00 1F 1E 20 39\n",
+         {},
+         {},
+         NoticePlace::Bottom,
+         "1: invalid keys '00 1F 1E 20 39' for joystick 1: numeric, keypad, or the five keys up "
+         "down left right fire (such as Kp8 Kp2 Kp4 Kp6 Kp0) are needed; the line is skipped\n"},
+        {"notices = title\nnotices = left\n",
+         {},
+         {},
+         NoticePlace::Title,
+         "2: invalid notices 'left': bottom, top or title is needed; the line is skipped\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Options options;
+        testing::internal::CaptureStderr();
+        apply_settings(c.text, file, options);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, *c.err ? "kestrane: " + file + ":" + c.err : std::string());
+        EXPECT_EQ(options.joystick_keys[0], c.joystick1);
+        EXPECT_EQ(options.joystick_keys[1], c.joystick2);
+        EXPECT_EQ(options.notices, c.notices);
+    }
+}
+
+namespace {
+
+uint8_t joystick_cells = 0;
+void look_at_the_joysticks() { joystick_cells = static_cast<uint8_t>(read8(0xA7CC)); }
+
+} // namespace
+
+// The settings reach the running machine: the numeric preset's 8 closes
+// joystick 1's up and no longer joystick 2's down, which is on the keypad's
+// 8 by default; the notices go to the title alone, or over the top.
+TEST_F(StartAndState, JoystickKeysAndNoticesOfTheSettingsReachTheProgram) {
+    struct Case {
+        const char* name;
+        const char* settings;
+        uint8_t cells_with_kp8; // 0xA7CC while keypad 8 is held
+        bool on_picture, on_top;
+    };
+    const Case cases[] = {
+        {"the defaults", "", 0xDF, true, false},
+        {"numeric and title",
+         "joystick1 = numeric\njoystick2 = Kp/ Kp5 Kp7 Kp9 Kp+\nnotices = "
+         "title\n",
+         0xFE, false, false},
+        {"notices over the top", "notices = top\n", 0xDF, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("k.conf", text_bytes(c.settings));
+        reset_machine();
+        joystick_cells = 0;
+        headless::queue_key_event(0x48, true, 3);
+        headless::queue_call(look_at_the_joysticks, 4);
+        headless::queue_key_event(0x48, false, 5);
+        headless::queue_quit(6);
+        const MainResult r = run_main({"--no-wait", "--config", "k.conf"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(joystick_cells, c.cells_with_kp8);
+        // The keyboard is explained at start: a notice there is.
+        EXPECT_NE(headless::title().find(keyboard_explained_title()), std::string::npos);
+        EXPECT_EQ(!headless::overlay_text().empty(), c.on_picture) << headless::overlay_text();
+        EXPECT_EQ(headless::window_settings().overlay_on_top, c.on_top);
+    }
+    host::Placement picture;
+    picture.scale = 2;
+    picture.width = 640;
+    picture.height = 400;
+    EXPECT_EQ(host::place_overlay(picture, 100, 20, true).y, 4) << "half a cell in from the top";
+    EXPECT_EQ(host::place_overlay(picture, 100, 20, false).y, 400 - 4 - 20);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontend/frame_loop.h"
+#include "frontend/keyboard_guide.h"
 #include "frontend/program.h"
 #include "frontend/settings.h"
 #include "frontend/user_state.h"
@@ -232,6 +233,56 @@ Taken take_autorun_command(Options& options, const char* value, std::string& err
     return Taken::Ok;
 }
 
+// A joystick's five PC keys by name, or a preset: "keypad" for the key
+// map's own, "numeric" for 8, 2, 4, 6 and 5 as fire.
+Taken take_joystick(int joystick, Options& options, const char* value, std::string& error) {
+    std::array<uint8_t, 5> keys{};
+    const std::string text = value;
+    if (text == "numeric") {
+        keys = {0x48, 0x50, 0x4B, 0x4D, 0x4C};
+    } else if (text != "keypad") {
+        std::vector<std::string> names;
+        for (size_t at = 0; (at = text.find_first_not_of(" \t", at)) != std::string::npos;) {
+            const size_t end = std::min(text.find_first_of(" \t", at), text.size());
+            names.push_back(text.substr(at, end - at));
+            at = end;
+        }
+        bool good = names.size() == keys.size();
+        for (size_t i = 0; good && i < keys.size(); ++i) good = key_code_by_name(names[i], keys[i]);
+        if (!good) {
+            error = "invalid keys '" + text + "' for joystick " + std::to_string(joystick) +
+                    ": numeric, keypad, or the five keys up down left right fire (such as "
+                    "Kp8 Kp2 Kp4 Kp6 Kp0) are needed";
+            return Taken::Bad;
+        }
+    }
+    options.joystick_keys[static_cast<size_t>(joystick - 1)] = keys;
+    return Taken::Ok;
+}
+
+Taken take_joystick1(Options& options, const char* value, std::string& error) {
+    return take_joystick(1, options, value, error);
+}
+
+Taken take_joystick2(Options& options, const char* value, std::string& error) {
+    return take_joystick(2, options, value, error);
+}
+
+Taken take_notices(Options& options, const char* value, std::string& error) {
+    const std::string text = value;
+    if (text == "bottom")
+        options.notices = NoticePlace::Bottom;
+    else if (text == "top")
+        options.notices = NoticePlace::Top;
+    else if (text == "title")
+        options.notices = NoticePlace::Title;
+    else {
+        error = "invalid notices '" + text + "': bottom, top or title is needed";
+        return Taken::Bad;
+    }
+    return Taken::Ok;
+}
+
 Taken take_help(Options&, const char*, std::string&) {
     std::fputs(usage_text().c_str(), stdout);
     return Taken::Done;
@@ -283,6 +334,9 @@ const OptionEntry OPTIONS[] = {
     {"help", 'h', nullptr, "show this help and exit", take_help, Where::CommandLine},
     {"version", 'V', nullptr, "show the version and exit", take_version, Where::CommandLine},
     {"sound", 0, "on|off", "", take_sound, Where::Settings},
+    {"joystick1", 0, "KEYS", "", take_joystick1, Where::Settings},
+    {"joystick2", 0, "KEYS", "", take_joystick2, Where::Settings},
+    {"notices", 0, "PLACE", "", take_notices, Where::Settings},
 };
 constexpr int OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
 // getopt_long's value of a long-only option: its row, past every character.

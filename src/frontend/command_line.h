@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "frontend/session.h"
 #include "platform/input.h"
 
 inline constexpr int EXIT_USAGE = 2; // a bad command line: nothing was touched
@@ -38,6 +40,10 @@ struct Options {
     bool keyboard_given = false;   // --keyboard or "keyboard =": Shift+F4's last choice not taken
     bool autorun = false;          // --autorun, "autorun = on": the tape given is loaded and run
     std::string autorun_command{}; // --autorun-command TEXT: what --autorun types for this ROM
+    // "joystick1 =", "joystick2 =": the PC keys of each joystick (up, down,
+    // left, right, fire); all 0: the key map's.
+    std::array<std::array<uint8_t, 5>, 2> joystick_keys{};
+    NoticePlace notices = NoticePlace::Bottom; // "notices = bottom|top|title"
 };
 
 // Reads the settings file (the user's, the one --config names, or none with

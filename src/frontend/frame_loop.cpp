@@ -88,6 +88,9 @@ void show_stop() {
 
 void enter_emulation() {
     setup_fkey();
+    // The settings' joystick keys over the key map's (remap.key's included).
+    if (loop.joystick_keys[0] != std::array<uint8_t, 5>{}) joy1 = loop.joystick_keys[0];
+    if (loop.joystick_keys[1] != std::array<uint8_t, 5>{}) joy2 = loop.joystick_keys[1];
     cl = 0;
     resume_emulation();
     last_tick = platform::tick();

@@ -101,7 +101,8 @@ void watch_modes() {
 // long as the machine is paused, that it is.
 void refresh_overlay() {
     std::string lines;
-    if (!keys.flash.empty() && Clock::now() < keys.flash_until) {
+    if (keys.notices != NoticePlace::Title && !keys.flash.empty() &&
+        Clock::now() < keys.flash_until) {
         // Line by line: the code page has no line end.
         for (size_t start = 0; start <= keys.flash.size();) {
             const size_t end = std::min(keys.flash.find('\n', start), keys.flash.size());
@@ -395,3 +396,5 @@ void take_host_requests() {
 }
 
 void reset_host_keys() { keys = HostKeysHost{}; }
+
+void place_notices(NoticePlace place) { keys.notices = place; }

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "frontend/session.h"
 #include "platform/system.h"
 
 // What F10 would find in a save slot: no file, a state it loads, or a file
@@ -82,3 +83,5 @@ void take_host_requests();
 
 // Not paused, no notice: as at program start.
 void reset_host_keys();
+// Where the notices show from now on (over the picture's bottom by default).
+void place_notices(NoticePlace place);

@@ -3,7 +3,9 @@
 // joysticks' keys as they stand.
 #include "frontend/keyboard_guide.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "hardware/keyb.h"
@@ -239,4 +241,25 @@ bool french_layout() {
 
 bool keyboard_to_explain(bool first_start, bool by_character, bool mode_given) {
     return !by_character && !mode_given && (first_start || !french_layout());
+}
+
+bool key_code_by_name(const std::string& name, uint8_t& code) {
+    const auto same = [](const std::string& a, const char* b) {
+        if (a.size() != std::strlen(b)) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    for (const auto& [key, label] : KEY_NAMES)
+        if (same(name, label)) {
+            code = key;
+            return true;
+        }
+    if (name.size() != 2 || !std::isxdigit(static_cast<unsigned char>(name[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(name[1])))
+        return false;
+    code = static_cast<uint8_t>(std::stoi(name, nullptr, 16));
+    return code != 0;
 }

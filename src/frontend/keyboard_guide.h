@@ -34,3 +34,8 @@ bool french_layout();
 // start, and on a layout that is not French; not when the settings or the
 // command line named the mode (the user knows it then).
 bool keyboard_to_explain(bool first_start, bool by_character, bool mode_given);
+
+// The key code of a PC key by the short name the guide gives a key that
+// types no character (Kp8, Home, Ent, ...), in any case, or by its key code
+// in hexadecimal as remap.key writes it (48); false for anything else.
+bool key_code_by_name(const std::string& name, uint8_t& code);

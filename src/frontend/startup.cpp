@@ -313,7 +313,9 @@ int kestrane_main(int argc, char* argv[]) {
     const bool by_character = options.keyboard_given ? options.keyboard_by_character
                                                      : remembered_keyboard_mode() == "character";
     const std::string banner = print_banner(key_wait);
-    platform::set_window_settings({options.full_screen, options.scale});
+    platform::set_window_settings(
+        {options.full_screen, options.scale, options.notices == NoticePlace::Top});
+    place_notices(options.notices);
     platform::set_pad_settings({options.pads, pad_mappings_path()});
     if (key_wait) {
         // The window opens at once and shows the banner: the key is pressed
@@ -340,6 +342,7 @@ int kestrane_main(int argc, char* argv[]) {
     }
     std::fflush(stdout);
     start_full_speed = options.full_speed;
+    frontend_session.loop.joystick_keys = options.joystick_keys;
     run_ahead = options.run_ahead;
     fast_load = !options.no_fast_load;
     if (options.sound_off) set_sound_muted(true);
