@@ -15,6 +15,7 @@
 #include "cpu/cpu.h"
 #include "frontend/command_line.h"
 #include "frontend/frame_loop.h"
+#include "frontend/host_keys.h"
 #include "frontend/keyboard_guide.h"
 #include "frontend/program.h"
 #include "hardware/keyb.h"
@@ -530,4 +531,75 @@ TEST_F(StartAndState, JoystickKeysAndNoticesOfTheSettingsReachTheProgram) {
     picture.height = 400;
     EXPECT_EQ(host::place_overlay(picture, 100, 20, true).y, 4) << "half a cell in from the top";
     EXPECT_EQ(host::place_overlay(picture, 100, 20, false).y, 400 - 4 - 20);
+}
+
+// F12 in the installed program's hidden data folder lands in the user's
+// pictures folder (user-dirs.dirs's, else ~/Pictures), with its whole path
+// said; elsewhere in the working folder, as it always did; the screenshots
+// setting's folder wins over both.
+TEST(Screenshots, GoWhereTheUserLooksForThem) {
+    struct Case {
+        const char* name;
+        bool in_data_folder;
+        const char* user_dirs;            // null: no user-dirs.dirs
+        std::vector<const char*> folders; // made under HOME
+        const char* setting;              // under HOME; null: none
+        const char* expected;             // under HOME; null: the working folder
+    };
+    const Case cases[] = {
+        {"user-dirs.dirs's folder",
+         true,
+         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         {"Bilder", "Pictures"},
+         nullptr,
+         "Bilder"},
+        {"an absolute one",
+         true,
+         "# x\nXDG_PICTURES_DIR=\"HOMEDIR/Fotos\"\n",
+         {"Fotos"},
+         nullptr,
+         "Fotos"},
+        {"its folder missing: ~/Pictures",
+         true,
+         "XDG_PICTURES_DIR=\"$HOME/Gone\"\n",
+         {"Pictures"},
+         nullptr,
+         "Pictures"},
+        {"a relative one is no folder",
+         true,
+         "XDG_PICTURES_DIR=\"Bilder\"\n",
+         {"Bilder"},
+         nullptr,
+         nullptr},
+        {"no user-dirs.dirs: ~/Pictures", true, nullptr, {"Pictures"}, nullptr, "Pictures"},
+        {"no pictures folder: the data folder", true, nullptr, {}, nullptr, nullptr},
+        {"a working folder of the user's", false, nullptr, {"Pictures"}, nullptr, nullptr},
+        {"the setting, in the data folder", true, nullptr, {"Pictures", "shots"}, "shots", "shots"},
+        {"the setting, elsewhere", false, nullptr, {"shots"}, "shots", "shots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_machine();
+        TempDir home, work;
+        const ScopedVariable h("HOME", home.path());
+        const ScopedVariable data("XDG_DATA_HOME", home.file("data"));
+        const ScopedVariable config("XDG_CONFIG_HOME", home.file("config"));
+        fs::create_directories(home.file("data/kestrane"));
+        fs::create_directories(home.file("config"));
+        for (const char* folder : c.folders) fs::create_directory(home.file(folder));
+        if (c.user_dirs) {
+            std::string text = c.user_dirs;
+            if (const size_t at = text.find("HOMEDIR"); at != std::string::npos)
+                text.replace(at, 7, home.path());
+            home.write("config/user-dirs.dirs", text_bytes(text));
+        }
+        ChangeDir here(c.in_data_folder ? home.file("data/kestrane") : work.path());
+        if (c.setting) set_screenshot_folder(home.file(c.setting));
+        const std::string folder = c.expected ? home.file(c.expected) : ".";
+        EXPECT_EQ(screenshot_folder(), folder);
+        std::string name, error;
+        ASSERT_TRUE(take_screenshot(name, error)) << error;
+        EXPECT_EQ(name.rfind(c.expected ? folder + "/kestrane-" : "kestrane-", 0), 0u) << name;
+        EXPECT_TRUE(fs::exists(name)) << name;
+    }
 }

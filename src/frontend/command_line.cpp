@@ -268,6 +268,17 @@ Taken take_joystick2(Options& options, const char* value, std::string& error) {
     return take_joystick(2, options, value, error);
 }
 
+Taken take_screenshots(Options& options, const char* value, std::string& error) {
+    int failure = 0;
+    if (platform::path_kind(value, true, failure) != platform::PathKind::Directory) {
+        error = std::string("cannot put the screenshots in '") + value +
+                "': " + std::strerror(failure ? failure : ENOTDIR);
+        return Taken::Bad;
+    }
+    options.screenshots = absolute_path(value);
+    return Taken::Ok;
+}
+
 Taken take_notices(Options& options, const char* value, std::string& error) {
     const std::string text = value;
     if (text == "bottom")
@@ -337,6 +348,7 @@ const OptionEntry OPTIONS[] = {
     {"joystick1", 0, "KEYS", "", take_joystick1, Where::Settings},
     {"joystick2", 0, "KEYS", "", take_joystick2, Where::Settings},
     {"notices", 0, "PLACE", "", take_notices, Where::Settings},
+    {"screenshots", 0, "DIR", "", take_screenshots, Where::Settings, nullptr, true},
 };
 constexpr int OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
 // getopt_long's value of a long-only option: its row, past every character.

@@ -44,6 +44,7 @@ struct Options {
     // left, right, fire); all 0: the key map's.
     std::array<std::array<uint8_t, 5>, 2> joystick_keys{};
     NoticePlace notices = NoticePlace::Bottom; // "notices = bottom|top|title"
+    std::string screenshots{};                 // "screenshots = DIR", made absolute: F12's folder
 };
 
 // Reads the settings file (the user's, the one --config names, or none with

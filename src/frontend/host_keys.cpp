@@ -14,6 +14,7 @@
 #include "frontend/keyboard_guide.h"
 #include "frontend/session.h"
 #include "frontend/user_state.h"
+#include "frontend/working_folder.h"
 #include "hardware/graph.h"
 #include "hardware/sync.h"
 #include "machine/keyboard_mode.h"
@@ -273,10 +274,23 @@ int write_screenshot(const char* path) {
     return platform::write_png(path, platform::framebuffer(), colours.data());
 }
 
+std::string screenshot_folder() {
+    if (!keys.screenshots.empty()) return keys.screenshots;
+    if (in_user_folder()) {
+        const std::string pictures = pictures_folder();
+        if (!pictures.empty()) return pictures;
+    }
+    return ".";
+}
+
+void set_screenshot_folder(const std::string& folder) { keys.screenshots = folder; }
+
 bool take_screenshot(std::string& name, std::string& error) {
     const platform::DateTime time = platform::local_time();
+    const std::string folder = screenshot_folder();
     for (int attempt = 0; attempt < SCREENSHOT_ATTEMPTS; ++attempt) {
         name = screenshot_name(time, attempt);
+        if (folder != ".") name = folder + "/" + name;
         const int result = write_screenshot(name.c_str());
         if (result == 0) return true;
         if (result != EEXIST) {

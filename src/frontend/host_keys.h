@@ -51,9 +51,16 @@ std::string screenshot_name(const platform::DateTime& time, int attempt);
 // Writes the MO5 picture through its palette into a new PNG file, never
 // over an existing one: 0, or the errno (EEXIST when the name is taken).
 int write_screenshot(const char* path);
-// The same in the working directory under screenshot_name's name. The name
-// written, or false with the reason in error.
+// The same under screenshot_name's name in screenshot_folder(). The name
+// written (with its folder when that is not the working folder), or false
+// with the reason in error.
 bool take_screenshot(std::string& name, std::string& error);
+// Where F12's screenshots go: the folder of the screenshots setting; in the
+// hidden data folder, the user's pictures folder (pictures_folder); else the
+// working folder, ".".
+std::string screenshot_folder();
+// The screenshots setting's folder (empty: none).
+void set_screenshot_folder(const std::string& folder);
 
 // A file dropped on the window: a .k7 (in any case) goes into the player as
 // the control menu's Insert puts it there, at its start; anything else is

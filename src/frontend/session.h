@@ -48,6 +48,7 @@ struct HostKeysHost {
     ShownModes modes; // as last seen
     bool modes_seen = false;
     NoticePlace notices = NoticePlace::Bottom;
+    std::string screenshots; // the screenshots' folder of the settings; empty: none given
 };
 
 // What the program remembers between runs, and the file it keeps it in
