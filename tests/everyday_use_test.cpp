@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "frontend/command_line.h"
 #include "frontend/frame_loop.h"
@@ -602,4 +603,74 @@ TEST(Screenshots, GoWhereTheUserLooksForThem) {
         EXPECT_EQ(name.rfind(c.expected ? folder + "/kestrane-" : "kestrane-", 0), 0u) << name;
         EXPECT_TRUE(fs::exists(name)) << name;
     }
+}
+
+// slots = per-tape: each tape's ten slots are files of their own, named
+// after the tape, so that one tape's F9 never takes another's state; shared
+// (the default) keeps kestrane.sav and kestrane-N.sav whatever the tape.
+TEST(SlotsPerTape, EachTapeHasItsOwnTenSlots) {
+    reset_machine();
+    TempDir dir;
+    ChangeDir here(dir.path());
+    dir.write("mo5.rom", machine_programs::rom_running({0x20, 0xFE}));
+    dir.write("GAME.K7", {1, 2, 3});
+    dir.write("my game!.k7", {4});
+    dir.write("OTHER.K7", {5});
+    ASSERT_EQ(start_machine_quietly(), 0);
+    struct Case {
+        const char* tape;
+        bool per_tape;
+        int slot;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"GAME.K7", false, 0, "kestrane.sav"},
+        {"GAME.K7", false, 4, "kestrane-4.sav"},
+        {"GAME.K7", true, 0, "kestrane-GAME.sav"},
+        {"GAME.K7", true, 9, "kestrane-GAME-9.sav"},
+        {"my game!.k7", true, 2, "kestrane-my_game_-2.sav"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(insert_k7(c.tape), K7CopyStatus::Copied) << c.tape;
+        keep_slots_per_tape(c.per_tape);
+        EXPECT_EQ(slot_file(c.slot), c.file) << c.tape << " slot " << c.slot;
+    }
+    // F9 on one tape, then another tape in: its slot 0 is empty, the first
+    // tape's state is where it was.
+    keep_slots_per_tape(true);
+    ASSERT_EQ(insert_k7("GAME.K7"), K7CopyStatus::Copied);
+    testing::internal::CaptureStderr();
+    state_file(true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::exists(dir.file("kestrane-GAME.sav")));
+    EXPECT_FALSE(fs::exists(dir.file("kestrane.sav")));
+    EXPECT_EQ(what_slot_holds(0), SlotHolds::State);
+    ASSERT_EQ(insert_k7("OTHER.K7"), K7CopyStatus::Copied);
+    EXPECT_EQ(what_slot_holds(0), SlotHolds::Nothing);
+    ASSERT_EQ(insert_k7("GAME.K7"), K7CopyStatus::Copied);
+    EXPECT_EQ(what_slot_holds(0), SlotHolds::State);
+}
+
+TEST(EverydaySettings, SlotsAndScreenshotsAreCheckedAndBadValuesNamedWithTheirLine) {
+    TempDir dir;
+    fs::create_directory(dir.file("shots"));
+    dir.write("file", {});
+    const std::string file = dir.file("k.conf");
+    Options options;
+    testing::internal::CaptureStderr();
+    apply_settings("slots = per-tape\nslots = sideways\nscreenshots = shots\nscreenshots = "
+                   "none\nscreenshots = file\n",
+                   file, options);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(options.slots_per_tape);
+    EXPECT_EQ(options.screenshots, fs::canonical(dir.file("shots")).string());
+    EXPECT_EQ(err, "kestrane: " + file +
+                       ":2: invalid slots 'sideways': shared or per-tape is needed; the line is "
+                       "skipped\n"
+                       "kestrane: " +
+                       file + ":4: cannot put the screenshots in '" + dir.file("none") +
+                       "': No such file or directory; the line is skipped\n"
+                       "kestrane: " +
+                       file + ":5: cannot put the screenshots in '" + dir.file("file") +
+                       "': Not a directory; the line is skipped\n");
 }

@@ -279,6 +279,15 @@ Taken take_screenshots(Options& options, const char* value, std::string& error) 
     return Taken::Ok;
 }
 
+Taken take_slots(Options& options, const char* value, std::string& error) {
+    if (std::strcmp(value, "shared") != 0 && std::strcmp(value, "per-tape") != 0) {
+        error = std::string("invalid slots '") + value + "': shared or per-tape is needed";
+        return Taken::Bad;
+    }
+    options.slots_per_tape = std::strcmp(value, "per-tape") == 0;
+    return Taken::Ok;
+}
+
 Taken take_notices(Options& options, const char* value, std::string& error) {
     const std::string text = value;
     if (text == "bottom")
@@ -349,6 +358,7 @@ const OptionEntry OPTIONS[] = {
     {"joystick2", 0, "KEYS", "", take_joystick2, Where::Settings},
     {"notices", 0, "PLACE", "", take_notices, Where::Settings},
     {"screenshots", 0, "DIR", "", take_screenshots, Where::Settings, nullptr, true},
+    {"slots", 0, "MODE", "", take_slots, Where::Settings},
 };
 constexpr int OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
 // getopt_long's value of a long-only option: its row, past every character.

@@ -45,6 +45,7 @@ struct Options {
     std::array<std::array<uint8_t, 5>, 2> joystick_keys{};
     NoticePlace notices = NoticePlace::Bottom; // "notices = bottom|top|title"
     std::string screenshots{};                 // "screenshots = DIR", made absolute: F12's folder
+    bool slots_per_tape = false;               // "slots = per-tape": each tape's save slots apart
 };
 
 // Reads the settings file (the user's, the one --config names, or none with

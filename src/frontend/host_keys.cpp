@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -285,6 +286,20 @@ std::string screenshot_folder() {
 
 void set_screenshot_folder(const std::string& folder) { keys.screenshots = folder; }
 
+void keep_slots_per_tape(bool per_tape) { keys.slots_per_tape = per_tape; }
+
+std::string slot_file(int slot) {
+    if (!keys.slots_per_tape || !K7in || tape_name().empty()) return state_slot_file(slot);
+    // The tape's name without its extension, made safe for a file name of
+    // the working folder.
+    std::string stem = tape_name();
+    if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+    if (stem.size() > 64) stem.resize(64);
+    for (char& c : stem)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    return "kestrane-" + stem + (slot == 0 ? "" : "-" + std::to_string(slot)) + ".sav";
+}
+
 bool take_screenshot(std::string& name, std::string& error) {
     const platform::DateTime time = platform::local_time();
     const std::string folder = screenshot_folder();
@@ -334,7 +349,7 @@ bool drop_file(const std::string& path) {
 }
 
 void state_file(bool saving) {
-    const std::string file = state_slot_file(keys.slot);
+    const std::string file = slot_file(keys.slot);
     const StateStatus status = saving ? save_state(file.c_str()) : load_state(file.c_str());
     const std::string message =
         "slot " + std::to_string(keys.slot) + ": " + state_message(status, saving, file.c_str());
@@ -347,7 +362,7 @@ void state_file(bool saving) {
 void choose_slot(int step) {
     keys.slot = ((keys.slot + step) % STATE_SLOTS + STATE_SLOTS) % STATE_SLOTS;
     keys.slot_shown = true;
-    const std::string file = state_slot_file(keys.slot);
+    const std::string file = slot_file(keys.slot);
     static constexpr const char* HOLDS[] = {"is empty", "holds a state", "holds no state"};
     notice("slot " + std::to_string(keys.slot) + " (" + file + ") " +
            HOLDS[static_cast<int>(what_slot_holds(keys.slot))]);
@@ -357,7 +372,7 @@ void choose_slot(int step) {
 int current_slot() { return keys.slot; }
 
 SlotHolds what_slot_holds(int slot) {
-    switch (look_at_state(state_slot_file(slot).c_str())) {
+    switch (look_at_state(slot_file(slot).c_str())) {
     case StateStatus::Done:
     case StateStatus::OtherTape: return SlotHolds::State;
     case StateStatus::Missing: return SlotHolds::Nothing;

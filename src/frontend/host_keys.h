@@ -61,6 +61,13 @@ bool take_screenshot(std::string& name, std::string& error);
 std::string screenshot_folder();
 // The screenshots setting's folder (empty: none).
 void set_screenshot_folder(const std::string& folder);
+// "slots = per-tape": each tape's ten slots apart, named after the tape.
+void keep_slots_per_tape(bool per_tape);
+// The file of a save slot: state_slot_file's, or, slots kept per tape and a
+// tape in the player, kestrane-TAPE.sav and kestrane-TAPE-N.sav after the
+// tape's name (its extension left out, other than letters, digits, - and _
+// made _).
+std::string slot_file(int slot);
 
 // A file dropped on the window: a .k7 (in any case) goes into the player as
 // the control menu's Insert puts it there, at its start; anything else is

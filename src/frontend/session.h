@@ -48,7 +48,8 @@ struct HostKeysHost {
     ShownModes modes; // as last seen
     bool modes_seen = false;
     NoticePlace notices = NoticePlace::Bottom;
-    std::string screenshots; // the screenshots' folder of the settings; empty: none given
+    std::string screenshots;     // the screenshots' folder of the settings; empty: none given
+    bool slots_per_tape = false; // "slots = per-tape"
 };
 
 // What the program remembers between runs, and the file it keeps it in

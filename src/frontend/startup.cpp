@@ -317,6 +317,7 @@ int kestrane_main(int argc, char* argv[]) {
         {options.full_screen, options.scale, options.notices == NoticePlace::Top});
     place_notices(options.notices);
     set_screenshot_folder(options.screenshots);
+    keep_slots_per_tape(options.slots_per_tape);
     platform::set_pad_settings({options.pads, pad_mappings_path()});
     if (key_wait) {
         // The window opens at once and shows the banner: the key is pressed
