@@ -134,7 +134,7 @@ void show_banner(const std::string& banner, bool explain_keyboard) {
     // Under the banner, for the window alone: the terminal's text stays the
     // banner the Thomson user knows.
     if (explain_keyboard)
-        ui::Print(1, ui::ROWS, ui::cp437(KEYBOARD_EXPLAINED_BANNER), ui::YELLOW, ui::BLACK);
+        ui::Print(1, ui::ROWS, ui::cp437(KEYBOARD_EXPLAINED_BANNER), ui::LIGHT_GREY, ui::BLACK);
     platform::show(platform::Surface::Text);
     platform::set_title("Kestrane - hit any key to start");
 }
