@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "frontend/session.h"
 #include "platform/input.h"
 
 inline constexpr int EXIT_USAGE = 2; // a bad command line: nothing was touched
@@ -35,11 +37,20 @@ struct Options {
     std::string control{}; // --control PATH, made absolute: the control socket
     // --pad1 N, --pad2 N: the pad playing joystick 1 and 2 (platform::PAD_NONE: none).
     std::array<int, 2> pads = platform::PadSettings{}.pad_of_joystick;
-    bool sound_off = false;    // "sound = off" in the settings: the machine starts muted
-    std::string config{};      // --config FILE, made absolute; empty: the user's settings file
-    bool no_config = false;    // --no-config: no settings file is read
-    int run_ahead = 0;         // --run-ahead N: frames the picture is shown ahead, 0 to 3
-    bool no_fast_load = false; // --no-fast-load: the speed chosen kept while the tape is read
+    bool sound_off = false;        // "sound = off" in the settings: the machine starts muted
+    std::string config{};          // --config FILE, made absolute; empty: the user's settings file
+    bool no_config = false;        // --no-config: no settings file is read
+    int run_ahead = 0;             // --run-ahead N: frames the picture is shown ahead, 0 to 3
+    bool no_fast_load = false;     // --no-fast-load: the speed chosen kept while the tape is read
+    bool keyboard_given = false;   // --keyboard or "keyboard =": Shift+F4's last choice not taken
+    bool autorun = false;          // --autorun, "autorun = on": the tape given is loaded and run
+    std::string autorun_command{}; // --autorun-command TEXT: what --autorun types for this ROM
+    // "joystick1 =", "joystick2 =": the PC keys of each joystick (up, down,
+    // left, right, fire); all 0: the key map's.
+    std::array<std::array<uint8_t, 5>, 2> joystick_keys{};
+    NoticePlace notices = NoticePlace::Bottom; // "notices = bottom|top|title"
+    std::string screenshots{};                 // "screenshots = DIR", made absolute: F12's folder
+    bool slots_per_tape = false;               // "slots = per-tape": each tape's save slots apart
 };
 
 // Reads the settings file (the user's, the one --config names, or none with
