@@ -202,6 +202,11 @@ bool plausible(const Machine& s) {
     // code no MO5 can hold.
     if (std::any_of(mem.EMPTY.begin(), mem.EMPTY.end(), [](uint16_t v) { return v != 0; }))
         return false;
+    // Out of the slot, a cartridge leaves nothing behind.
+    if (mem.cartridge > 1 || !byte_cells(mem.CART)) return false;
+    if (!mem.cartridge &&
+        std::any_of(mem.CART.begin(), mem.CART.end(), [](uint16_t v) { return v != 0; }))
+        return false;
     if (!io_page_reachable(s)) return false;
     for (const Pia& p : {s.pia_sys, s.pia_game})
         for (uint16_t r : {p.ORA, p.ORB, p.DDRA, p.DDRB, p.CRA, p.CRB})
