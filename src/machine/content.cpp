@@ -117,7 +117,7 @@ bool parse_loadm(const std::vector<uint8_t>& bytes, LoadmBinary& binary, std::st
                     page_named(std::max<uint32_t>(address, BINARY_END));
             return false;
         }
-        LoadmChunk c;
+        BinaryChunk c;
         c.address = address;
         c.bytes.assign(bytes.begin() + static_cast<long>(at + 5),
                        bytes.begin() + static_cast<long>(at + 5 + length));
@@ -145,7 +145,7 @@ ContentStatus load_binary(const std::vector<uint8_t>& bytes, const std::string& 
         return refused(name, "the ROM's cold start did not reach the address at EFFE (" +
                                  hex4(read16(CARTRIDGE_ENTRY)) + ")");
     }
-    for (const LoadmChunk& chunk : binary.chunks)
+    for (const BinaryChunk& chunk : binary.chunks)
         for (size_t i = 0; i < chunk.bytes.size(); ++i)
             write8(static_cast<uint16_t>(chunk.address + i), chunk.bytes[i]);
     S = BINARY_STACK - 2;

@@ -27,12 +27,12 @@ inline constexpr size_t CARTRIDGE_SIZE = 16384;
 // The cycles the cold start may take to reach the address at 0xEFFE.
 inline constexpr long COLD_START_CYCLES = 2'000'000;
 
-struct LoadmChunk {
+struct BinaryChunk {
     uint16_t address = 0;
     std::vector<uint8_t> bytes;
 };
 struct LoadmBinary {
-    std::vector<LoadmChunk> chunks;
+    std::vector<BinaryChunk> chunks;
     uint16_t exec = 0;
 };
 
