@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "machine/content.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
+#include "platform/headless/headless.h"
 #include "support/free_rom.h"
+#include "support/machine_fixture.h"
 #include "support/tape_blocks.h"
 
 namespace {
@@ -37,6 +41,15 @@ Bytes copy_binary() {
 }
 
 Bytes image_file() { return read_bytes(CARTRIDGE_IMAGE); }
+
+Bytes memory_at(uint16_t from, size_t n) {
+    Bytes out;
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(static_cast<unsigned char>(read8(static_cast<uint16_t>(from + i))));
+    return out;
+}
+
+namespace fs = std::filesystem;
 
 class Content : public FreeRom {
   protected:
@@ -164,6 +177,59 @@ TEST_F(Content, AStateKeepsTheCartridgeAndOneWithoutTakesItOut) {
     std::memcpy(static_cast<void*>(&m), kept.get(), sizeof(Machine));
     EXPECT_EQ(decode_state(stray), StateStatus::Damaged);
     EXPECT_EQ(decode_state(two), StateStatus::Damaged);
+}
+
+// Dropped on the window: a binary runs, an image is plugged in, a bad file
+// is refused in the title and on standard error with its fault.
+TEST_F(Content, DroppedBinariesAndImagesLoadAndBadOnesAreRefused) {
+    boot();
+    dir.write("copy.bin", copy_binary());
+    dir.write("jeu.m5", image_file());
+    dir.write("small.rom", Bytes(3, 0));
+    testing::internal::CaptureStderr();
+    headless::queue_drop(dir.file("copy.bin"));
+    for (int i = 0; i < 30 && row(0) != ">"; ++i) frame();
+    EXPECT_EQ(memory(0x7100, 2), (Bytes{'O', 'K'}));
+    EXPECT_EQ(row(0), ">") << screen();
+    headless::queue_drop(dir.file("small.rom"));
+    frame();
+    EXPECT_NE(headless::title().find("refused small.rom: a cartridge image is 4, 8 or 16 KB"),
+              std::string::npos)
+        << headless::title();
+    EXPECT_FALSE(cartridge_in());
+    headless::queue_drop(dir.file("jeu.m5"));
+    EXPECT_TRUE(cartridge_waiting(100));
+    EXPECT_TRUE(cartridge_in());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("copy.bin: loaded, run at 6000"), std::string::npos) << said;
+    EXPECT_NE(said.find("small.rom: a cartridge image"), std::string::npos) << said;
+    EXPECT_NE(said.find("jeu.m5: cartridge in, entered at B000"), std::string::npos) << said;
+}
+
+// The whole program: --cartridge and --load reach the machine once it has
+// started.
+TEST(ContentProgram, TheOptionsLoadOnceTheMachineHasStarted) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    fs::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+    dir.write("copy.bin", copy_binary());
+    dir.write("jeu.m5", image_file());
+    reset_machine();
+    headless::queue_quit(100);
+    MainResult run = run_main({"--no-wait", "--load", "copy.bin"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(memory_at(0x7100, 2), (Bytes{'O', 'K'}));
+    EXPECT_EQ(read16(0x7102), BINARY_STACK - 2);
+    EXPECT_FALSE(cartridge_in());
+    reset_cassette();
+
+    reset_machine();
+    headless::queue_quit(100);
+    run = run_main({"--no-wait", "--cartridge", "jeu.m5"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(cartridge_in());
+    EXPECT_EQ(read8(0x6003), 0xCA) << "the cartridge ran";
+    reset_cassette();
 }
 
 // Every fault a file can have, with its message: the machine as it was.
