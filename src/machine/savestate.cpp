@@ -142,7 +142,8 @@ Tape current_tape() {
 // contents.
 constexpr int64_t STAMP_SETTLED_NS = 1000000000;
 
-// Far more than a state of any version holds (this one writes 150 000 bytes).
+// Far more than a state of any version holds (this one writes some 183 000
+// bytes, the cartridge's window included).
 constexpr size_t STATE_SIZE_LIMIT = 16 << 20;
 
 bool byte_cells(const uint16_t* cells, size_t n) {
