@@ -277,7 +277,7 @@ bool take_screenshot(std::string& name, std::string& error) {
 
 bool drop_file(const std::string& path) {
     const std::string name = path.empty() ? "what was dropped" : base_name(path);
-    if (!is_k7_name(name) && content_kind(name) != ContentKind::None) {
+    if (content_kind(name) != ContentKind::None) {
         const ContentStatus loaded = load_content_file(path, content_kind(name), name);
         std::fprintf(stderr, "Kestrane: %s\n", loaded.message.c_str());
         notice(loaded.done ? loaded.message : "refused " + loaded.message);
