@@ -45,6 +45,10 @@ class CommandLine : public ::testing::Test {
         dir.write("GAME.K7", {1, 2, 3});
         dir.write("notes.txt", {'1', '0', ' ', 'C', 'L', 'S', '\n'});
         dir.write("big.txt", Bytes((1 << 20) + 1, 'A'));
+        dir.write("demo.bin", {0x00, 0x00, 0x01, 0x60, 0x00, 0x39, 0xFF, 0x00, 0x00, 0x60, 0x00});
+        dir.write("noend.bin", {0x00, 0x00, 0x01, 0x60, 0x00, 0x39});
+        dir.write("jeu.m5", Bytes(16384, 0x12));
+        dir.write("small.m5", {1, 2, 3});
         fs::create_directory(dir.file("work"));
         ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0666), 0);
     }
@@ -186,6 +190,17 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
          "kestrane: invalid keyboard mode 'azerty': 'position' or 'character' is needed\n"},
         {{"--disassembly", "intel"},
          "kestrane: invalid disassembly 'intel': 'motorola' or 'original' is needed\n"},
+        {{"--load", "noend.bin"},
+         "kestrane: cannot load the binary 'noend.bin': no end block (FF 00 00 and the start "
+         "address)\n"},
+        {{"--load", "none.bin"},
+         "kestrane: cannot read the binary 'none.bin': No such file or directory\n"},
+        {{"--load", "work"}, "kestrane: cannot read the binary 'work': not a regular file\n"},
+        {{"--cartridge", "small.m5"},
+         "kestrane: cannot load the cartridge image 'small.m5': a cartridge image is 4, 8 or 16 "
+         "KB; this one is 3 bytes\n"},
+        {{"--cartridge", "pipe"},
+         "kestrane: cannot read the cartridge image 'pipe': not a regular file\n"},
         {{"--no-wait", "--scale", "0", "GAME.K7"},
          "kestrane: invalid scale '0': a whole number from 2 to 10 is needed\n"},
     };
@@ -197,6 +212,26 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
         EXPECT_EQ(p.err, c.line + HINT) << name;
         EXPECT_EQ(p.out, "") << name;
     }
+}
+
+// A binary and a cartridge, from the command line and (the cartridge) the
+// settings, named by their whole paths; a bad one in the settings is skipped.
+TEST_F(CommandLine, BinaryAndCartridgeAreTakenOnceChecked) {
+    const Parsed p = parse({"--load", "demo.bin", "--cartridge=jeu.m5"});
+    EXPECT_FALSE(p.status.has_value()) << p.err;
+    EXPECT_EQ(p.options.load, real(dir.file("demo.bin")));
+    EXPECT_EQ(p.options.cartridge, real(dir.file("jeu.m5")));
+    Options from_settings;
+    testing::internal::CaptureStderr();
+    apply_settings("cartridge = jeu.m5\n", dir.file("kestrane.conf"), from_settings);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(from_settings.cartridge, real(dir.file("jeu.m5")));
+    Options bad;
+    testing::internal::CaptureStderr();
+    apply_settings("cartridge = small.m5\n", dir.file("kestrane.conf"), bad);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bad.cartridge, "");
+    EXPECT_NE(said.find("a cartridge image is 4, 8 or 16 KB"), std::string::npos) << said;
 }
 
 TEST_F(CommandLine, HelpAndVersionArePrintedAndEndTheProgramWith0) {

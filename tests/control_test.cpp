@@ -29,6 +29,7 @@
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
+#include "machine/content.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
 #include "machine/savestate.h"
@@ -631,9 +632,10 @@ TEST_F(Control, ATraceRefusedLeavesTheOneUnderWayAndOneThatFailedSaysSo) {
 TEST_F(Control, EveryRequestThatNamesAFileRefusesANul) {
     dir.write("a", {1, 2, 3});
     const char* const requests[] = {
-        R"({"cmd":"insert","file":"a\u0000zzz"})", R"({"cmd":"screenshot","file":"b\u0000zzz"})",
-        R"({"cmd":"save","file":"b\u0000zzz"})",   R"({"cmd":"load","file":"a\u0000zzz"})",
-        R"({"cmd":"trace","file":"b\u0000zzz"})",
+        R"({"cmd":"insert","file":"a\u0000zzz"})",    R"({"cmd":"screenshot","file":"b\u0000zzz"})",
+        R"({"cmd":"save","file":"b\u0000zzz"})",      R"({"cmd":"load","file":"a\u0000zzz"})",
+        R"({"cmd":"trace","file":"b\u0000zzz"})",     R"({"cmd":"binary","file":"a\u0000zzz"})",
+        R"({"cmd":"cartridge","file":"a\u0000zzz"})",
     };
     Client client(socket_path());
     for (const char* request : requests) {
@@ -644,6 +646,53 @@ TEST_F(Control, EveryRequestThatNamesAFileRefusesANul) {
     EXPECT_NE(tape_name(), "a");
     EXPECT_FALSE(tracing());
     EXPECT_FALSE(fs::exists("b"));
+}
+
+// Binaries run and cartridges plugged in from the socket, on the free ROM;
+// a file refused leaves the machine as it was.
+TEST_F(Control, RunsBinariesAndPlugsCartridgesIn) {
+    ASSERT_TRUE(load_rom_file(DEMO_ROM));
+    write_trap_sites();
+    dir.write("demo.bin", {0x00, 0x00, 0x01, 0x60, 0x00, 0x39, 0xFF, 0x00, 0x00, 0x60, 0x00});
+    dir.write("noend.bin", {0x00, 0x00, 0x01, 0x60, 0x00, 0x39});
+    fs::copy_file(CARTRIDGE_IMAGE, dir.file("jeu.m5"));
+    dir.write("small.m5", std::vector<unsigned char>(100, 0));
+    struct Case {
+        const char* request;
+        const char* answer;
+        bool (*holds)();
+    };
+    const Case cases[] = {
+        {R"({"cmd":"binary","file":"demo.bin"})", R"({"ok":true,"exec":24576})",
+         [] { return PC == 0x6000 && read16(S) == CONSOLE_RETURN && read8(0x6000) == 0x39; }},
+        {R"({"cmd":"binary","file":"noend.bin"})",
+         R"j({"ok":false,"error":"noend.bin: no end block (FF 00 00 and the start address)"})j",
+         [] { return PC == 0x6000; }},
+        {R"({"cmd":"binary","file":"none.bin"})",
+         R"({"ok":false,"error":"none.bin: No such file or directory"})", nullptr},
+        {R"({"cmd":"binary","file":"demo.bin","remove":true})",
+         R"({"ok":false,"error":"no field \"remove\" in this request"})", nullptr},
+        {R"({"cmd":"cartridge","file":"jeu.m5"})", R"({"ok":true,"entry":45056})",
+         [] { return cartridge_in() && read8(0xC000) == 0xC5; }},
+        {R"({"cmd":"cartridge","file":"small.m5"})",
+         R"({"ok":false,"error":"small.m5: a cartridge image is 4, 8 or 16 KB; this one is 100 bytes"})",
+         [] { return cartridge_in() && read8(0xC000) == 0xC5; }},
+        {R"({"cmd":"cartridge","remove":false})",
+         R"({"ok":false,"error":"remove is true, or a file is given"})",
+         [] { return cartridge_in(); }},
+        {R"({"cmd":"cartridge","remove":true})", R"({"ok":true})",
+         [] { return !cartridge_in() && read8(0xB000) == 0; }},
+        {R"({"cmd":"cartridge","remove":true})", R"({"ok":false,"error":"no cartridge is in"})",
+         nullptr},
+        {R"({"cmd":"cartridge"})", R"({"ok":false,"error":"the field \"file\" is needed"})",
+         nullptr},
+    };
+    Client client(socket_path());
+    ASSERT_TRUE(client.connected());
+    for (const Case& c : cases) {
+        EXPECT_EQ(client.ask(c.request), c.answer) << c.request;
+        if (c.holds) { EXPECT_TRUE(c.holds()) << c.request; }
+    }
 }
 
 TEST_F(Control, SavesAndScreenshotsUnderEveryNameItTakes) {

@@ -18,6 +18,7 @@
 #include "frontend/settings.h"
 #include "frontend/user_state.h"
 #include "frontend/working_folder.h"
+#include "machine/content.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/files.h"
@@ -170,6 +171,25 @@ Taken take_trace(Options& options, const char* value, std::string& error) {
 
 Taken take_symbols(Options& options, const char* value, std::string& error) {
     return readable_file("symbol file", value, options.symbols, error);
+}
+
+// Checked whole here, so that a binary or an image the machine would refuse
+// stops the start with its fault.
+Taken take_content(const char* value, ContentKind kind, std::string& into, std::string& error) {
+    const char* what = kind == ContentKind::Binary ? "binary" : "cartridge image";
+    if (readable_file(what, value, into, error) != Taken::Ok) return Taken::Bad;
+    const std::string fault = content_fault(into, kind);
+    if (fault.empty()) return Taken::Ok;
+    error = std::string("cannot load the ") + what + " '" + value + "': " + fault;
+    return Taken::Bad;
+}
+
+Taken take_load(Options& options, const char* value, std::string& error) {
+    return take_content(value, ContentKind::Binary, options.load, error);
+}
+
+Taken take_cartridge(Options& options, const char* value, std::string& error) {
+    return take_content(value, ContentKind::Cartridge, options.cartridge, error);
 }
 
 // The socket is made once the whole command line is good.
@@ -359,6 +379,10 @@ const OptionEntry OPTIONS[] = {
      Where::Both, nullptr, true},
     {"disassembly", 0, "SYNTAX", "listings in 'motorola' syntax, or the 'original'",
      take_disassembly},
+    {"load", 0, "FILE", "run the MO5 binary FILE (.bin) once the machine has started", take_load,
+     Where::CommandLine},
+    {"cartridge", 0, "FILE", "plug the cartridge image FILE (.m5, .rom) in", take_cartridge,
+     Where::Both, nullptr, true},
     {"control", 0, "PATH", "serve the control socket at PATH: JSON requests (README)", take_control,
      Where::CommandLine},
     {"pad1", 0, "N", "pad N plays joystick 1 (default 1; none: the keypad alone)", take_pad1},

@@ -34,7 +34,9 @@ struct Options {
     std::string trace{};   // --trace FILE, made absolute: every instruction's line from the start
     std::string symbols{}; // --symbols FILE, made absolute: names for the debugger's addresses
     Disassembly disassembly = Disassembly::Default; // --disassembly motorola|original
-    std::string control{}; // --control PATH, made absolute: the control socket
+    std::string load{};      // --load FILE, made absolute: a binary run once the machine is ready
+    std::string cartridge{}; // --cartridge FILE or "cartridge = FILE": an image at 0xB000
+    std::string control{};   // --control PATH, made absolute: the control socket
     // --pad1 N, --pad2 N: the pad playing joystick 1 and 2 (platform::PAD_NONE: none).
     std::array<int, 2> pads = platform::PadSettings{}.pad_of_joystick;
     bool sound_off = false;        // "sound = off" in the settings: the machine starts muted

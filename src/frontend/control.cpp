@@ -20,6 +20,7 @@
 #include "frontend/host_keys.h"
 #include "hardware/keyb.h"
 #include "machine/arbiter.h"
+#include "machine/content.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/typein.h"
@@ -217,6 +218,30 @@ Outcome insert_request(Request& r, Answer& a) {
         return r.refused(std::string("cannot write ") + IN_K7);
     a.add("tape", tape_name());
     return Outcome::Answered;
+}
+
+// A binary run, or a cartridge plugged in (or, with "remove", taken out):
+// a file the machine refuses leaves it as it was.
+Outcome content_request(Request& r, Answer& a, ContentKind kind) {
+    std::string path;
+    bool remove = false;
+    if (kind == ContentKind::Cartridge && r.has("remove")) {
+        if (!r.boolean("remove", remove) || !r.done()) return Outcome::Refused;
+        if (!remove) return r.refused("remove is true, or a file is given");
+        if (!remove_cartridge()) return r.refused("no cartridge is in");
+        return Outcome::Answered;
+    }
+    if (!r.path("file", path) || !r.done()) return Outcome::Refused;
+    const ContentStatus loaded = load_content_file(path, kind);
+    if (!loaded.done) return r.refused(loaded.message);
+    if (kind == ContentKind::Binary) a.add("exec", static_cast<int64_t>(PC));
+    if (kind == ContentKind::Cartridge)
+        a.add("entry", static_cast<int64_t>(read16(CARTRIDGE_ENTRY)));
+    return Outcome::Answered;
+}
+Outcome binary_request(Request& r, Answer& a) { return content_request(r, a, ContentKind::Binary); }
+Outcome cartridge_request(Request& r, Answer& a) {
+    return content_request(r, a, ContentKind::Cartridge);
 }
 
 // A request of no field but its cmd: what it does.
@@ -493,6 +518,7 @@ struct Command {
 };
 const Command COMMANDS[] = {
     {"insert", insert_request},       {"rewind", rewind_request},
+    {"binary", binary_request},       {"cartridge", cartridge_request},
     {"type", type_request},           {"press", press_request},
     {"release", release_request},     {"run", run_request},
     {"read", read_request},           {"write", write_request},

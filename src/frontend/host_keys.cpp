@@ -18,6 +18,7 @@
 #include "frontend/working_folder.h"
 #include "hardware/graph.h"
 #include "hardware/sync.h"
+#include "machine/content.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
@@ -319,9 +320,19 @@ bool take_screenshot(std::string& name, std::string& error) {
 
 bool drop_file(const std::string& path) {
     const std::string name = path.empty() ? "what was dropped" : base_name(path);
+    if (content_kind(name) != ContentKind::None) {
+        const ContentStatus loaded = load_content_file(path, content_kind(name), name);
+        std::fprintf(stderr, "Kestrane: %s\n", loaded.message.c_str());
+        notice(loaded.done ? loaded.message : "refused " + loaded.message);
+        refresh_title(true);
+        return loaded.done;
+    }
     if (!is_k7_name(name)) {
-        std::fprintf(stderr, "Kestrane takes only .k7 tapes: %s is not one\n", name.c_str());
-        notice("refused " + name + " (not a .k7 tape)");
+        std::fprintf(stderr,
+                     "Kestrane takes .k7 tapes, .bin binaries and .m5 or .rom cartridges: %s is "
+                     "none of them\n",
+                     name.c_str());
+        notice("refused " + name + " (not a tape, a binary or a cartridge)");
         refresh_title(true);
         return false;
     }

@@ -28,6 +28,7 @@
 #include "frontend/working_folder.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
+#include "machine/content.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
@@ -336,6 +337,16 @@ int kestrane_main(int argc, char* argv[]) {
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str()))
         return end(status == START_QUIT ? 0 : status);
+    // The cartridge first: a binary then runs after the cold start it enters.
+    for (const auto& [path, kind] : {std::pair{options.cartridge, ContentKind::Cartridge},
+                                     std::pair{options.load, ContentKind::Binary}}) {
+        if (path.empty()) continue;
+        const ContentStatus loaded = load_content_file(path, kind);
+        if (!loaded.done) {
+            std::fprintf(stderr, "kestrane: %s\n", loaded.message.c_str());
+            return end(EXIT_USAGE);
+        }
+    }
     if (options.autorun && !options.tape.empty()) type_autorun(options);
     if (!options.type.empty()) {
         int skipped = 0;

@@ -30,7 +30,7 @@ bool load_rom_file(const char* path, int64_t& size, int& error) {
     if (failed) error = errno ? errno : EIO;
     std::fclose(f);
     if (failed) return false;
-    for (int page = 12; page < 16; ++page)
-        for (int i = 0; i < 4096; ++i) MAPPER[page][i] = image[(page - 12) * 4096 + i];
+    // Into the bank itself: a cartridge may be showing over pages 12-14.
+    std::copy(image.begin(), image.end(), ROM.begin());
     return true;
 }
