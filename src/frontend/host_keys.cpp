@@ -328,6 +328,12 @@ void choose_slot(int step) {
 
 int current_slot() { return keys.slot; }
 
+void set_slot(int slot) {
+    keys.slot = slot;
+    keys.slot_shown = true;
+    refresh_title(true);
+}
+
 SlotHolds what_slot_holds(int slot) {
     switch (look_at_state(state_slot_file(slot).c_str())) {
     case StateStatus::Done:
