@@ -320,6 +320,33 @@ TEST_F(Control, ModeRequestsAnswerWithTheNewState) {
     EXPECT_EQ(PC, reset_vector());
 }
 
+// Steps and steps back through the socket: the registers a step back
+// leaves are those the step before had shown.
+TEST_F(Control, StepsAndStepsBack) {
+    Client client(socket_path());
+    const std::string start = client.ask(R"({"cmd":"registers"})");
+    EXPECT_EQ(
+        client.ask(R"({"cmd":"back"})"),
+        R"({"ok":false,"error":"no step to take back: none since the machine last changed"})");
+    EXPECT_EQ(client.ask(R"({"cmd":"step"})").substr(0, 21), R"({"ok":true,"steps":1,)");
+    const std::string one = client.ask(R"({"cmd":"registers"})");
+    EXPECT_NE(one, start);
+    EXPECT_EQ(client.ask(R"({"cmd":"step","count":40})").substr(0, 22),
+              R"({"ok":true,"steps":40,)");
+    EXPECT_EQ(client.ask(R"({"cmd":"back","count":40})").substr(0, 22),
+              R"({"ok":true,"steps":40,)");
+    EXPECT_EQ(client.ask(R"({"cmd":"registers"})"), one);
+    EXPECT_EQ(client.ask(R"({"cmd":"back","count":5})").substr(0, 21), R"({"ok":true,"steps":1,)")
+        << "as far as the first step";
+    EXPECT_EQ(client.ask(R"({"cmd":"registers"})"), start);
+    EXPECT_EQ(client.ask(R"({"cmd":"step","count":0})"),
+              R"({"ok":false,"error":"count takes 1 to 1000000"})");
+    client.ask(R"({"cmd":"step"})");
+    client.ask(R"({"cmd":"write","address":8192,"bytes":[7]})");
+    EXPECT_EQ(client.ask(R"({"cmd":"back"})").substr(0, 12), R"({"ok":false,)")
+        << "a write beside the steps starts afresh";
+}
+
 TEST_F(Control, RunsFramesAndStopsAtBreakpointsAndWatchpoints) {
     Client client(socket_path());
     const uint16_t frames = read16(0x2000);

@@ -32,9 +32,9 @@ constexpr const char* HELP_LINES[] = {"s : Step", "u : go until PC > actual PC",
 // The keys added to the monitor's own, in the rows its first screen leaves
 // free: help on rows 9 to 13, the stop and the lists on rows 22 to 25.
 constexpr const char* MORE_HELP_LINES[] = {
-    "g : go until a breakpoint or F3", "k : breakpoint on/off   c : clear all",
+    "g : go until a breakpoint or F3",      "k : breakpoint on/off   c : clear all",
     "w : watchpoint (read, write or both)", "m : memory   r : set a register",
-    "t : trace on or off   l : list from"};
+    "t : trace on or off   l : list from",  "p : step back   n : n steps back"};
 constexpr int MORE_HELP_ROW = 9;
 constexpr int STOP_ROW = 22;
 constexpr int BREAKPOINTS_ROW = 23;
@@ -159,6 +159,33 @@ void toggle_trace() {
     if (!start_trace(path, error)) tell(error.c_str());
 }
 
+void step() {
+    if (console_steps.step)
+        console_steps.step();
+    else
+        debug_step();
+}
+
+// Steps back: count of them, or (n) as many as asked, in decimal.
+constexpr size_t STEP_COUNT_DIGITS = 6;
+
+void step_back_by(int count) {
+    if (!console_steps.back || console_steps.back(count) == 0)
+        tell("No step to take back: none since the machine last changed");
+}
+
+void steps_back() {
+    ask(PROMPT_ROW, "Steps back :");
+    std::string digits;
+    if (!read_word(digits, STEP_COUNT_DIGITS) || digits.empty()) return;
+    int count = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return;
+        count = count * 10 + (c - '0');
+    }
+    if (count > 0) step_back_by(count);
+}
+
 void show_image() {
     graphmode();
     redraw();
@@ -280,7 +307,9 @@ void debugger() {
         case 'r': edit_register(); break;
         case 't': toggle_trace(); break;
         case 'l': list_from(); break;
-        case 's': debug_step(); break;
+        case 's': step(); break;
+        case 'p': step_back_by(1); break;
+        case 'n': steps_back(); break;
         case 'u': run_until(PC); break;
         case 'b': {
             uint16_t target;

@@ -23,6 +23,7 @@
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
+#include "machine/step_back.h"
 #include "machine/typein.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -315,6 +316,39 @@ Outcome write_request(Request& r, Answer&) {
     return Outcome::Answered;
 }
 
+void add_registers(Answer& a) {
+    for (const char* name : REGISTER_NAMES) {
+        uint16_t value = 0;
+        register_value(name, value);
+        a.add(name, value);
+    }
+}
+
+// Steps, and steps back, counted in instructions; the answer the
+// registers they leave.
+constexpr int64_t STEP_REQUEST_LIMIT = 1'000'000;
+
+Outcome step_request(Request& r, Answer& a) {
+    int64_t count = 1;
+    if ((r.has("count") && !r.integer("count", 1, STEP_REQUEST_LIMIT, count)) || !r.done())
+        return Outcome::Refused;
+    for (int64_t i = 0; i < count; ++i) step_instruction();
+    a.add("steps", count);
+    add_registers(a);
+    return Outcome::Answered;
+}
+
+Outcome back_request(Request& r, Answer& a) {
+    int64_t count = 1;
+    if ((r.has("count") && !r.integer("count", 1, STEP_REQUEST_LIMIT, count)) || !r.done())
+        return Outcome::Refused;
+    const int went = step_back(static_cast<int>(count));
+    if (went == 0) return r.refused("no step to take back: none since the machine last changed");
+    a.add("steps", went);
+    add_registers(a);
+    return Outcome::Answered;
+}
+
 Outcome registers_request(Request& r, Answer& a) {
     // Every value checked against its register before any is set.
     std::vector<std::pair<const char*, uint16_t>> sets;
@@ -329,11 +363,7 @@ Outcome registers_request(Request& r, Answer& a) {
     if (!r.done()) return Outcome::Refused;
     std::string unused;
     for (const auto& [name, value] : sets) set_register(name, value, unused);
-    for (const char* name : REGISTER_NAMES) {
-        uint16_t value = 0;
-        register_value(name, value);
-        a.add(name, value);
-    }
+    add_registers(a);
     return Outcome::Answered;
 }
 
@@ -508,6 +538,8 @@ const Command COMMANDS[] = {
     {"read", read_request},
     {"write", write_request},
     {"registers", registers_request},
+    {"step", step_request},
+    {"back", back_request},
     {"break", break_request},
     {"watch", watch_request},
     {"clear", clear_request},
