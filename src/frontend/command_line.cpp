@@ -167,6 +167,22 @@ Taken take_trace(Options& options, const char* value, std::string& error) {
     return Taken::Ok;
 }
 
+// Written at the end, never over anything but a regular file.
+Taken take_record_input(Options& options, const char* value, std::string& error) {
+    int failure = 0;
+    const platform::PathKind kind = platform::path_kind(value, true, failure);
+    if (kind != platform::PathKind::Missing && kind != platform::PathKind::Regular) {
+        error = std::string("cannot write the input recording '") + value + "': not a regular file";
+        return Taken::Bad;
+    }
+    options.record_input = absolute_path(value);
+    return Taken::Ok;
+}
+
+Taken take_replay(Options& options, const char* value, std::string& error) {
+    return readable_file("input recording", value, options.replay, error);
+}
+
 Taken take_symbols(Options& options, const char* value, std::string& error) {
     return readable_file("symbol file", value, options.symbols, error);
 }
@@ -255,6 +271,10 @@ const OptionEntry OPTIONS[] = {
     {"keyboard", 0, "MODE", "MO5 keys by PC key 'position' (default) or by 'character'",
      take_keyboard},
     {"trace", 0, "FILE", "write every instruction run, with the registers, to FILE", take_trace,
+     Where::CommandLine},
+    {"record-input", 0, "FILE", "record every input of the session into FILE", take_record_input,
+     Where::CommandLine},
+    {"replay", 0, "FILE", "play back the inputs FILE recorded, from its start state", take_replay,
      Where::CommandLine},
     {"symbols", 0, "FILE", "names for the debugger's addresses: EQU lines, a listing", take_symbols,
      Where::Both, nullptr, true},

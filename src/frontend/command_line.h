@@ -28,6 +28,8 @@ struct Options {
     std::string trace{};   // --trace FILE, made absolute: every instruction's line from the start
     std::string symbols{}; // --symbols FILE, made absolute: names for the debugger's addresses
     std::string control{}; // --control PATH, made absolute: the control socket
+    std::string record_input{}; // --record-input FILE, made absolute: the inputs recorded
+    std::string replay{};       // --replay FILE, made absolute: a recording played back
     // --pad1 N, --pad2 N: the pad playing joystick 1 and 2 (platform::PAD_NONE: none).
     std::array<int, 2> pads = platform::PadSettings{}.pad_of_joystick;
     bool sound_off = false;    // "sound = off" in the settings: the machine starts muted

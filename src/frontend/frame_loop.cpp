@@ -17,6 +17,7 @@
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "machine/arbiter.h"
+#include "machine/input_record.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
@@ -54,6 +55,15 @@ constexpr int PAUSE_WAIT_MS = 20;
 } // namespace
 
 namespace {
+
+// A replay's inputs due now, and its end or its stop said.
+void replay_inputs() {
+    replay_due();
+    const std::string verdict = replay_verdict();
+    if (verdict.empty()) return;
+    std::fprintf(stderr, "Kestrane: %s\n", verdict.c_str());
+    notice(verdict);
+}
 
 // Home held: a frame of going back instead of a frame of running, at the
 // frame clock's pace whatever the speed.
@@ -166,6 +176,7 @@ bool take_host_input() {
     take_host_requests();
     type_frame();
     clavier();
+    replay_inputs();
     return !leaving && !quit_asked();
 }
 
@@ -220,6 +231,7 @@ bool paused_frame() {
 
 bool run_frame() {
     if (!serve_tools()) return false;
+    replay_inputs();
     take_pending_stop();
     if (emulation_paused()) return paused_frame();
     if (rewinding() && MO5.frame.stage == FRAME_START && !checked_go()) return rewind_frame();

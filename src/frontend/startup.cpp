@@ -26,6 +26,7 @@
 #include "frontend/working_folder.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
+#include "machine/input_record.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
@@ -294,7 +295,20 @@ int kestrane_main(int argc, char* argv[]) {
     fast_load = !options.no_fast_load;
     if (options.sound_off) set_sound_muted(true);
     if (options.keyboard_by_character) set_keyboard_mode(KeyboardMode::Character);
+    if (!options.replay.empty() && !start_replay(options.replay, error)) {
+        std::fprintf(stderr, "kestrane: cannot replay '%s': %s\n", options.replay.c_str(),
+                     error.c_str());
+        return end(EXIT_USAGE);
+    }
+    if (!options.record_input.empty() && !start_input_recording(options.record_input, error)) {
+        std::fprintf(stderr, "kestrane: cannot record the inputs into '%s': %s\n",
+                     options.record_input.c_str(), error.c_str());
+        return end(EXIT_USAGE);
+    }
     full_speed();
+    if (!stop_input_recording(error))
+        std::fprintf(stderr, "kestrane: cannot write the input recording '%s': %s\n",
+                     options.record_input.c_str(), error.c_str());
     // Quit or a quit request: OUT.K7's last flush may fail too.
     end(0);
     return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;
