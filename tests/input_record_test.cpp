@@ -1,14 +1,15 @@
-// Input recording and replay on the free ROM: a session of keys, type-in and
-// socket presses, recorded from the start or from a state, replays to a
-// machine record identical to the recording's end, whatever the machine was
-// before; a key of the PC stops a replay; a damaged or foreign file is
-// refused with its fault named, the machine untouched.
+// Input recording and replay on the free ROM: a session of keys, type-in,
+// socket presses and a tape put in and rewound, recorded from the start or from a state, replays to
+// a machine record identical to the recording's end, whatever the machine was before; a key of the
+// PC stops a replay; a damaged or foreign file is refused with its fault named, the machine
+// untouched.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cassette/k7.h"
 #include "frontend/frame_loop.h"
 #include "frontend/host_keys.h"
 #include "hardware/keyb.h"
@@ -58,13 +59,17 @@ class InputRecord : public MachineTest {
         frames(1);
         headless::queue_key_event(PC_ENTER, false);
         frames(5);
+        dir.write("t.k7", TAPE_BYTES);
+        ASSERT_EQ(insert_k7("t.k7"), K7CopyStatus::Copied);
         type_text("D 2000\nM 3000 41 42\n");
         frames(150);
         hold_key(KeySource::Socket, PC_D, true);
         frames(2);
         hold_key(KeySource::Socket, PC_D, false);
+        rewind_k7();
         frames(4);
     }
+    const std::vector<unsigned char> TAPE_BYTES{1, 2, 3, 4, 5};
     TempDir dir;
     ChangeDir here{dir.path()};
 };
@@ -93,6 +98,8 @@ TEST_F(InputRecord, ASessionReplaysToAnIdenticalMachine) {
         // Another machine, elsewhere in its time, keys of its own held: the
         // replay's start state and inputs alone decide.
         start();
+        dir.write("other.k7", {9, 9});
+        ASSERT_EQ(insert_k7("other.k7"), K7CopyStatus::Copied);
         frames(33);
         ASSERT_TRUE(start_replay("session.rec", error)) << error;
         EXPECT_TRUE(replaying());
@@ -101,6 +108,7 @@ TEST_F(InputRecord, ASessionReplaysToAnIdenticalMachine) {
         for (int i = 0; i < 1000 && replaying(); ++i) ASSERT_TRUE(run_frame());
         EXPECT_FALSE(replaying());
         EXPECT_EQ(read8(0x3000), 0x41);
+        EXPECT_EQ(dir.read("IN.K7"), TAPE_BYTES) << "the tape the recording put in";
         EXPECT_EQ(replay_verdict(), "") << "said once, by the frame loop";
         EXPECT_EQ(frontend_session.keys.notice,
                   "replay ended: the machine is identical to the recording's");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "hardware/keyb.h"
 #include "machine/arbiter.h"
@@ -25,7 +26,17 @@ constexpr uint32_t STATE_LIMIT = 16u << 20;
 constexpr size_t TABLE_BYTES = 32; // a bit for each PC key code
 constexpr size_t PADS_BYTES = 2 * (JOYSTICK_FIRE + 1);
 
-enum Kind : uint8_t { KEY = 1, REFRESH = 2, PADS = 3, TABLE = 4, END = 0xFF };
+enum Kind : uint8_t {
+    KEY = 1,
+    REFRESH = 2,
+    PADS = 3,
+    TABLE = 4,
+    TAPE = 5,   // a tape put in the player: its bytes
+    REWIND = 6, // the tape rewound
+    END = 0xFF
+};
+// A tape's bytes at most: far more than a cassette holds.
+constexpr uint64_t TAPE_LIMIT = uint64_t{256} << 20;
 
 // A point of the machine's time: frames since the start, the frame's stage,
 // its cycle.
@@ -121,6 +132,56 @@ class Reader {
     size_t at_ = 0;
 };
 
+// The bytes of a file; false when it cannot be read (a missing IN.K7 is an
+// empty player).
+bool read_whole(const char* path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    int e = 0;
+    FILE* f = platform::open_regular_file(path, platform::FileAccess::Read, e);
+    if (!f) return false;
+    uint8_t buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return !failed;
+}
+
+std::vector<uint8_t> tape_now() {
+    std::vector<uint8_t> bytes;
+    read_whole(IN_K7, bytes);
+    return bytes;
+}
+
+void put_length_and(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
+    put(out, bytes.size(), 4);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// The recorded tape into the player, from its start, as an insert leaves it.
+void put_tape(const std::vector<uint8_t>& bytes) {
+    int e = 0;
+    platform::ReplacingFile out = platform::begin_replacing(IN_K7, e);
+    if (out.file) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) == bytes.size())
+            platform::finish_replacing(out, IN_K7, true);
+        else
+            platform::abandon_replacing(out);
+    }
+    insert_k7(nullptr);
+}
+
+void tape_moved(bool inserted) {
+    if (!host.recording) return;
+    if (inserted) {
+        std::vector<uint8_t> data;
+        put_length_and(data, tape_now());
+        record(TAPE, data);
+    } else {
+        record(REWIND);
+    }
+}
+
 void apply(const Event& e) {
     switch (e.kind) {
     case KEY: set_key_held(e.data[0], e.data[1] != 0); break;
@@ -137,6 +198,8 @@ void apply(const Event& e) {
         for (int code = 0; code < 256; ++code)
             KEYstate[code] = (e.data[code / 8] >> (code % 8)) & 1 ? 0xFFFF : 0;
         break;
+    case TAPE: put_tape(e.data); break;
+    case REWIND: rewind_k7(); break;
     default: break;
     }
 }
@@ -164,9 +227,9 @@ bool start_input_recording(const std::string& path, std::string& error) {
     platform::abandon_replacing(out);
     host.bytes.assign(MAGIC, MAGIC + MAGIC_SIZE);
     host.bytes.push_back(VERSION);
-    const std::vector<uint8_t> state = encode_state();
-    put(host.bytes, state.size(), 4);
-    host.bytes.insert(host.bytes.end(), state.begin(), state.end());
+    put_length_and(host.bytes, encode_state());
+    put_length_and(host.bytes, tape_now());
+    cassette_host.tape_moved = tape_moved;
     host.path = path;
     host.start_frames = frames_run();
     host.recording = true;
@@ -180,6 +243,7 @@ bool stop_input_recording(std::string& error) {
     put(host.bytes, machine_digest(), 8);
     put(host.bytes, fnv(host.bytes.data(), host.bytes.size()), 8);
     host.recording = false;
+    cassette_host.tape_moved = nullptr;
     int e = 0;
     platform::ReplacingFile out = platform::begin_replacing(host.path.c_str(), e);
     bool written = out.file != nullptr;
@@ -206,13 +270,9 @@ bool start_replay(const std::string& path, std::string& error) {
         error = platform::file_error_text(e);
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool read_failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (read_failed) {
+    std::vector<uint8_t> bytes;
+    if (!read_whole(path.c_str(), bytes)) {
         error = "it cannot be read";
         return false;
     }
@@ -241,6 +301,12 @@ bool start_replay(const std::string& path, std::string& error) {
         error = "damaged: its start state is cut";
         return false;
     }
+    std::vector<uint8_t> tape;
+    uint64_t tape_size = 0;
+    if (!in.take(tape_size, 4) || tape_size > TAPE_LIMIT || !in.take(tape, tape_size)) {
+        error = "damaged: its start tape is cut";
+        return false;
+    }
     std::vector<Event> events;
     Point end;
     uint64_t end_digest = 0;
@@ -258,6 +324,12 @@ bool start_replay(const std::string& path, std::string& error) {
         case REFRESH: break;
         case PADS: whole = in.take(e.data, PADS_BYTES); break;
         case TABLE: whole = in.take(e.data, TABLE_BYTES); break;
+        case TAPE: {
+            uint64_t size = 0;
+            whole = in.take(size, 4) && size <= TAPE_LIMIT && in.take(e.data, size);
+            break;
+        }
+        case REWIND: break;
         case END:
             whole = in.take(end_digest, 8) && in.at_end();
             end = e.at;
@@ -275,11 +347,17 @@ bool start_replay(const std::string& path, std::string& error) {
         }
         if (!ended) events.push_back(std::move(e));
     }
-    const StateStatus status = decode_state(state);
-    if (status != StateStatus::Done && status != StateStatus::OtherTape) {
-        error = "its start state is refused: " + state_message(status, false, path.c_str());
+    // The state checked before the tape goes in, so that a refusal touches nothing.
+    const std::vector<uint8_t> before = encode_state();
+    const StateStatus checked = decode_state(state);
+    if (checked != StateStatus::Done && checked != StateStatus::OtherTape) {
+        error = "its start state is refused: " + state_message(checked, false, path.c_str());
         return false;
     }
+    decode_state(before);
+    // The recording's tape in the player, then the state with its position.
+    put_tape(tape);
+    decode_state(state);
     host.events = std::move(events);
     host.next = 0;
     host.end = end;
