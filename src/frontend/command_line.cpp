@@ -179,6 +179,17 @@ Taken take_record_input(Options& options, const char* value, std::string& error)
     return Taken::Ok;
 }
 
+Taken take_record_video(Options& options, const char* value, std::string& error) {
+    int failure = 0;
+    const platform::PathKind kind = platform::path_kind(value, true, failure);
+    if (kind != platform::PathKind::Missing && kind != platform::PathKind::Regular) {
+        error = std::string("cannot write the video '") + value + "': not a regular file";
+        return Taken::Bad;
+    }
+    options.record_video = absolute_path(value);
+    return Taken::Ok;
+}
+
 Taken take_replay(Options& options, const char* value, std::string& error) {
     return readable_file("input recording", value, options.replay, error);
 }
@@ -274,6 +285,8 @@ const OptionEntry OPTIONS[] = {
      Where::CommandLine},
     {"record-input", 0, "FILE", "record every input of the session into FILE", take_record_input,
      Where::CommandLine},
+    {"record-video", 0, "FILE", "record the picture and the sound into FILE through ffmpeg",
+     take_record_video, Where::CommandLine},
     {"replay", 0, "FILE", "play back the inputs FILE recorded, from its start state", take_replay,
      Where::CommandLine},
     {"symbols", 0, "FILE", "names for the debugger's addresses: EQU lines, a listing", take_symbols,

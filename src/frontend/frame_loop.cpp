@@ -14,6 +14,7 @@
 #include "frontend/control.h"
 #include "frontend/control_menu.h"
 #include "frontend/host_keys.h"
+#include "frontend/video_record.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "machine/arbiter.h"
@@ -189,6 +190,7 @@ void wait_for_next_frame() {
 // The loop's part at each frame's end, before the interrupt.
 bool frame_end() {
     show_frames_ahead();
+    video_frame();
     if (!take_host_input()) return false;
     wait_for_next_frame();
     refresh_title(false);

@@ -13,6 +13,7 @@
 #include "frontend/keyboard_guide.h"
 #include "frontend/session.h"
 #include "frontend/user_state.h"
+#include "frontend/video_record.h"
 #include "hardware/graph.h"
 #include "hardware/sync.h"
 #include "machine/keyboard_mode.h"
@@ -98,6 +99,7 @@ void refresh_overlay() {
     std::string lines;
     if (!keys.flash.empty() && Clock::now() < keys.flash_until) lines = ui::cp437(keys.flash);
     if (keys.paused) lines += std::string(lines.empty() ? "" : "\n") + "paused - Pause goes on";
+    if (recording_video()) lines += std::string(lines.empty() ? "" : "\n") + "recording video";
     if (rewinding()) lines += std::string(lines.empty() ? "" : "\n") + "rewinding - let Home go";
     if (lines == keys.overlay) return;
     keys.overlay = lines;

@@ -23,6 +23,7 @@
 #include "frontend/program.h"
 #include "frontend/settings.h"
 #include "frontend/user_state.h"
+#include "frontend/video_record.h"
 #include "frontend/working_folder.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
@@ -305,7 +306,13 @@ int kestrane_main(int argc, char* argv[]) {
                      options.record_input.c_str(), error.c_str());
         return end(EXIT_USAGE);
     }
+    // Without ffmpeg the session runs on, unrecorded.
+    if (!options.record_video.empty() && !start_video(options.record_video, error))
+        std::fprintf(stderr, "Kestrane cannot record the video: %s\n", error.c_str());
     full_speed();
+    if (!stop_video(error))
+        std::fprintf(stderr, "Kestrane: the video '%s' is not whole: %s\n",
+                     options.record_video.c_str(), error.c_str());
     if (!stop_input_recording(error))
         std::fprintf(stderr, "kestrane: cannot write the input recording '%s': %s\n",
                      options.record_input.c_str(), error.c_str());
