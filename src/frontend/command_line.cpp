@@ -285,7 +285,7 @@ const OptionEntry OPTIONS[] = {
      Where::CommandLine},
     {"record-input", 0, "FILE", "record every input of the session into FILE", take_record_input,
      Where::CommandLine},
-    {"record-video", 0, "FILE", "record the picture and the sound into FILE through ffmpeg",
+    {"record-video", 0, "FILE", "record the picture and sound into FILE (ffmpeg)",
      take_record_video, Where::CommandLine},
     {"replay", 0, "FILE", "play back the inputs FILE recorded, from its start state", take_replay,
      Where::CommandLine},
