@@ -30,6 +30,7 @@
 #include "hardware/pia.h"
 #include "hardware/sync.h"
 #include "machine/content.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
 #include "machine/savestate.h"
@@ -244,7 +245,7 @@ TEST_F(Control, RequestsAndTheirAnswers) {
         {R"({"cmd":"load","file":"a.sav"})", R"({"ok":true,"file":"a.sav"})", nullptr},
         {R"({"cmd":"load","file":"b.sav"})",
          R"({"ok":false,"error":"no saved state: b.sav not found"})", nullptr},
-        {R"({"cmd":"speed","full":true})", R"({"ok":true})", [] { return exact == 0; }},
+        {R"({"cmd":"speed","full":true})", R"({"ok":true,"full":true})", [] { return exact == 0; }},
         {R"({"cmd":"continue"})", R"({"ok":true})", [] { return !emulation_paused(); }},
         {R"({"cmd":"pause","id":"p"})", R"({"ok":true,"id":"p"})",
          [] { return emulation_paused(); }},
@@ -284,6 +285,102 @@ TEST_F(Control, RequestsAndTheirAnswers) {
     EXPECT_NE(registers.find("\"A\":18,"), std::string::npos) << registers;
     EXPECT_NE(registers.find("\"X\":49179,"), std::string::npos) << registers;
     EXPECT_NE(registers.find("\"cl\":"), std::string::npos) << registers;
+}
+
+// The requests that drive the machine's modes: each answers with the mode
+// as it then stands, and a bad value changes nothing.
+TEST_F(Control, ModeRequestsAnswerWithTheNewState) {
+    struct Case {
+        const char* request;
+        const char* answer;
+        bool (*holds)();
+    };
+    const Case cases[] = {
+        {R"({"cmd":"speed"})", R"({"ok":true,"full":false})", [] { return exact == -1; }},
+        {R"({"cmd":"speed","full":true})", R"({"ok":true,"full":true})", [] { return exact == 0; }},
+        {R"({"cmd":"speed","full":false})", R"({"ok":true,"full":false})",
+         [] { return exact == -1; }},
+        {R"({"cmd":"sound","on":false})", R"({"ok":true,"on":false})",
+         [] { return sound_muted(); }},
+        {R"({"cmd":"sound"})", R"({"ok":true,"on":false})", [] { return sound_muted(); }},
+        {R"({"cmd":"sound","on":true})", R"({"ok":true,"on":true})", [] { return !sound_muted(); }},
+        {R"({"cmd":"sound","on":1})", R"({"ok":false,"error":"on is true or false"})",
+         [] { return !sound_muted(); }},
+        {R"({"cmd":"cassette"})", R"({"ok":true,"mode":"normal"})", [] { return strictK7 == 0; }},
+        {R"({"cmd":"cassette","mode":"protected"})", R"({"ok":true,"mode":"protected"})",
+         [] { return strictK7 == 1 && read8(0xF168) == PROTECTED_READ_BIT[0]; }},
+        {R"({"cmd":"cassette","mode":"fast"})",
+         R"({"ok":false,"error":"mode is \"normal\" or \"protected\""})",
+         [] { return strictK7 == 1; }},
+        {R"({"cmd":"cassette","mode":"normal"})", R"({"ok":true,"mode":"normal"})",
+         [] { return strictK7 == 0 && read8(0xF168) != PROTECTED_READ_BIT[0]; }},
+        {R"({"cmd":"keyboard","mode":"character"})", R"({"ok":true,"mode":"character"})",
+         [] { return keyboard_mode() == KeyboardMode::Character; }},
+        {R"({"cmd":"keyboard"})", R"({"ok":true,"mode":"character"})", nullptr},
+        {R"({"cmd":"keyboard","mode":"position"})", R"({"ok":true,"mode":"position"})",
+         [] { return keyboard_mode() == KeyboardMode::Position; }},
+        {R"({"cmd":"slot"})", R"({"ok":true,"slot":0,"file":"kestrane.sav","holds":"nothing"})",
+         nullptr},
+        {R"({"cmd":"slot","slot":3})",
+         R"({"ok":true,"slot":3,"file":"kestrane-3.sav","holds":"nothing"})",
+         [] { return current_slot() == 3; }},
+        {R"({"cmd":"slot","slot":10})", R"({"ok":false,"error":"slot takes 0 to 9"})",
+         [] { return current_slot() == 3; }},
+        // Saving and loading without a file name use the slot, as F9 and F10.
+        {R"({"cmd":"save"})", R"({"ok":true,"file":"kestrane-3.sav"})",
+         [] { return fs::exists("kestrane-3.sav") && !fs::exists("kestrane.sav"); }},
+        {R"({"cmd":"slot"})", R"({"ok":true,"slot":3,"file":"kestrane-3.sav","holds":"state"})",
+         nullptr},
+        {R"({"cmd":"load"})", R"({"ok":true,"file":"kestrane-3.sav"})", nullptr},
+        {R"({"cmd":"reset"})", R"({"ok":false,"error":"mode is \"warm\" or \"cold\""})", nullptr},
+        {R"({"cmd":"reset","mode":"hot"})",
+         R"({"ok":false,"error":"mode is \"warm\" or \"cold\""})", nullptr},
+    };
+    Client client(socket_path());
+    for (const Case& c : cases) {
+        EXPECT_EQ(client.ask(c.request), c.answer) << c.request;
+        if (c.holds) { EXPECT_TRUE(c.holds()) << c.request; }
+    }
+    // The resets: the warm one keeps the RAM's cold-start byte, the cold one
+    // clears it; both go to the reset vector.
+    write8(0x2200, 0x55);
+    PC = 0x1234;
+    const std::string vector = std::to_string(reset_vector());
+    EXPECT_EQ(client.ask(R"({"cmd":"reset","mode":"warm"})"),
+              R"({"ok":true,"mode":"warm","PC":)" + vector + "}");
+    EXPECT_EQ(read8(0x2200), 0x55);
+    PC = 0x1234;
+    EXPECT_EQ(client.ask(R"({"cmd":"reset","mode":"cold"})"),
+              R"({"ok":true,"mode":"cold","PC":)" + vector + "}");
+    EXPECT_EQ(read8(0x2200), 0);
+    EXPECT_EQ(PC, reset_vector());
+}
+
+// Steps and steps back through the socket: the registers a step back
+// leaves are those the step before had shown.
+TEST_F(Control, StepsAndStepsBack) {
+    Client client(socket_path());
+    const std::string start = client.ask(R"({"cmd":"registers"})");
+    EXPECT_EQ(
+        client.ask(R"({"cmd":"back"})"),
+        R"({"ok":false,"error":"no step to take back: none since the machine last changed"})");
+    EXPECT_EQ(client.ask(R"({"cmd":"step"})").substr(0, 21), R"({"ok":true,"steps":1,)");
+    const std::string one = client.ask(R"({"cmd":"registers"})");
+    EXPECT_NE(one, start);
+    EXPECT_EQ(client.ask(R"({"cmd":"step","count":40})").substr(0, 22),
+              R"({"ok":true,"steps":40,)");
+    EXPECT_EQ(client.ask(R"({"cmd":"back","count":40})").substr(0, 22),
+              R"({"ok":true,"steps":40,)");
+    EXPECT_EQ(client.ask(R"({"cmd":"registers"})"), one);
+    EXPECT_EQ(client.ask(R"({"cmd":"back","count":5})").substr(0, 21), R"({"ok":true,"steps":1,)")
+        << "as far as the first step";
+    EXPECT_EQ(client.ask(R"({"cmd":"registers"})"), start);
+    EXPECT_EQ(client.ask(R"({"cmd":"step","count":0})"),
+              R"({"ok":false,"error":"count takes 1 to 1000000"})");
+    client.ask(R"({"cmd":"step"})");
+    client.ask(R"({"cmd":"write","address":8192,"bytes":[7]})");
+    EXPECT_EQ(client.ask(R"({"cmd":"back"})").substr(0, 12), R"({"ok":false,)")
+        << "a write beside the steps starts afresh";
 }
 
 TEST_F(Control, RunsFramesAndStopsAtBreakpointsAndWatchpoints) {
@@ -899,7 +996,8 @@ TEST_F(Control, KeysAfterALoadOrARewindAreThoseTheHandsHoldNow) {
 }
 
 // The README's Python client, as it stands there, against the program
-// itself: unseen on SDL's dummy drivers, and in a window under Xvfb.
+// itself: unseen on SDL's dummy drivers, and in a window under Xvfb; it
+// saves a program with the console and loads it back in protected mode.
 TEST(ControlProgram, TheReadmesClientDrivesTheProgram) {
     if (!have_program("python3")) GTEST_SKIP() << "needs python3";
     struct Mode {
@@ -926,6 +1024,9 @@ TEST(ControlProgram, TheReadmesClientDrivesTheProgram) {
             << mode.name << ": " << read_text(dir.file("err"));
         EXPECT_NE(printed.find("reset vector: [240, 0]\n"), std::string::npos) << printed;
         EXPECT_NE(printed.find("screenshot: client.png\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("cassette: protected\nloaded: True\ncassette: normal\n"),
+                  std::string::npos)
+            << printed;
         EXPECT_TRUE(fs::exists(dir.file("client.png"))) << mode.name;
         EXPECT_FALSE(fs::exists(dir.file("k.sock"))) << mode.name << ": removed at the end";
     }

@@ -190,6 +190,41 @@ TEST_F(Debugger, StepEntersASubroutineAndUntilRunsOverIt) {
     }
 }
 
+// p takes a step back, n as many as typed: the registers and the stack the
+// steps before had left; with none to take back, nothing moves.
+TEST_F(Debugger, StepsBackWithPAndN) {
+    // 2000 JSR 3000; 2003 NOP. 3000 LDA #5; DECA; BNE 3002; RTS.
+    poke(0x2000, {0xBD, 0x30, 0x00, 0x12});
+    poke(0x3000, {0x86, 0x05, 0x4A, 0x26, 0xFD, 0x39});
+    struct Case {
+        const char* name;
+        const char* keys;
+        uint16_t pc, s, a;
+    };
+    const Case cases[] = {
+        {"s s p: after the JSR", "ssp", 0x3000, 0x7FFE, 0x00},
+        {"s s s s p p: after LDA", "sssspp", 0x3002, 0x7FFE, 0x05},
+        {"five steps, n 4: after the JSR", "sssssn4\r", 0x3000, 0x7FFE, 0x00},
+        {"n 9 past the first: before it", "sssn9\r", 0x2000, 0x8000, 0x00},
+    };
+    for (const Case& c : cases) {
+        PC = 0x2000;
+        S = 0x8000;
+        A = 0;
+        keys(c.keys);
+        keys("q");
+        debugger();
+        EXPECT_EQ(PC, c.pc) << c.name;
+        EXPECT_EQ(S, c.s) << c.name;
+        EXPECT_EQ(A, c.a) << c.name;
+    }
+    // Nothing stepped since the registers were set: nothing moves.
+    PC = 0x3000;
+    keys("p q");
+    debugger();
+    EXPECT_EQ(PC, 0x3000);
+}
+
 TEST_F(Debugger, UntilOnABackwardBranchStopsWhenTheLoopFallsThrough) {
     // 2000 LDB #3; 2002 DECB; 2003 BNE 2002; 2005 NOP.
     poke(0x2000, {0xC6, 0x03, 0x5A, 0x26, 0xFD, 0x12});

@@ -274,6 +274,8 @@ K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
     K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
     K7bit = 0;
     K7pos = 0;
+    if (chosen && status == K7CopyStatus::Copied && cassette_host.tape_moved)
+        cassette_host.tape_moved(true);
     return status;
 }
 
@@ -285,6 +287,7 @@ void rewind_k7() {
     if (K7in) std::rewind(K7in);
     K7bit = 0;
     K7pos = 0;
+    if (cassette_host.tape_moved) cassette_host.tape_moved(false);
 }
 
 TapeFingerprint tape_fingerprint() {

@@ -35,6 +35,9 @@ struct CassetteHost {
     uint64_t trap_reads_rehearsed = 0; // the count when the rehearsal began
     // Tapes put in the player since the start: which one is in it now.
     uint64_t tapes_inserted = 0;
+    // Told of each tape put in the player (true) and each rewind (false):
+    // the input recording's.
+    void (*tape_moved)(bool inserted) = nullptr;
 };
 inline CassetteHost cassette_host;
 

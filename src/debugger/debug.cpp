@@ -37,7 +37,8 @@ constexpr const char* HELP_LINES[] = {"s : Step", "u : go until PC > actual PC",
 constexpr const char* MORE_HELP_LINES[] = {
     "g : go until a breakpoint or F3",      "k : breakpoint on/off   c : clear all",
     "w : watchpoint (read, write or both)", "m : memory   r : set a register",
-    "t : trace on or off   l : list from",  "b : go until PC > a typed value"};
+    "t : trace on or off   l : list from",  "b : go until PC > a typed value",
+    "p : step back   n : n steps back"};
 constexpr int MORE_HELP_ROW = 9;
 constexpr int STOP_ROW = 22;
 constexpr int BREAKPOINTS_ROW = 23;
@@ -206,6 +207,33 @@ void toggle_trace() {
     if (!start_trace(path, error)) tell(error.c_str());
 }
 
+void step() {
+    if (console_steps.step)
+        console_steps.step();
+    else
+        debug_step();
+}
+
+// Steps back: count of them, or (n) as many as asked, in decimal.
+constexpr size_t STEP_COUNT_DIGITS = 6;
+
+void step_back_by(int count) {
+    if (!console_steps.back || console_steps.back(count) == 0)
+        tell("No step to take back: none since the machine last changed");
+}
+
+void steps_back() {
+    ask(PROMPT_ROW, "Steps back :");
+    std::string digits;
+    if (!read_word(digits, STEP_COUNT_DIGITS) || digits.empty()) return;
+    int count = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return;
+        count = count * 10 + (c - '0');
+    }
+    if (count > 0) step_back_by(count);
+}
+
 void show_image() {
     graphmode();
     redraw();
@@ -339,7 +367,15 @@ void debugger() {
         case 't': toggle_trace(); break;
         case 'l': list_from(); break;
         case 's':
-            debug_step();
+            step();
+            changed = true;
+            break;
+        case 'p':
+            step_back_by(1);
+            changed = true;
+            break;
+        case 'n':
+            steps_back();
             changed = true;
             break;
         case 'u':

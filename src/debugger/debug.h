@@ -27,3 +27,11 @@ inline constexpr long RUN_STEP_LIMIT = 20'000'000;
 // The run of u and b: instruction steps until T < PC <= T + 8 (modulo 65536)
 // after one of them, a key press, or the step limit.
 void run_until(uint16_t target);
+
+// The console's s and its steps back (p, n), which the machine layer keeps
+// (machine/step_back.h) and sets here; unset, s steps with nothing kept.
+struct ConsoleSteps {
+    void (*step)() = nullptr;
+    int (*back)(int count) = nullptr; // the steps gone back
+};
+inline ConsoleSteps console_steps;

@@ -169,6 +169,33 @@ Taken take_trace(Options& options, const char* value, std::string& error) {
     return Taken::Ok;
 }
 
+// Written at the end, never over anything but a regular file.
+Taken take_record_input(Options& options, const char* value, std::string& error) {
+    int failure = 0;
+    const platform::PathKind kind = platform::path_kind(value, true, failure);
+    if (kind != platform::PathKind::Missing && kind != platform::PathKind::Regular) {
+        error = std::string("cannot write the input recording '") + value + "': not a regular file";
+        return Taken::Bad;
+    }
+    options.record_input = absolute_path(value);
+    return Taken::Ok;
+}
+
+Taken take_record_video(Options& options, const char* value, std::string& error) {
+    int failure = 0;
+    const platform::PathKind kind = platform::path_kind(value, true, failure);
+    if (kind != platform::PathKind::Missing && kind != platform::PathKind::Regular) {
+        error = std::string("cannot write the video '") + value + "': not a regular file";
+        return Taken::Bad;
+    }
+    options.record_video = absolute_path(value);
+    return Taken::Ok;
+}
+
+Taken take_replay(Options& options, const char* value, std::string& error) {
+    return readable_file("input recording", value, options.replay, error);
+}
+
 Taken take_symbols(Options& options, const char* value, std::string& error) {
     return readable_file("symbol file", value, options.symbols, error);
 }
@@ -374,6 +401,12 @@ const OptionEntry OPTIONS[] = {
     {"autorun-command", 0, "TEXT", "what --autorun types for your ROM (e.g. 'RUN\"\"')",
      take_autorun_command},
     {"trace", 0, "FILE", "write every instruction run, with the registers, to FILE", take_trace,
+     Where::CommandLine},
+    {"record-input", 0, "FILE", "record every input of the session into FILE", take_record_input,
+     Where::CommandLine},
+    {"record-video", 0, "FILE", "record the picture and sound into FILE (ffmpeg)",
+     take_record_video, Where::CommandLine},
+    {"replay", 0, "FILE", "play back the inputs FILE recorded, from its start state", take_replay,
      Where::CommandLine},
     {"symbols", 0, "FILE", "names for the debugger's addresses: EQU lines, a listing", take_symbols,
      Where::Both, nullptr, true},

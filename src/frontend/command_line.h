@@ -37,6 +37,9 @@ struct Options {
     std::string load{};      // --load FILE, made absolute: a binary run once the machine is ready
     std::string cartridge{}; // --cartridge FILE or "cartridge = FILE": an image at 0xB000
     std::string control{};   // --control PATH, made absolute: the control socket
+    std::string record_input{}; // --record-input FILE, made absolute: the inputs recorded
+    std::string replay{};       // --replay FILE, made absolute: a recording played back
+    std::string record_video{}; // --record-video FILE, made absolute: the session's video
     // --pad1 N, --pad2 N: the pad playing joystick 1 and 2 (platform::PAD_NONE: none).
     std::array<int, 2> pads = platform::PadSettings{}.pad_of_joystick;
     bool sound_off = false;        // "sound = off" in the settings: the machine starts muted

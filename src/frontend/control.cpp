@@ -19,10 +19,13 @@
 #include "frontend/frame_loop.h"
 #include "frontend/host_keys.h"
 #include "hardware/keyb.h"
+#include "hardware/sync.h"
 #include "machine/arbiter.h"
 #include "machine/content.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
+#include "machine/step_back.h"
 #include "machine/typein.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -339,6 +342,39 @@ Outcome write_request(Request& r, Answer&) {
     return Outcome::Answered;
 }
 
+void add_registers(Answer& a) {
+    for (const char* name : REGISTER_NAMES) {
+        uint16_t value = 0;
+        register_value(name, value);
+        a.add(name, value);
+    }
+}
+
+// Steps, and steps back, counted in instructions; the answer the
+// registers they leave.
+constexpr int64_t STEP_REQUEST_LIMIT = 1'000'000;
+
+Outcome step_request(Request& r, Answer& a) {
+    int64_t count = 1;
+    if ((r.has("count") && !r.integer("count", 1, STEP_REQUEST_LIMIT, count)) || !r.done())
+        return Outcome::Refused;
+    for (int64_t i = 0; i < count; ++i) step_instruction();
+    a.add("steps", count);
+    add_registers(a);
+    return Outcome::Answered;
+}
+
+Outcome back_request(Request& r, Answer& a) {
+    int64_t count = 1;
+    if ((r.has("count") && !r.integer("count", 1, STEP_REQUEST_LIMIT, count)) || !r.done())
+        return Outcome::Refused;
+    const int went = step_back(static_cast<int>(count));
+    if (went == 0) return r.refused("no step to take back: none since the machine last changed");
+    a.add("steps", went);
+    add_registers(a);
+    return Outcome::Answered;
+}
+
 Outcome registers_request(Request& r, Answer& a) {
     // Every value checked against its register before any is set.
     std::vector<std::pair<const char*, uint16_t>> sets;
@@ -353,11 +389,7 @@ Outcome registers_request(Request& r, Answer& a) {
     if (!r.done()) return Outcome::Refused;
     std::string unused;
     for (const auto& [name, value] : sets) set_register(name, value, unused);
-    for (const char* name : REGISTER_NAMES) {
-        uint16_t value = 0;
-        register_value(name, value);
-        a.add(name, value);
-    }
+    add_registers(a);
     return Outcome::Answered;
 }
 
@@ -467,7 +499,8 @@ Outcome screenshot_request(Request& r, Answer& a) {
 }
 
 Outcome state_request(Request& r, Answer& a, bool saving) {
-    std::string name = STATE_FILE;
+    // As F9 and F10: the current slot's file unless a file is named.
+    std::string name = state_slot_file(current_slot());
     if ((r.has("file") && !r.file_name("file", name)) || !r.done()) return Outcome::Refused;
     const StateStatus status = saving ? save_state(name.c_str()) : load_state(name.c_str());
     if (status != StateStatus::Done && status != StateStatus::OtherTape)
@@ -486,10 +519,74 @@ Outcome continue_request(Request& r, Answer&) {
     return plainly(r, [] { set_paused(false); });
 }
 
-Outcome speed_request(Request& r, Answer&) {
-    bool full;
-    if (!r.boolean("full", full) || !r.done()) return Outcome::Refused;
+// The requests that switch a mode take its new value, or none to be told
+// it; each answers with the mode as it then stands.
+Outcome speed_request(Request& r, Answer& a) {
+    bool full = exact == 0;
+    if ((r.has("full") && !r.boolean("full", full)) || !r.done()) return Outcome::Refused;
     exact = full ? 0 : -1;
+    a.add_json("full", full ? "true" : "false");
+    return Outcome::Answered;
+}
+
+Outcome sound_request(Request& r, Answer& a) {
+    bool on = !sound_muted();
+    if ((r.has("on") && !r.boolean("on", on)) || !r.done()) return Outcome::Refused;
+    set_sound_muted(!on);
+    a.add_json("on", on ? "true" : "false");
+    return Outcome::Answered;
+}
+
+// A mode named by one of two words.
+bool two_ways(Request& r, const char* first, const char* second, bool& is_second) {
+    if (!r.has("mode")) return true;
+    std::string mode;
+    if (!r.string("mode", mode)) return false;
+    if (mode != first && mode != second)
+        return r.fail(std::string("mode is \"") + first + "\" or \"" + second + "\"");
+    is_second = mode == second;
+    return true;
+}
+
+Outcome cassette_request(Request& r, Answer& a) {
+    bool protected_mode = strictK7 == 1;
+    if (!two_ways(r, "normal", "protected", protected_mode) || !r.done()) return Outcome::Refused;
+    // As F5 and F6: protected mode started again only from normal mode.
+    if (!protected_mode)
+        set_normal_k7();
+    else if (strictK7 != 1)
+        set_protected_k7();
+    a.add("mode", protected_mode ? "protected" : "normal");
+    return Outcome::Answered;
+}
+
+Outcome keyboard_request(Request& r, Answer& a) {
+    bool by_character = keyboard_mode() == KeyboardMode::Character;
+    if (!two_ways(r, "position", "character", by_character) || !r.done()) return Outcome::Refused;
+    set_keyboard_mode(by_character ? KeyboardMode::Character : KeyboardMode::Position);
+    a.add("mode", by_character ? "character" : "position");
+    return Outcome::Answered;
+}
+
+Outcome reset_request(Request& r, Answer& a) {
+    bool cold = false;
+    if (!two_ways(r, "warm", "cold", cold) || !r.done()) return Outcome::Refused;
+    if (!r.has("mode")) return r.refused("mode is \"warm\" or \"cold\"");
+    cold ? cold_reset() : warm_reset();
+    a.add("mode", cold ? "cold" : "warm");
+    a.add("PC", PC);
+    return Outcome::Answered;
+}
+
+Outcome slot_request(Request& r, Answer& a) {
+    int64_t slot = current_slot();
+    if ((r.has("slot") && !r.integer("slot", 0, STATE_SLOTS - 1, slot)) || !r.done())
+        return Outcome::Refused;
+    set_slot(static_cast<int>(slot));
+    static constexpr const char* HOLDS[] = {"nothing", "state", "no state"};
+    a.add("slot", slot);
+    a.add("file", state_slot_file(static_cast<int>(slot)));
+    a.add("holds", HOLDS[static_cast<int>(what_slot_holds(static_cast<int>(slot)))]);
     return Outcome::Answered;
 }
 
@@ -527,8 +624,11 @@ const Command COMMANDS[] = {
     {"points", points_request},       {"screenshot", screenshot_request},
     {"save", save_request},           {"load", load_request},
     {"pause", pause_request},         {"continue", continue_request},
-    {"speed", speed_request},         {"trace", trace_request},
-    {"quit", quit_request},
+    {"step", step_request},           {"back", back_request},
+    {"sound", sound_request},         {"cassette", cassette_request},
+    {"keyboard", keyboard_request},   {"reset", reset_request},
+    {"slot", slot_request},           {"speed", speed_request},
+    {"trace", trace_request},         {"quit", quit_request},
 };
 
 // ---- The connection ----

@@ -14,9 +14,11 @@
 #include "frontend/control.h"
 #include "frontend/control_menu.h"
 #include "frontend/host_keys.h"
+#include "frontend/video_record.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "machine/arbiter.h"
+#include "machine/input_record.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
@@ -57,6 +59,15 @@ constexpr int PAUSE_WAIT_MS = 20;
 } // namespace
 
 namespace {
+
+// A replay's inputs due now, and its end or its stop said.
+void replay_inputs() {
+    replay_due();
+    const std::string verdict = replay_verdict();
+    if (verdict.empty()) return;
+    std::fprintf(stderr, "Kestrane: %s\n", verdict.c_str());
+    notice(verdict);
+}
 
 // Home held: a frame of going back instead of a frame of running, at the
 // frame clock's pace whatever the speed.
@@ -172,6 +183,7 @@ bool take_host_input() {
     take_host_requests();
     type_frame();
     clavier();
+    replay_inputs();
     return !leaving && !quit_asked();
 }
 
@@ -184,6 +196,7 @@ void wait_for_next_frame() {
 // The loop's part at each frame's end, before the interrupt.
 bool frame_end() {
     show_frames_ahead();
+    video_frame();
     if (!take_host_input()) return false;
     wait_for_next_frame();
     refresh_title(false);
@@ -226,6 +239,7 @@ bool paused_frame() {
 
 bool run_frame() {
     if (!serve_tools()) return false;
+    replay_inputs();
     take_pending_stop();
     if (emulation_paused()) return paused_frame();
     if (rewinding() && MO5.frame.stage == FRAME_START && !checked_go()) return rewind_frame();

@@ -15,6 +15,7 @@
 #include "frontend/keyboard_guide.h"
 #include "frontend/session.h"
 #include "frontend/user_state.h"
+#include "frontend/video_record.h"
 #include "frontend/working_folder.h"
 #include "hardware/graph.h"
 #include "hardware/sync.h"
@@ -115,6 +116,7 @@ void refresh_overlay() {
         }
     }
     if (keys.paused) lines += std::string(lines.empty() ? "" : "\n") + "paused - Pause goes on";
+    if (recording_video()) lines += std::string(lines.empty() ? "" : "\n") + "recording video";
     if (rewinding()) lines += std::string(lines.empty() ? "" : "\n") + "rewinding - let Home go";
     if (lines == keys.overlay) return;
     keys.overlay = lines;
@@ -381,6 +383,12 @@ void choose_slot(int step) {
 }
 
 int current_slot() { return keys.slot; }
+
+void set_slot(int slot) {
+    keys.slot = slot;
+    keys.slot_shown = true;
+    refresh_title(true);
+}
 
 SlotHolds what_slot_holds(int slot) {
     switch (look_at_state(slot_file(slot).c_str())) {

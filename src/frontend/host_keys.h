@@ -84,6 +84,9 @@ void state_file(bool saving);
 // and tells what it holds.
 void choose_slot(int step);
 int current_slot();
+// The slot chosen by its number, 0 to 9 (the control socket): from then on
+// the title names it, as after a slot key.
+void set_slot(int slot);
 // What F10 would find in the slot's file now.
 SlotHolds what_slot_holds(int slot);
 

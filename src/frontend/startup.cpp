@@ -25,10 +25,12 @@
 #include "frontend/program.h"
 #include "frontend/settings.h"
 #include "frontend/user_state.h"
+#include "frontend/video_record.h"
 #include "frontend/working_folder.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
 #include "machine/content.h"
+#include "machine/input_record.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
@@ -367,7 +369,26 @@ int kestrane_main(int argc, char* argv[]) {
     if (keyboard_to_explain(first, by_character, options.keyboard_given))
         notice(keyboard_explained_title(), keyboard_explained_picture());
     if (first) mark_started();
+    if (!options.replay.empty() && !start_replay(options.replay, error)) {
+        std::fprintf(stderr, "kestrane: cannot replay '%s': %s\n", options.replay.c_str(),
+                     error.c_str());
+        return end(EXIT_USAGE);
+    }
+    if (!options.record_input.empty() && !start_input_recording(options.record_input, error)) {
+        std::fprintf(stderr, "kestrane: cannot record the inputs into '%s': %s\n",
+                     options.record_input.c_str(), error.c_str());
+        return end(EXIT_USAGE);
+    }
+    // Without ffmpeg the session runs on, unrecorded.
+    if (!options.record_video.empty() && !start_video(options.record_video, error))
+        std::fprintf(stderr, "Kestrane cannot record the video: %s\n", error.c_str());
     full_speed();
+    if (!stop_video(error))
+        std::fprintf(stderr, "Kestrane: the video '%s' is not whole: %s\n",
+                     options.record_video.c_str(), error.c_str());
+    if (!stop_input_recording(error))
+        std::fprintf(stderr, "kestrane: cannot write the input recording '%s': %s\n",
+                     options.record_input.c_str(), error.c_str());
     // Quit or a quit request: OUT.K7's last flush may fail too.
     end(0);
     return cassette_output_failed() ? EXIT_TAPE_NOT_WRITTEN : 0;

@@ -2,8 +2,11 @@
 // joystick contacts made their union.
 #include "machine/arbiter.h"
 
+#include <vector>
+
 #include "hardware/hardware_host.h"
 #include "hardware/keyb.h"
+#include "machine/input_record.h"
 #include "machine/session.h"
 #include "platform/input.h"
 
@@ -24,18 +27,41 @@ bool held_by_any(int code) {
     return input.keyboard[code] || input.typing[code] || input.socket[code];
 }
 
+// What the arbiter hands the machine, each recorded while input is.
+void key_held(uint8_t code, bool held) {
+    record_key(code, held);
+    set_key_held(code, held);
+}
+void answers() {
+    record_refresh();
+    refresh_answers();
+}
+void pad_contacts(const std::array<JoystickContacts, 2>& pads) {
+    std::vector<uint8_t> contacts;
+    for (const JoystickContacts& pad : pads)
+        for (bool held : pad) contacts.push_back(held);
+    record_pads(contacts);
+    set_pad_contacts(pads);
+}
+
 // The table made the sources' union, a key at a time, each change answered
 // at once; with event and no change, the answers are computed again all the
-// same.
+// same. While a replay runs, the machine has its recorded inputs only.
 void settle(bool event) {
+    if (!input_reaches_machine()) return;
     bool changed = false;
     for (int code = 1; code < 256; ++code) {
         const bool held = held_by_any(code);
         if ((KEYstate[code] != 0) == held) continue;
-        set_key_held(static_cast<uint8_t>(code), held);
+        key_held(static_cast<uint8_t>(code), held);
         changed = true;
     }
-    if (event && !changed) refresh_answers();
+    if (event && !changed) answers();
+}
+
+// A key pressed on the PC keyboard stops a replay: the user takes over.
+void user_takes_over(KeySource source) {
+    if (source == KeySource::Keyboard && replaying()) stop_replay();
 }
 
 std::array<JoystickContacts, 2> pads_now() {
@@ -59,11 +85,14 @@ bool any_contact(const std::array<JoystickContacts, 2>& pads) {
 static_assert(platform::PAD_CONTACTS == JOYSTICK_FIRE + 1, "a pad holds a joystick's contacts");
 
 void hold_key(KeySource source, uint8_t code, bool held) {
+    if (held) user_takes_over(source);
     keys_of(source)[code] = held;
     settle(true);
 }
 
 void hold_keys(KeySource source, const KeySet& keys, bool event) {
+    for (size_t code = 0; code < keys.size(); ++code)
+        if (keys[code] && !keys_of(source)[code]) user_takes_over(source);
     keys_of(source) = keys;
     settle(event);
 }
@@ -89,18 +118,23 @@ bool user_holds_mo5_key() {
 }
 
 void take_pads() {
-    set_pad_contacts(pads_now());
-    refresh_answers();
+    if (!input_reaches_machine()) return;
+    pad_contacts(pads_now());
+    answers();
 }
 
 void retake_input() {
+    if (!input_reaches_machine()) return;
     bool changed = false;
+    std::vector<uint8_t> table(32, 0);
     for (int code = 1; code < 256; ++code) {
         const uint16_t held = held_by_any(code) ? 0xFFFF : 0;
         changed = changed || KEYstate[code] != held;
         KEYstate[code] = held;
+        if (held) table[static_cast<size_t>(code / 8)] |= static_cast<uint8_t>(1 << (code % 8));
     }
+    record_table(table);
     const std::array<JoystickContacts, 2> pads = pads_now();
-    set_pad_contacts(pads);
-    if (changed || pad_contacts_shown() || any_contact(pads)) refresh_answers();
+    pad_contacts(pads);
+    if (changed || pad_contacts_shown() || any_contact(pads)) answers();
 }

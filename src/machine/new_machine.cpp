@@ -5,12 +5,14 @@
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "debugger/access.h"
+#include "debugger/debug.h"
 #include "hardware/hardware_host.h"
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
 #include "machine/sound_clock.h"
+#include "machine/step_back.h"
 #include "record/record.h"
 
 void wire_machine() {
@@ -44,4 +46,6 @@ void new_machine() {
     reset_mem();
     reset_keyboard();
     reset_machine_session();
+    forget_steps();
+    console_steps = {step_instruction, step_back};
 }
