@@ -2,6 +2,7 @@
 // frame interrupt and the function keys, and the program's exit paths.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,11 @@ int start_machine(const char* rom_path = ROM_FILE, const char* tape = nullptr);
 // start_machine's answer when the user asked to quit before the emulation
 // began: the program ends as by Quit, with status 0.
 inline constexpr int START_QUIT = -1;
+// The same start with the ROM given as an image in memory, for a host that
+// carries its own (the libretro core's built-in ROM, or the one it read from
+// its frontend's folder): loaded as load_rom_image loads it. SIGXFSZ is left
+// as the host has it.
+int start_machine_with_rom(const uint8_t* image, size_t size, const char* tape = nullptr);
 
 // Prints the console banner with the free memory and the key summary, ended
 // by the prompt "Hit any key to start!" when a key is to be waited for (the
@@ -52,6 +58,9 @@ bool load_rom_file(const char* path);
 // The same, with the file's size in bytes (or, when it cannot be opened, the
 // reason as open_regular_file gives it in error).
 bool load_rom_file(const char* path, int64_t& size, int& error);
+// Puts an image into pages 12-15: a short one leaves 0xFF past its end, bytes
+// past 16 384 are ignored.
+void load_rom_image(const uint8_t* image, size_t size);
 // Writes the three cassette traps (0x02 then RTS) over the ROM's tape routines.
 void write_trap_sites();
 
