@@ -84,7 +84,7 @@ std::vector<Picture> headless_frames(int count, const std::string& rom, const By
 
 // The frontend with its two folders, and the core's own folder in the save
 // folder.
-class Core : public ::testing::Test {
+class LibretroCore : public ::testing::Test {
   protected:
     TempDir system, save;
     std::string kestrane() const { return save.file("kestrane"); }
@@ -153,7 +153,7 @@ class Core : public ::testing::Test {
 
 // ---- What the frontend is told ----
 
-TEST_F(Core, TellsTheFrontendTheMachineItRuns) {
+TEST_F(LibretroCore, TellsTheFrontendTheMachineItRuns) {
     TestFrontend f(system.path(), save.path());
     const retro_system_info info = f.system_info();
     EXPECT_STREQ(info.library_name, "Kestrane");
@@ -187,7 +187,7 @@ TEST_F(Core, TellsTheFrontendTheMachineItRuns) {
 
 // A frontend without the v2 options gets the same options as legacy
 // variables, with the same defaults.
-TEST_F(Core, OlderFrontendGetsTheOptionsAsVariables) {
+TEST_F(LibretroCore, OlderFrontendGetsTheOptionsAsVariables) {
     std::map<std::string, std::string> v2;
     {
         TestFrontend f(system.path(), save.path());
@@ -205,7 +205,7 @@ TEST_F(Core, OlderFrontendGetsTheOptionsAsVariables) {
 
 // Each run is one frame, the picture the headless host shows after the same
 // frame of the same start, in each pixel format a frontend may take.
-TEST_F(Core, EachRunIsOneFrameOfTheHeadlessPicture) {
+TEST_F(LibretroCore, EachRunIsOneFrameOfTheHeadlessPicture) {
     constexpr int FRAMES = 150; // the boot screen drawn, then the prompt
     const std::vector<Picture> expected = headless_frames(FRAMES, DEMO_ROM);
     ASSERT_NE(expected.front(), expected.back()) << "the frames compared show the boot";
@@ -266,7 +266,7 @@ int rising_edges(const std::vector<int16_t>& stereo, size_t from_pair) {
 // frame exactly the samples its time holds at 44.1 kHz, none lost or made
 // twice, both channels the same, the tone at its pitch; the sound option
 // turns it into silence and back at once, the count unchanged.
-TEST_F(Core, SoundKeepsItsRateAndPitchOverAMinute) {
+TEST_F(LibretroCore, SoundKeepsItsRateAndPitchOverAMinute) {
     fs::copy_file(MACHINE_TONE_ROM, system.file("mo5.rom"));
     TestFrontend f(system.path(), save.path());
     ASSERT_TRUE(f.load());
@@ -306,7 +306,7 @@ TEST_F(Core, SoundKeepsItsRateAndPitchOverAMinute) {
 // by the character it types, as the option says from the next frame on; a
 // character with no key of its own is a tap of it. The desktop's own keys
 // (Escape, the function keys) reach nothing: F8 would reset the MO5.
-TEST_F(Core, KeysReachTheMonitorByPositionOrByCharacter) {
+TEST_F(LibretroCore, KeysReachTheMonitorByPositionOrByCharacter) {
     struct Case {
         const char* name;
         const char* mode;
@@ -353,7 +353,7 @@ TEST_F(Core, KeysReachTheMonitorByPositionOrByCharacter) {
 // The RetroPads play the joysticks, as the demo ROM's joystick test shows:
 // the D-pad and the left stick for the directions, A or B for fire; a port
 // with no device plays nothing.
-TEST_F(Core, PadsPlayTheTwoJoysticks) {
+TEST_F(LibretroCore, PadsPlayTheTwoJoysticks) {
     TestFrontend f(system.path(), save.path());
     ASSERT_TRUE(f.load());
     wait_for_prompt(f);
@@ -433,7 +433,7 @@ Script play_script(TestFrontend& f) {
 // with the same input: the same pictures and the same state at the end; a
 // state that is not one is refused and the machine goes on untouched; a key
 // held on the frontend's keyboard is still held after a state is loaded.
-TEST_F(Core, StatesReplayTheSameFrames) {
+TEST_F(LibretroCore, StatesReplayTheSameFrames) {
     TestFrontend f(system.path(), save.path());
     ASSERT_TRUE(f.load());
     wait_for_prompt(f);
@@ -477,7 +477,7 @@ TEST_F(Core, StatesReplayTheSameFrames) {
 // to fast-forward while the tape is read and to stop after; OUT.K7 starts
 // empty, and the next load keeps the last session's under a dated name.
 // Nothing is written outside the save folder.
-TEST_F(Core, TapeGoesIntoThePlayerAndIsRead) {
+TEST_F(LibretroCore, TapeGoesIntoThePlayerAndIsRead) {
     Bytes data;
     for (int i = 0; i < 200; ++i) data.push_back(static_cast<unsigned char>(i * 7 + 3));
     const Bytes tape = block_tape(0x3000, data);
@@ -518,7 +518,7 @@ TEST_F(Core, TapeGoesIntoThePlayerAndIsRead) {
 
 // What is no tape is refused before the machine starts, said to the user,
 // IN.K7 left as it was; the core then loads the next content as well.
-TEST_F(Core, RefusesWhatIsNoTape) {
+TEST_F(LibretroCore, RefusesWhatIsNoTape) {
     TempDir content;
     fs::create_directories(kestrane());
     const Bytes old_tape = {1, 2, 3};
@@ -565,7 +565,7 @@ TEST_F(Core, RefusesWhatIsNoTape) {
 
 // mo5.rom of the system folder runs instead of the demo ROM; one that is
 // no file is said, and the demo ROM runs.
-TEST_F(Core, RunsTheRomOfTheSystemFolder) {
+TEST_F(LibretroCore, RunsTheRomOfTheSystemFolder) {
     constexpr int FRAMES = 20;
     const std::vector<Picture> own = headless_frames(FRAMES, MACHINE_SCREEN_KEYS_ROM);
     const std::vector<Picture> demo = headless_frames(FRAMES, DEMO_ROM);
@@ -591,7 +591,7 @@ TEST_F(Core, RunsTheRomOfTheSystemFolder) {
 
 // The protected cassette mode follows its option from the next frame on,
 // both ways.
-TEST_F(Core, ProtectedCassetteFollowsItsOption) {
+TEST_F(LibretroCore, ProtectedCassetteFollowsItsOption) {
     TestFrontend f(system.path(), save.path());
     ASSERT_TRUE(f.load());
     f.run();
@@ -606,7 +606,7 @@ TEST_F(Core, ProtectedCassetteFollowsItsOption) {
 
 // The frontend's writes into its copy of the memory reach the machine (a
 // cheat), a video byte drawn at once; the reset starts the ROM again.
-TEST_F(Core, MemoryWritesReachTheMachineAndResetStartsAgain) {
+TEST_F(LibretroCore, MemoryWritesReachTheMachineAndResetStartsAgain) {
     TestFrontend f(system.path(), save.path());
     ASSERT_TRUE(f.load());
     wait_for_prompt(f);
@@ -627,6 +627,84 @@ TEST_F(Core, MemoryWritesReachTheMachineAndResetStartsAgain) {
     f.reset();
     wait_for_prompt(f);
     EXPECT_EQ(row(f, 12), ">") << screen(f);
+}
+
+// ---- RetroArch ----
+
+// RetroArch from Debian runs the core unattended under Xvfb, a tape as its
+// content, with a configuration, a home and folders of its own in a
+// temporary folder (nothing of the user's is read or written): its
+// screenshot of the last frame is the headless host's picture of that frame,
+// and the tape is in the player in its save folder.
+TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
+#ifdef KESTRANE_SANITIZED
+    GTEST_SKIP() << "RetroArch cannot load a core built with AddressSanitizer (the test "
+                    "frontend runs it instead)";
+#endif
+    for (const char* tool : {"/usr/bin/retroarch", "/usr/bin/xvfb-run", "/usr/bin/convert"})
+        ASSERT_TRUE(fs::exists(tool)) << tool << " is missing (scripts/bootstrap installs it)";
+    // The first frame the cursor shows in its blink (on for 16 frames, off
+    // for 16): a frame fewer is another picture.
+    constexpr int FRAMES = 96;
+    TempDir work;
+    for (const char* folder : {"system", "saves", "states", "shots", "home", "config"})
+        fs::create_directory(work.file(folder));
+    Bytes data(64);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i);
+    const Bytes tape = block_tape(0x3000, data);
+    work.write("tape.k7", tape);
+    const std::string settings = "config_save_on_exit = \"false\"\n"
+                                 "video_driver = \"gl\"\n"
+                                 "video_gpu_screenshot = \"false\"\n"
+                                 "video_vsync = \"false\"\n"
+                                 "audio_driver = \"null\"\n"
+                                 "input_joypad_driver = \"null\"\n"
+                                 "history_list_enable = \"false\"\n"
+                                 "system_directory = \"" +
+                                 work.file("system") +
+                                 "\"\n"
+                                 "savefile_directory = \"" +
+                                 work.file("saves") +
+                                 "\"\n"
+                                 "savestate_directory = \"" +
+                                 work.file("states") +
+                                 "\"\n"
+                                 "screenshot_directory = \"" +
+                                 work.file("shots") +
+                                 "\"\n"
+                                 "rgui_config_directory = \"" +
+                                 work.file("config") +
+                                 "\"\n"
+                                 "libretro_info_path = \"" +
+                                 fs::path(KESTRANE_LIBRETRO_INFO).parent_path().string() + "\"\n";
+    work.write("retroarch.cfg", Bytes(settings.begin(), settings.end()));
+    const std::string shot = work.file("shot.png");
+    const ProcessResult run = run_in(
+        work.path(), "HOME='" + work.file("home") + "' XDG_CONFIG_HOME='" + work.file("home") +
+                         "/.config' timeout 120 xvfb-run -a retroarch --config '" +
+                         work.file("retroarch.cfg") + "' -L '" KESTRANE_LIBRETRO_CORE "' '" +
+                         work.file("tape.k7") + "' --max-frames " + std::to_string(FRAMES) +
+                         " --max-frames-ss --max-frames-ss-path '" + shot + "'");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_TRUE(fs::exists(shot)) << run.out << run.err;
+    const ProcessResult raw =
+        run_in(work.path(), "/usr/bin/convert '" + shot + "' -depth 8 rgb:shot.rgb");
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    const Bytes rgb = read_bytes(work.file("shot.rgb"));
+    ASSERT_EQ(rgb.size(), size_t{WIDTH} * HEIGHT * 3) << "a 320 x 200 screenshot";
+    Picture seen(WIDTH * HEIGHT);
+    for (size_t i = 0; i < seen.size(); ++i)
+        seen[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+
+    const std::vector<Picture> expected = headless_frames(FRAMES + 2, DEMO_ROM, tape);
+    ASSERT_NE(expected[FRAMES - 1], expected[FRAMES - 2]);
+    std::string matching;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (expected[i] == seen) matching += " " + std::to_string(i + 1);
+    EXPECT_TRUE(expected[FRAMES - 1] == seen) << "the screenshot is the headless picture of frame"
+                                              << (matching.empty() ? " none" : matching);
+    EXPECT_EQ(read_bytes(work.file("saves/kestrane/IN.K7")), tape);
+    EXPECT_TRUE(fs::exists(work.file("saves/kestrane/OUT.K7")));
 }
 
 } // namespace
