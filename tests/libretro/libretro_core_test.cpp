@@ -643,9 +643,10 @@ TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
 #endif
     for (const char* tool : {"/usr/bin/retroarch", "/usr/bin/xvfb-run", "/usr/bin/convert"})
         ASSERT_TRUE(fs::exists(tool)) << tool << " is missing (scripts/bootstrap installs it)";
-    // The first frame the cursor shows in its blink (on for 16 frames, off
-    // for 16): a frame fewer is another picture.
-    constexpr int FRAMES = 96;
+    // The first frame of the cursor's blink (on for 16 frames, off for 16)
+    // that hides it: a frame fewer is another picture, and so is twice as
+    // many.
+    constexpr int FRAMES = 112;
     TempDir work;
     for (const char* folder : {"system", "saves", "states", "shots", "home", "config"})
         fs::create_directory(work.file(folder));

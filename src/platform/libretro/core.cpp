@@ -175,7 +175,8 @@ std::vector<uint8_t> rom_image(const std::string& system_folder) {
 // The one place the core runs an MO5 frame: the desktop's frame loop step,
 // whose host jobs (the event pump, the function keys, the wait) the
 // libretro host answers at once. A step that ends the emulation (it never
-// should: no key reaches the control menu) is undone.
+// should: no key reaches the control menu, and a menu shown would be left at
+// once as by a quit) is undone.
 void run_one_frame() {
     if (!run_frame()) resume_emulation();
 }
@@ -348,6 +349,7 @@ const retro_controller_info PORTS[] = {
 
 void unload() {
     if (!core.loaded) return;
+    libretro_host::set_running(false);
     close_cassettes();
     SYNC_Unset();
     core.loaded = false;
@@ -476,6 +478,7 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
         return false;
     }
     enter_emulation();
+    libretro_host::set_running(true);
     // The frontend keeps its own states for its rewind.
     machine_session.rewind.keeping = false;
     core.folder = folder;

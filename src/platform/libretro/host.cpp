@@ -40,6 +40,7 @@ struct State {
     std::array<uint8_t, platform::TEXT_COLUMNS * platform::TEXT_ROWS * 2> cells{};
     int cursor_column = 1, cursor_row = 1;
     platform::Surface shown = platform::Surface::Text;
+    bool running = false;
 
     host::KeyRouter keys;
     std::deque<KeyEvent> waiting; // for the next pump, in the order they came
@@ -91,6 +92,8 @@ void deliver(const KeyEvent& event) {
 namespace libretro_host {
 
 void reset() { state = State{}; }
+
+void set_running(bool running) { state.running = running; }
 
 void queue_key(uint8_t code, bool pressed, char32_t character, bool shift) {
     if (code == 0 || code == CHARACTER_ONLY_KEY) return;
@@ -194,7 +197,7 @@ void pump_events() {
 }
 
 void wait_for_input(int) { pump_events(); }
-bool quit_requested() { return false; }
+bool quit_requested() { return state.running && state.shown == Surface::Text; }
 
 bool stdin_is_terminal() { return false; }
 void wait_for_key() {}

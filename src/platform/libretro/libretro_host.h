@@ -27,6 +27,13 @@ inline constexpr double FRAME_RATE = platform::SLOT_RATE / platform::SLOTS_PER_T
 // waiting, pads at rest, the clock stopped and its samples' count at 0.
 void reset();
 
+// The machine runs its frames from now on (true), or not yet or no more.
+// While it runs, a text screen shown is the desktop's control menu or
+// debugger, which no frontend can drive (no key the frontend gives reaches
+// them): the host then asks to quit, so that they leave at once and the
+// frame goes on.
+void set_running(bool running);
+
 // ---- Keys ----
 
 // A press or release of a PC key (set-1 key code, 0x80 added for the grey
