@@ -343,10 +343,11 @@ TEST_F(LibretroCore, KeysReachTheMonitorByPositionOrByCharacter) {
         }
         f.run(5);
         EXPECT_EQ(row(f, 12), c.echo) << screen(f);
+        const std::string before = screen(f);
         for (unsigned desktop : {RETROK_ESCAPE, RETROK_F1, RETROK_F8, RETROK_F10})
             strike(f, desktop);
         f.run(50);
-        EXPECT_EQ(row(f, 12), c.echo) << "nothing reached the desktop's keys:\n" << screen(f);
+        EXPECT_EQ(screen(f), before) << "nothing reached the desktop's keys";
     }
 }
 

@@ -178,7 +178,9 @@ std::vector<uint8_t> rom_image(const std::string& system_folder) {
 // should: no key reaches the control menu, and a menu shown would be left at
 // once as by a quit) is undone.
 void run_one_frame() {
-    if (!run_frame()) resume_emulation();
+    if (run_frame()) return;
+    machine_session.frame.leaving = false;
+    resume_emulation();
 }
 
 void apply_options(const CoreOptions& options, bool all) {
