@@ -14,6 +14,8 @@
 #include <tuple>
 #include <utility>
 
+#include <zlib.h>
+
 #include "cassette/k7.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
@@ -121,15 +123,10 @@ uint32_t get32(const uint8_t* at) {
            static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
-// CRC-32 (the polynomial of zlib and PNG), bit by bit: a state is saved or
-// loaded once per key press.
-uint32_t crc32(const uint8_t* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
+// CRC-32, zlib's own (the polynomial of zlib and PNG): a libretro
+// frontend's rewind and run-ahead take and load a state every frame.
+uint32_t checksum(const uint8_t* data, size_t size) {
+    return static_cast<uint32_t>(::crc32(0, data, static_cast<uInt>(size)));
 }
 
 Tape current_tape() {
@@ -258,7 +255,7 @@ std::vector<uint8_t> encode(Machine& record, Tape tape) {
         ++sections;
     });
     for (int i = 0; i < 4; ++i) out[count_at + i] = static_cast<uint8_t>(sections >> (8 * i));
-    put32(out, crc32(out.data(), out.size()));
+    put32(out, checksum(out.data(), out.size()));
     return out;
 }
 
@@ -290,7 +287,7 @@ StateStatus decode(const std::vector<uint8_t>& bytes, Machine& record, Tape& tap
     }
     if (bytes.size() - at < CHECKSUM_SIZE) return StateStatus::Truncated;
     if (bytes.size() - at > CHECKSUM_SIZE) return StateStatus::Damaged;
-    if (get32(bytes.data() + at) != crc32(bytes.data(), at)) return StateStatus::Damaged;
+    if (get32(bytes.data() + at) != checksum(bytes.data(), at)) return StateStatus::Damaged;
 
     // The sections this build knows are read into the record: a field a
     // section does not hold keeps the value the record had; sections this
