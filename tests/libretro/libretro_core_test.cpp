@@ -636,7 +636,10 @@ TEST_F(LibretroCore, MemoryWritesReachTheMachineAndResetStartsAgain) {
 // content, with a configuration, a home and folders of its own in a
 // temporary folder (nothing of the user's is read or written): its
 // screenshot of the last frame is the headless host's picture of that frame,
-// and the tape is in the player in its save folder.
+// and the tape is in the player in its save folder. With its rewind on and
+// one frame of run-ahead (a state taken and put back every frame, the
+// picture shown a frame ahead), the picture is the next frame's: a frame
+// fewer shows the same.
 TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
 #ifdef KESTRANE_SANITIZED
     GTEST_SKIP() << "RetroArch cannot load a core built with AddressSanitizer (the test "
@@ -648,65 +651,77 @@ TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
     // that hides it: a frame fewer is another picture, and so is twice as
     // many.
     constexpr int FRAMES = 112;
-    TempDir work;
-    for (const char* folder : {"system", "saves", "states", "shots", "home", "config"})
-        fs::create_directory(work.file(folder));
     Bytes data(64);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i);
     const Bytes tape = block_tape(0x3000, data);
-    work.write("tape.k7", tape);
-    const std::string settings = "config_save_on_exit = \"false\"\n"
-                                 "video_driver = \"gl\"\n"
-                                 "video_gpu_screenshot = \"false\"\n"
-                                 "video_vsync = \"false\"\n"
-                                 "audio_driver = \"null\"\n"
-                                 "input_joypad_driver = \"null\"\n"
-                                 "history_list_enable = \"false\"\n"
-                                 "system_directory = \"" +
-                                 work.file("system") +
-                                 "\"\n"
-                                 "savefile_directory = \"" +
-                                 work.file("saves") +
-                                 "\"\n"
-                                 "savestate_directory = \"" +
-                                 work.file("states") +
-                                 "\"\n"
-                                 "screenshot_directory = \"" +
-                                 work.file("shots") +
-                                 "\"\n"
-                                 "rgui_config_directory = \"" +
-                                 work.file("config") +
-                                 "\"\n"
-                                 "libretro_info_path = \"" +
-                                 fs::path(KESTRANE_LIBRETRO_INFO).parent_path().string() + "\"\n";
-    work.write("retroarch.cfg", Bytes(settings.begin(), settings.end()));
-    const std::string shot = work.file("shot.png");
-    const ProcessResult run = run_in(
-        work.path(), "HOME='" + work.file("home") + "' XDG_CONFIG_HOME='" + work.file("home") +
-                         "/.config' timeout 120 xvfb-run -a retroarch --config '" +
-                         work.file("retroarch.cfg") + "' -L '" KESTRANE_LIBRETRO_CORE "' '" +
-                         work.file("tape.k7") + "' --max-frames " + std::to_string(FRAMES) +
-                         " --max-frames-ss --max-frames-ss-path '" + shot + "'");
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    ASSERT_TRUE(fs::exists(shot)) << run.out << run.err;
-    const ProcessResult raw =
-        run_in(work.path(), "/usr/bin/convert '" + shot + "' -depth 8 rgb:shot.rgb");
-    ASSERT_EQ(raw.status, 0) << raw.err;
-    const Bytes rgb = read_bytes(work.file("shot.rgb"));
-    ASSERT_EQ(rgb.size(), size_t{WIDTH} * HEIGHT * 3) << "a 320 x 200 screenshot";
-    Picture seen(WIDTH * HEIGHT);
-    for (size_t i = 0; i < seen.size(); ++i)
-        seen[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-
     const std::vector<Picture> expected = headless_frames(FRAMES + 2, DEMO_ROM, tape);
     ASSERT_NE(expected[FRAMES - 1], expected[FRAMES - 2]);
-    std::string matching;
-    for (size_t i = 0; i < expected.size(); ++i)
-        if (expected[i] == seen) matching += " " + std::to_string(i + 1);
-    EXPECT_TRUE(expected[FRAMES - 1] == seen) << "the screenshot is the headless picture of frame"
-                                              << (matching.empty() ? " none" : matching);
-    EXPECT_EQ(read_bytes(work.file("saves/kestrane/IN.K7")), tape);
-    EXPECT_TRUE(fs::exists(work.file("saves/kestrane/OUT.K7")));
+    struct Case {
+        const char* name;
+        const char* settings;
+        int frames; // RetroArch runs
+        int shown;  // the frame the screenshot shows
+    };
+    const Case cases[] = {
+        {"plain", "", FRAMES, FRAMES},
+        {"rewind and run-ahead",
+         "rewind_enable = \"true\"\nrun_ahead_enabled = \"true\"\nrun_ahead_frames = \"1\"\n"
+         "run_ahead_secondary_instance = \"false\"\nrun_ahead_hide_warnings = \"false\"\n",
+         FRAMES - 1, FRAMES},
+    };
+    const std::string build = fs::path(KESTRANE_LIBRETRO_CORE).parent_path().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        for (const char* folder : {"system", "saves", "states", "shots", "home", "config"})
+            fs::create_directory(work.file(folder));
+        work.write("tape.k7", tape);
+        // The core's description found beside it, where the core's
+        // features (states, deterministic) are read from.
+        const std::string settings =
+            std::string("config_save_on_exit = \"false\"\n"
+                        "video_driver = \"gl\"\n"
+                        "video_gpu_screenshot = \"false\"\n"
+                        "video_vsync = \"false\"\n"
+                        "audio_driver = \"null\"\n"
+                        "input_joypad_driver = \"null\"\n"
+                        "history_list_enable = \"false\"\n") +
+            "system_directory = \"" + work.file("system") + "\"\n" + "savefile_directory = \"" +
+            work.file("saves") + "\"\n" + "savestate_directory = \"" + work.file("states") +
+            "\"\n" + "screenshot_directory = \"" + work.file("shots") + "\"\n" +
+            "rgui_config_directory = \"" + work.file("config") + "\"\n" +
+            "libretro_directory = \"" + build + "\"\n" + "libretro_info_path = \"" +
+            fs::path(KESTRANE_LIBRETRO_INFO).parent_path().string() + "\"\n" + c.settings;
+        work.write("retroarch.cfg", Bytes(settings.begin(), settings.end()));
+        const std::string shot = work.file("shot.png");
+        const ProcessResult run = run_in(
+            work.path(), "HOME='" + work.file("home") + "' XDG_CONFIG_HOME='" + work.file("home") +
+                             "/.config' timeout 120 xvfb-run -a retroarch --verbose --config '" +
+                             work.file("retroarch.cfg") + "' -L '" KESTRANE_LIBRETRO_CORE "' '" +
+                             work.file("tape.k7") + "' --max-frames " + std::to_string(c.frames) +
+                             " --max-frames-ss --max-frames-ss-path '" + shot + "'");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        ASSERT_TRUE(fs::exists(shot)) << run.out << run.err;
+        const std::string log = run.out + run.err;
+        EXPECT_EQ(log.find("unavailable"), std::string::npos) << "every feature asked for:\n"
+                                                              << log;
+        const ProcessResult raw =
+            run_in(work.path(), "/usr/bin/convert '" + shot + "' -depth 8 rgb:shot.rgb");
+        ASSERT_EQ(raw.status, 0) << raw.err;
+        const Bytes rgb = read_bytes(work.file("shot.rgb"));
+        ASSERT_EQ(rgb.size(), size_t{WIDTH} * HEIGHT * 3) << "a 320 x 200 screenshot";
+        Picture seen(WIDTH * HEIGHT);
+        for (size_t i = 0; i < seen.size(); ++i)
+            seen[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+        std::string matching;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (expected[i] == seen) matching += " " + std::to_string(i + 1);
+        EXPECT_TRUE(expected[c.shown - 1] == seen)
+            << "the screenshot is the headless picture of frame"
+            << (matching.empty() ? " none" : matching);
+        EXPECT_EQ(read_bytes(work.file("saves/kestrane/IN.K7")), tape);
+        EXPECT_TRUE(fs::exists(work.file("saves/kestrane/OUT.K7")));
+    }
 }
 
 } // namespace
