@@ -638,8 +638,11 @@ TEST_F(LibretroCore, MemoryWritesReachTheMachineAndResetStartsAgain) {
 // screenshot of the last frame is the headless host's picture of that frame,
 // and the tape is in the player in its save folder. With its rewind on and
 // one frame of run-ahead (a state taken and put back every frame, the
-// picture shown a frame ahead), the picture is the next frame's: a frame
-// fewer shows the same.
+// picture shown a frame ahead), on a program whose every frame shows
+// another picture, every feature is there and the picture is the next
+// frame's. (RetroArch turns its run-ahead off without a word when a state
+// will not load, the picture then the same: the test frontend checks the
+// states themselves.)
 TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
 #ifdef KESTRANE_SANITIZED
     GTEST_SKIP() << "RetroArch cannot load a core built with AddressSanitizer (the test "
@@ -647,34 +650,36 @@ TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
 #endif
     for (const char* tool : {"/usr/bin/retroarch", "/usr/bin/xvfb-run", "/usr/bin/convert"})
         ASSERT_TRUE(fs::exists(tool)) << tool << " is missing (scripts/bootstrap installs it)";
-    // The first frame of the cursor's blink (on for 16 frames, off for 16)
-    // that hides it: a frame fewer is another picture, and so is twice as
-    // many.
-    constexpr int FRAMES = 112;
     Bytes data(64);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i);
     const Bytes tape = block_tape(0x3000, data);
-    const std::vector<Picture> expected = headless_frames(FRAMES + 2, DEMO_ROM, tape);
-    ASSERT_NE(expected[FRAMES - 1], expected[FRAMES - 2]);
     struct Case {
         const char* name;
+        const char* rom; // in the system folder; null: the one built in
         const char* settings;
         int frames; // RetroArch runs
         int shown;  // the frame the screenshot shows
     };
+    // 112: the first frame of the demo ROM's cursor blink (on for 16
+    // frames, off for 16) that hides it, so that a frame fewer is another
+    // picture, and so is twice as many.
     const Case cases[] = {
-        {"plain", "", FRAMES, FRAMES},
-        {"rewind and run-ahead",
+        {"the demo ROM built in", nullptr, "", 112, 112},
+        {"rewind and run-ahead", TIME_TRAVEL_ROM,
          "rewind_enable = \"true\"\nrun_ahead_enabled = \"true\"\nrun_ahead_frames = \"1\"\n"
-         "run_ahead_secondary_instance = \"false\"\nrun_ahead_hide_warnings = \"false\"\n",
-         FRAMES - 1, FRAMES},
+         "run_ahead_secondary_instance = \"false\"\n",
+         60, 61},
     };
     const std::string build = fs::path(KESTRANE_LIBRETRO_CORE).parent_path().string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::vector<Picture> expected =
+            headless_frames(c.shown + 1, c.rom ? c.rom : DEMO_ROM, tape);
+        ASSERT_NE(expected[c.shown - 1], expected[c.shown - 2]);
         TempDir work;
         for (const char* folder : {"system", "saves", "states", "shots", "home", "config"})
             fs::create_directory(work.file(folder));
+        if (c.rom) fs::copy_file(c.rom, work.file("system/mo5.rom"));
         work.write("tape.k7", tape);
         // The core's description found beside it, where the core's
         // features (states, deterministic) are read from.
