@@ -51,6 +51,7 @@ check debugger "debugger/desass.h platform/console.h platform/text_input.h platf
     cassette/k7.h ui/windows.h machine/machine.h platform/host.h \
     platform/audio.h platform/input.h platform/local_socket.h
 check machine "machine/machine.h util/json.h platform/audio.h platform/input.h platform/local_socket.h" \
-    platform/host.h platform/headless/headless.h platform/sdl/pads.h
+    platform/host.h platform/headless/headless.h platform/sdl/pads.h \
+    platform/libretro/libretro_host.h
 [ $failed -eq 0 ] && echo "every layer sees only itself and what lies below"
 exit $failed
