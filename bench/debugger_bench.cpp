@@ -15,7 +15,7 @@
 #include "cpu/cpu.h"
 #include "cpu_mix.h"
 #include "debugger/breakpoints.h"
-#include "debugger/debugger_host.h"
+#include "debugger/reset.h"
 #include "debugger/trace.h"
 
 namespace {

@@ -28,16 +28,16 @@ using Picture = std::vector<uint8_t>;
 // The PC key of the MO5's N, key 0 (a letter the monitor echoes).
 constexpr uint8_t KEY_N = 0x31;
 
-// Once a frame (when the ROM's frame counter at $2005 moves): key 0 read
+// Once a frame (when the monitor's frame counter ITCMPT, $2031, moves): key 0 read
 // through port B with the interrupt masked; the frames it has been down
 // counted at $3100, and at the third a byte of the picture inverted. It
 // starts with the interrupt unmasked: the machine may have been stopped in
 // the ROM's interrupt routine.
-//   ANDCC #$EF / LOOP LDA $2005 / WAIT CMPA $2005 / BEQ WAIT / ORCC #$10 /
+//   ANDCC #$EF / LOOP LDA $2031 / WAIT CMPA $2031 / BEQ WAIT / ORCC #$10 /
 //   CLR $A7C1 / LDA $A7C1 / ANDCC #$EF / BMI UP / INC $3100 / LDA $3100 /
 //   CMPA #3 / BNE LOOP / COM $0FA0 / BRA LOOP / UP CLR $3100 / BRA LOOP
 const std::vector<uint8_t> THREE_FRAMES_PROGRAM = {
-    0x1C, 0xEF, 0xB6, 0x20, 0x05, 0xB1, 0x20, 0x05, 0x27, 0xFB, 0x1A, 0x10, 0x7F, 0xA7,
+    0x1C, 0xEF, 0xB6, 0x20, 0x31, 0xB1, 0x20, 0x31, 0x27, 0xFB, 0x1A, 0x10, 0x7F, 0xA7,
     0xC1, 0xB6, 0xA7, 0xC1, 0x1C, 0xEF, 0x2B, 0x0F, 0x7C, 0x31, 0x00, 0xB6, 0x31, 0x00,
     0x81, 0x03, 0x26, 0xE2, 0x73, 0x0F, 0xA0, 0x20, 0xDD, 0x7F, 0x31, 0x00, 0x20, 0xD8};
 constexpr uint16_t HELD_FRAMES = 0x3100;

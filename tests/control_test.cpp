@@ -677,7 +677,7 @@ TEST(ControlProgram, TheReadmesClientDrivesTheProgram) {
         EXPECT_EQ(read_text(dir.file("client-status")), "0\n") << mode.name << ": " << printed;
         EXPECT_EQ(read_text(dir.file("status")), "0\n")
             << mode.name << ": " << read_text(dir.file("err"));
-        EXPECT_NE(printed.find("reset vector: [192, 18]\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("reset vector: [240, 0]\n"), std::string::npos) << printed;
         EXPECT_NE(printed.find("screenshot: client.png\n"), std::string::npos) << printed;
         EXPECT_TRUE(fs::exists(dir.file("client.png"))) << mode.name;
         EXPECT_FALSE(fs::exists(dir.file("k.sock"))) << mode.name << ": removed at the end";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "cpu/instructions.h"
 #include "hardware/graph.h"
 #include "hardware/mapper.h"
 #include "platform/video.h"
@@ -108,10 +109,17 @@ TEST_F(CpuMemory, TableCounts) {
         for (Handler h : table) n += h != unknown;
         return n;
     };
-    EXPECT_EQ(PFONCT[0x01], OP01);
-    EXPECT_EQ(PFONCT[0x02], TRAP);
-    EXPECT_EQ(PFONCT[0x10], CODE10xx);
-    EXPECT_EQ(PFONCT[0x11], CODE11xx);
+    // The skip and the trap are rows of the instruction table like the
+    // others: their entries compile their handlers in.
+    EXPECT_EQ(INSTRUCTIONS[1].opcode, 0x01);
+    EXPECT_EQ(INSTRUCTIONS[1].handler, OP01);
+    EXPECT_EQ(INSTRUCTIONS[2].opcode, 0x02);
+    EXPECT_EQ(INSTRUCTIONS[2].handler, TRAP);
+    EXPECT_NE(PFONCT[0x01], unknown);
+    EXPECT_NE(PFONCT[0x02], unknown);
+    EXPECT_EQ(PFONCT[0x10], CODE10xx<HandlerSet::Own>);
+    EXPECT_EQ(PFONCT[0x11], CODE11xx<HandlerSet::Own>);
+    EXPECT_EQ(checked::PFONCT[0x10], CODE10xx<HandlerSet::Checked>);
     EXPECT_EQ(PFONCT[0x13], unknown);
     EXPECT_EQ(PFONCTS[0x3F], unknown);
     EXPECT_EQ(PFONCTSS[0x3F], unknown);

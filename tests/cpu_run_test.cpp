@@ -169,7 +169,11 @@ TEST_F(MachineTest, EveryHandlerTakesTheSameStackInALongRun) {
     for (const Table& t : tables) {
         for (int op = 0; op < 256; ++op) {
             const Handler h = t.handlers[op];
-            if (h == unknown || h == TRAP || h == CODE10xx || h == CODE11xx) continue;
+            // The trap and the opcodes that cost nothing hand the run back.
+            const bool trap = t.prefix == 0 && op == 0x02;
+            if (h == unknown || trap || h == CODE10xx<HandlerSet::Own> ||
+                h == CODE11xx<HandlerSet::Own>)
+                continue;
             char name[24];
             if (t.prefix)
                 std::snprintf(name, sizeof name, "opcode 0x%02X 0x%02X", t.prefix, op);

@@ -1,4 +1,4 @@
-// The second set of handlers the debugger's breakpoints run (cpu/checked.h):
+// The second set of handlers the debugger's breakpoints run (checked::PFONCT):
 // each does what the processor's own does, and their chain ends exactly
 // before the first instruction at a marked address, the machine then as
 // single steps leave it there.
@@ -10,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "cpu/checked.h"
 #include "cpu/cpu.h"
 #include "machine/machine.h"
 #include "record/record.h"

@@ -375,14 +375,16 @@ TEST_F(DemoRom, DumpEditAndRun) {
     EXPECT_TRUE(shows("Erreur de syntaxe")) << screen();
 }
 
-TEST_F(DemoRom, SwiShowsTheRegisters) {
+// A program calls the monitor as MO5 programs do: SWI and a code byte (02,
+// PUTC: the character in B), then comes back to the console with RTS.
+TEST_F(DemoRom, ProgramsCallTheMonitorThroughSwi) {
     boot();
-    command("M 3000 86 42 C6 17 3F"); // LDA #$42, LDB #$17, SWI
+    command(
+        "M 3000 C6 41 3F 02 C6 42 3F 82"); // LDB #'A', SWI 02, LDB #'B', SWI 82 (PUTC, then RTS)
     command("G 3000");
-    EXPECT_TRUE(shows("SWI  A=42 B=17")) << screen();
-    EXPECT_TRUE(shows("PC=3005")) << screen();
+    EXPECT_TRUE(shows("> G 3000\nAB\n>")) << screen();
     command("D 3000");
-    EXPECT_TRUE(shows("3000 86 42 C6 17 3F")) << "the monitor runs on";
+    EXPECT_TRUE(shows("3000 C6 41 3F 02 C6 42 3F 82")) << "the console runs on";
 }
 
 struct TapeCase {
@@ -393,14 +395,16 @@ struct TapeCase {
     uint16_t lands_at;
 };
 
-TEST_F(DemoRom, BlockWrittenToTapeLoadsBackIntact) {
+// S writes an MO5 machine-code file, L reads it back where it came from (or
+// at the address given), in either cassette mode.
+TEST_F(DemoRom, FileWrittenToTapeLoadsBackIntact) {
     const TapeCase cases[] = {
         {"normal mode", false, 300, "L", 0x3000},
         {"protected mode", true, 300, "L", 0x3000},
         {"protected mode, 16 KB", true, 0x4000, "L", 0x3000},
         {"normal mode, other address", false, 20, "L 5000", 0x5000},
         {"protected mode, other address", true, 20, "L 5000", 0x5000},
-        {"normal mode, empty block", false, 0, "L", 0x3000},
+        {"normal mode, empty chunk", false, 0, "L", 0x3000},
     };
     for (const TapeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,13 +418,35 @@ TEST_F(DemoRom, BlockWrittenToTapeLoadsBackIntact) {
         ASSERT_TRUE(shows("Bloc \x82"
                           "crit : 3000"))
             << screen();
-        EXPECT_EQ(move_out_to_in(), block_tape(0x3000, data)) << "the documented framing";
+        // A second of leader (the recorder's start), then the file as the MO5 writes it.
+        Bytes expected(150, 0x01);
+        const Bytes file =
+            mo5_file_tape("KESTRANE", "BIN", MO5_BINARY, loadm_contents({{0x3000, data}}, 0));
+        expected.insert(expected.end(), file.begin(), file.end());
+        EXPECT_EQ(move_out_to_in(), expected) << "the MO5's framing";
         fill(0x3000, Bytes(c.length, 0));
         if (c.protected_mode) function_key(KEY_F6);
         command(c.load);
-        EXPECT_TRUE(shows("Bloc charg\x82 : ")) << screen();
+        EXPECT_TRUE(shows("KESTRANE.BIN\nBloc charg\x82 : ")) << screen();
         EXPECT_EQ(memory(c.lands_at, c.length), data);
         if (c.protected_mode) function_key(KEY_F5);
+    }
+}
+
+// A tape in Kestrane's earlier format still loads, at its own address or at
+// the one given.
+TEST_F(DemoRom, BlockOfTheEarlierFormatStillLoads) {
+    const Bytes data = pattern(300);
+    for (const char* load : {"L", "L 5000"}) {
+        SCOPED_TRACE(load);
+        reset_machine();
+        boot(block_tape(0x3000, data));
+        command(load);
+        const uint16_t at = load[1] ? 0x5000 : 0x3000;
+        EXPECT_TRUE(
+            shows(at == 0x3000 ? "Bloc charg\x82 : 3000 012C" : "Bloc charg\x82 : 5000 012C"))
+            << screen();
+        EXPECT_EQ(memory(at, data.size()), data);
     }
 }
 
@@ -527,21 +553,24 @@ TEST_F(DemoRom, DamagedTapeIsReportedAsSuch) {
         bool protected_mode;
         const char* answer;
     };
-    Bytes flipped = good, cut = good, no_sync = good;
-    flipped[256 + 6 + 10] ^= 0x08;
-    cut.resize(good.size() - 20);
-    no_sync[256] = 0x3D;
+    // The blocks: header (sync 0), data (sync 1), end (sync 2); after a sync
+    // come the type, the length, then the data.
+    Bytes flipped = good, header_flipped = good, cut = good, no_sync = good, no_end = good;
+    flipped[after_sync(good, 1) + 2 + 10] ^= 0x08;
+    header_flipped[after_sync(good, 0) + 2 + 3] ^= 0x01;
+    cut.resize(after_sync(good, 1) + 30);
+    no_sync[after_sync(good, 0) - 1] = 0x5B;
+    no_end.resize(after_sync(good, 2) - 2);
+    const char* damaged = "Bande endommag\x82"
+                          "e";
     const Case cases[] = {
-        {"a data bit flipped", flipped, false,
-         "Bande endommag\x82"
-         "e"},
-        {"a data bit flipped, protected mode", flipped, true,
-         "Bande endommag\x82"
-         "e"},
-        {"the tape cut short", cut, false,
-         "Bande endommag\x82"
-         "e"},
-        {"no sync", no_sync, false, "Pas de bloc sur la bande"},
+        {"a data bit flipped", flipped, false, damaged},
+        {"a data bit flipped, protected mode", flipped, true, damaged},
+        {"a bit of the name flipped", header_flipped, false, damaged},
+        {"the tape cut in a data block", cut, false, damaged},
+        {"no end block", no_end, false, damaged},
+        {"no header: the blocks that follow are no file", no_sync, false,
+         "Pas de bloc sur la bande"},
         {"an empty tape", {}, false, "Pas de bloc sur la bande"},
     };
     for (const Case& c : cases) {
@@ -556,16 +585,76 @@ TEST_F(DemoRom, DamagedTapeIsReportedAsSuch) {
     }
 }
 
-TEST_F(DemoRom, BlockOverTheSystemAreaIsRefused) {
-    // A tape made elsewhere whose block would land on the ROM's variables
-    // and stack (0x2000-0x22FF).
-    boot(block_tape(0x2280, Bytes(0x100, 0xEE)));
+// Tapes made elsewhere whose bytes would land on the monitor's variables and
+// the console's stack (0x2000-0x22FF), the I/O page or the ROM: refused, and
+// nothing of them written.
+TEST_F(DemoRom, FilesOverTheSystemAreaAreRefused) {
+    const Bytes data(0x100, 0xEE);
+    // The bytes checked are those the monitor and the console do not change
+    // themselves: what lies before the system area, and all of a tape block's.
+    struct Case {
+        const char* name;
+        Bytes tape;
+        uint16_t at;
+        size_t checked;
+    };
+    const auto mo5 = [&](uint16_t at) {
+        return mo5_file_tape("OVER", "BIN", MO5_BINARY,
+                             loadm_contents({{0x3000, {1, 2, 3}}, {at, data}}, 0x3000));
+    };
+    const Case cases[] = {
+        {"a block of the earlier format at 2280", block_tape(0x2280, data), 0x2280, 0x100},
+        {"an MO5 file's second chunk at 1F80", mo5(0x1F80), 0x1F80, 0x80},
+        {"an MO5 file's second chunk at 9F80", mo5(0x9F80), 0x9F80, 0x80},
+        {"an MO5 file's second chunk at E000", mo5(0xE000), 0xE000, 0x100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_machine();
+        boot(c.tape);
+        const Bytes before = memory(c.at, c.checked);
+        command("L");
+        EXPECT_TRUE(shows("Bloc refus\x82 : zone syst\x8Ame")) << screen();
+        EXPECT_EQ(memory(c.at, c.checked), before) << "nothing written where it would land";
+        command("D 3000");
+        EXPECT_TRUE(shows("> D 3000\n3000 ")) << "the console goes on";
+    }
+}
+
+// An MO5 file that is no machine code is named and refused: there is no
+// BASIC in this ROM, and data files are for the programs that wrote them.
+TEST_F(DemoRom, BasicAndDataFilesAreNamedAndRefused) {
+    struct Case {
+        Mo5FileType type;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {MO5_BASIC, "JEU.BAS\nProgramme BASIC : pas de BASIC ici"},
+        {MO5_DATA, "JEU.BAS\nFichier de donn\x82"
+                   "es : refus\x82"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        reset_machine();
+        boot(mo5_file_tape("JEU", "BAS", c.type, pattern(600)));
+        command("L");
+        EXPECT_TRUE(shows(c.answer)) << screen();
+        EXPECT_EQ(memory(0x3000, 4), (Bytes{0, 0, 0, 0}));
+    }
+}
+
+// A machine-code file of several chunks loads each at its address and runs
+// at its run address; its RTS comes back to the console.
+TEST_F(DemoRom, MachineCodeFileLoadsItsChunksAndRuns) {
+    // At 4000: LDB #'O', SWI PUTC, LDB #'K', SWI PUTC, RTS; a table at 6000.
+    const Bytes code = {0xC6, 'O', 0x3F, 0x02, 0xC6, 'K', 0x3F, 0x02, 0x39};
+    const Bytes table = pattern(500);
+    boot(mo5_file_tape("PROG", "BIN", MO5_BINARY,
+                       loadm_contents({{0x6000, table}, {0x4000, code}}, 0x4000)));
     command("L");
-    EXPECT_TRUE(shows("Bloc refus\x82 : zone syst\x8Ame")) << screen();
-    for (uint16_t a = 0x2000; a < 0x2300; ++a)
-        ASSERT_NE(read8(a), 0xEE) << "loaded over the system area at " << std::hex << a;
-    command("D 3000");
-    EXPECT_TRUE(shows("3000 00")) << "the monitor goes on";
+    EXPECT_TRUE(shows("PROG.BIN\nBloc charg\x82 : 6000 01F4 + 01\nOK\n>")) << screen();
+    EXPECT_EQ(memory(0x4000, code.size()), code);
+    EXPECT_EQ(memory(0x6000, table.size()), table);
 }
 
 TEST_F(DemoRom, WarmResetKeepsMemoryAndColdResetClearsIt) {
@@ -594,14 +683,18 @@ TEST_F(DemoRom, JoystickTestShowsTheContactsLive) {
     // Stick 1 up (keypad 5) and stick 2 fire (keypad +) closed.
     set_key(KEYPAD_5, true);
     set_key(KEYPAD_PLUS, true);
-    frames(3);
+    const auto shown_within = [&](int n, uint16_t colour) {
+        for (int i = 0; i < n && COULEUR[first * 320 + 2] != colour; ++i) frame();
+    };
+    shown_within(10, 0x03);
+    frames(6); // both lines drawn
     EXPECT_EQ(COULEUR[first * 320 + 2], 0x03) << "HAUT of stick 1 highlighted";
     EXPECT_EQ(COULEUR[first * 320 + 7], 0x74) << "BAS of stick 1 plain";
     EXPECT_EQ(COULEUR[(first + 1) * 320 + 25], 0x03) << "TIR of stick 2 highlighted";
     EXPECT_EQ(label_colour(25, first), 7) << "TIR of stick 1 plain";
     set_key(KEYPAD_5, false);
     set_key(KEYPAD_PLUS, false);
-    frames(3);
+    shown_within(10, 0x74);
     EXPECT_EQ(COULEUR[first * 320 + 2], 0x74) << "released";
     type(" ");
     wait_for_prompt();

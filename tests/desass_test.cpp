@@ -1,9 +1,11 @@
-// The disassembler: exact text of each operand form, and the length of every
-// instruction checked against Capstone's independent MC6809 decoder.
+// The disassembler: exact text of each operand form, and the length, the
+// mnemonic and the operand form of every instruction checked against
+// Capstone's independent MC6809 decoder.
 #include <gtest/gtest.h>
 
 #include <capstone/capstone.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -239,4 +241,109 @@ TEST_F(Desass, InstructionLengthsAgreeWithCapstone) {
     for (const std::string& line : unexplained) ADD_FAILURE() << line;
     for (const Difference& d : differences)
         EXPECT_TRUE(d.seen) << "difference no longer seen: " << d.reason;
+}
+
+namespace {
+
+// The operand form letter of Capstone's decoding, as the listing writes it:
+// the kind of its first operand that is not a register, or, without one, no
+// operand ('-'), a register pair or a register list.
+char capstone_form(const cs_insn& insn, int prefix) {
+    const cs_m680x& detail = insn.detail->m680x;
+    const int after_opcode = insn.size - (prefix ? 2 : 1);
+    for (int i = 0; i < detail.op_count; ++i) {
+        const cs_m680x_op& op = detail.operands[i];
+        switch (op.type) {
+        case M680X_OP_IMMEDIATE: return op.size == 2 ? 'I' : 'i';
+        case M680X_OP_DIRECT: return 'd';
+        case M680X_OP_EXTENDED: return 'e';
+        case M680X_OP_INDEXED: return 'x';
+        case M680X_OP_RELATIVE: return after_opcode == 2 ? 'O' : 'o';
+        default: break;
+        }
+    }
+    if (after_opcode == 0) return '-';
+    return insn.id == M680X_INS_EXG || insn.id == M680X_INS_TFR ? 'r' : 'R';
+}
+
+// The listing's mnemonic without its padding, "ILL" for an undefined opcode.
+std::string our_mnemonic(const Mnemonic& entry) {
+    std::string text(entry.data(), 4);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+} // namespace
+
+// Every opcode's mnemonic and operand form in the listing, held against
+// Capstone's: a wrong name or mode in the instruction table shows here.
+TEST_F(Desass, MnemonicsAndFormsAgreeWithCapstone) {
+    struct Known {
+        int prefix, opcode;
+        const char* ours;
+        const char* theirs;
+        const char* reason;
+        bool seen;
+    };
+    Known known[] = {
+        {0, 0x08, "ASL", "LSL", "ASL and LSL are one instruction", false},
+        {0, 0x48, "ASLA", "LSLA", "ASL and LSL are one instruction", false},
+        {0, 0x58, "ASLB", "LSLB", "ASL and LSL are one instruction", false},
+        {0, 0x68, "ASL", "LSL", "ASL and LSL are one instruction", false},
+        {0, 0x78, "ASL", "LSL", "ASL and LSL are one instruction", false},
+        {0, 0x1C, "& CC", "ANDCC", "ANDCC is listed in four characters", false},
+        {0, 0x13, "ILL", "SYNC", "SYNC is not built", false},
+        {0x10, 0x3F, "ILL", "SWI2", "SWI2 is not built", false},
+        {0, 0x3F, "i", "-", "SWI shows the system call's code byte after it", false},
+    };
+    const auto explained = [&](int prefix, int opcode, const std::string& ours,
+                               const std::string& theirs) {
+        for (Known& k : known)
+            if (k.prefix == prefix && k.opcode == opcode && ours == k.ours && theirs == k.theirs)
+                return k.seen = true;
+        return false;
+    };
+
+    csh capstone;
+    ASSERT_EQ(cs_open(CS_ARCH_M680X, CS_MODE_M680X_6809, &capstone), CS_ERR_OK);
+    cs_option(capstone, CS_OPT_DETAIL, CS_OPT_ON);
+    int named = 0;
+    for (int prefix : {0, 0x10, 0x11}) {
+        for (int opcode = 0; opcode < 256; ++opcode) {
+            if (prefix == 0 && (opcode == 0x10 || opcode == 0x11)) continue;
+            // 0x89 is a postbyte, a register pair and a register list alike.
+            std::vector<uint8_t> bytes;
+            if (prefix) bytes.push_back(static_cast<uint8_t>(prefix));
+            bytes.push_back(static_cast<uint8_t>(opcode));
+            bytes.insert(bytes.end(), {0x89, 0x12, 0x34, 0x56});
+            cs_insn* insn = nullptr;
+            const size_t count = cs_disasm(capstone, bytes.data(), bytes.size(), 0x3000, 1, &insn);
+            std::string theirs = "ILL";
+            char their_form = '\0';
+            if (count && insn->id != M680X_INS_INVLD && std::string(insn->mnemonic) != "fcb") {
+                theirs = insn->mnemonic;
+                for (char& c : theirs) c = static_cast<char>(std::toupper(c));
+                their_form = capstone_form(*insn, prefix);
+            }
+            if (count) cs_free(insn, count);
+
+            const Mnemonic& entry = entry_of(prefix, opcode);
+            const std::string ours = our_mnemonic(entry);
+            char where[16];
+            std::snprintf(where, sizeof where, "%02X %02X", prefix, opcode);
+            if (ours != theirs && !explained(prefix, opcode, ours, theirs))
+                ADD_FAILURE() << where << ": " << ours << " here, " << theirs << " for Capstone";
+            if (ours == "ILL" || theirs == "ILL") continue;
+            ++named;
+            const std::string our_form(1, entry[4]), their_form_text(1, their_form);
+            if (our_form != their_form_text &&
+                !explained(prefix, opcode, our_form, their_form_text))
+                ADD_FAILURE() << where << " " << ours << ": form " << our_form << " here, "
+                              << their_form_text << " for Capstone";
+        }
+    }
+    cs_close(&capstone);
+    // Every opcode the listing names: without prefix, after 0x10, after 0x11.
+    EXPECT_EQ(named, 220 + 37 + 9);
+    for (const Known& k : known) EXPECT_TRUE(k.seen) << "difference no longer seen: " << k.reason;
 }

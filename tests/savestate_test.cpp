@@ -57,8 +57,8 @@ struct Snapshot {
 
 class SaveState : public MachineTest {
   protected:
-    void boot(const Bytes& tape) {
-        std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"),
+    void boot(const Bytes& tape, const char* rom = DEMO_ROM) {
+        std::filesystem::copy_file(rom, dir.file("mo5.rom"),
                                    std::filesystem::copy_options::overwrite_existing);
         dir.write("IN.K7", tape);
         ASSERT_EQ(start_machine_quietly(), 0);
@@ -329,13 +329,13 @@ TEST_F(SaveState, EveryFieldOfTheRecordComesBack) {
 }
 
 // A state the first format wrote, kept as a file: every later build loads
-// it into the machine that wrote it (the demo ROM running the busy program
-// with the same tape), byte for byte.
+// it into the machine that wrote it (the demo ROM of that time, kept beside
+// it, running the busy program with the same tape), byte for byte.
 TEST_F(SaveState, StateOfTheFirstFormatStillLoads) {
     // It was written with every frame waited for, the tape read or not: the
     // slot clock's play position is in the record.
     fast_load = false;
-    boot(pattern(3000));
+    boot(pattern(3000), KESTRANE_SOURCE_DIR "/tests/data/kestrane-v1.rom");
     const auto wrote = std::make_unique<Machine>(MO5);
     frames(10);
     std::filesystem::copy_file(KESTRANE_SOURCE_DIR "/tests/data/kestrane-v1.sav",

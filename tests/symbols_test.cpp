@@ -1,7 +1,7 @@
 // Symbols: each form of file (EQU lines, = lines, the demo ROM's listing as
-// scripts/asm-rom writes it), the lines that are refused and said, the names
-// in the listing (at their addresses, as branch targets) and the console
-// taking a name where it takes an address.
+// scripts/asm-rom writes it, lwlink's map), the lines that are refused and
+// said, the names in the listing (at their addresses, as branch targets) and
+// the console taking a name where it takes an address.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +67,8 @@ TEST_F(Symbols, EachFormOfDefinitionIsRead) {
         {"PORTA=$A7C0", "PORTA", 0xA7C0},
         {"TOP: = 65535", "TOP", 0xFFFF},
         {"RESET:              C012 DEFINED AT LINE 69", "RESET", 0xC012},
+        {"Symbol: _main (main.o) = 6012", "_MAIN", 0x6012},
+        {"  Symbol: _f (my file.o) = C0DE", "_f", 0xC0DE},
     };
     for (const Case& c : cases) {
         clear_symbols();
@@ -131,6 +133,33 @@ TEST_F(Symbols, TheDemoRomsListingGivesItsLabelsAndConstants) {
     // Two names for one value: the first read names the address.
     EXPECT_EQ(value("STACK"), value("COLD"));
     EXPECT_STREQ(symbol_at(0x2200), "STACK");
+}
+
+// The map lwlink writes for a program built with the MO5's C compiler: its
+// Symbol: lines give the names, the Section: lines are no symbols, a line
+// that cannot be read is said.
+TEST_F(Symbols, TheLinkersMapGivesTheProgramsNames) {
+    std::vector<std::string> warnings;
+    std::string error;
+    const std::string map = KESTRANE_SOURCE_DIR "/tests/data/lwlink.map";
+    ASSERT_TRUE(load_symbols(map, warnings, error)) << error;
+    const std::vector<std::string> expected = {
+        map + ":11: '$10000' is no address from 0 to $FFFF",
+        map + ":12: a symbol of the map takes one value",
+    };
+    EXPECT_EQ(warnings, expected);
+    EXPECT_EQ(symbol_count(), 6u) << "the Section: lines give none";
+    EXPECT_EQ(value("program_start"), 0x6000);
+    EXPECT_EQ(value("_main"), 0x6012);
+    EXPECT_EQ(value("_draw_title"), 0x6030);
+    EXPECT_EQ(value("_putchar"), 0x6052) << "an object inside a library";
+    EXPECT_EQ(value("_counter"), 0x6100);
+    EXPECT_EQ(value("_screen_base"), 0x0000);
+    EXPECT_STREQ(symbol_at(0x6012), "_main");
+    // In the listing: JSR _draw_title at _main.
+    poke(0x6012, {0xBD, 0x60, 0x30});
+    P_PC = 0x6012;
+    EXPECT_EQ(desass_line(), "6012 BD    JSR  _draw_title");
 }
 
 TEST_F(Symbols, TheListingShowsThemAtTheirAddressesAndAsTargets) {

@@ -390,7 +390,8 @@ class Window : public MachineTest {
         headless::queue_key_event(code, false);
         frames(2);
     }
-    uint16_t ticks_counted() { return static_cast<uint16_t>(read8(0x2004) << 8 | read8(0x2005)); }
+    // The monitor's count of frame interrupts (ITCMPT), one byte.
+    uint8_t ticks_counted() { return static_cast<uint8_t>(read8(0x2031)); }
     // A line of the monitor typed on a US keyboard, each key with what it
     // types, then Enter.
     void type_us_line(const std::string& line) {
@@ -426,7 +427,8 @@ TEST_F(Window, PauseStopsClockAndMachineAndKeepsThePicture) {
     EXPECT_TRUE(emulation_paused());
     EXPECT_FALSE(headless::clock_running());
     EXPECT_EQ(headless::title(), "Kestrane - paused - normal cassette - IN.K7 0 %");
-    const uint16_t tick = platform::tick(), counted = ticks_counted(), pc = PC;
+    const uint16_t tick = platform::tick(), pc = PC;
+    const uint8_t counted = ticks_counted();
     frames(50);
     EXPECT_EQ(platform::tick(), tick) << "the clock stands still";
     EXPECT_EQ(ticks_counted(), counted) << "no frame runs";
@@ -437,7 +439,7 @@ TEST_F(Window, PauseStopsClockAndMachineAndKeepsThePicture) {
     EXPECT_FALSE(emulation_paused());
     EXPECT_TRUE(headless::clock_running());
     frames(10);
-    EXPECT_GE(static_cast<uint16_t>(ticks_counted() - counted), 9) << "the frames run again";
+    EXPECT_GE(static_cast<uint8_t>(ticks_counted() - counted), 9) << "the frames run again";
     EXPECT_EQ(headless::title(), "Kestrane - exact speed - normal cassette - IN.K7 0 %");
 }
 

@@ -43,12 +43,46 @@ inline constexpr uint16_t VECTOR_IRQ = 0xFFF8;
 inline constexpr uint16_t VECTOR_SWI = 0xFFFA;
 inline constexpr uint16_t VECTOR_RESET = 0xFFFE;
 
-// The handler tables, constants built with the program.
+// The handler tables, constants built with the program from the
+// instruction table (cpu/instructions.h).
 using Handler = void (*)();
 extern const std::array<Handler, 256> PFONCT;   // opcodes without prefix
 extern const std::array<Handler, 256> PFONCTS;  // after the prefix 0x10
 extern const std::array<Handler, 256> PFONCTSS; // after the prefix 0x11
 extern const std::array<Handler, 256> INDEX;    // indexed-mode postbytes
+
+// The same three for the debugger's breakpoints: the same handlers, whose
+// chain also ends before an instruction at an address the stop map marks
+// (run_to_cycle_or_stop). The postbyte handlers and the interrupt request
+// never chain: the program's own serve both sets.
+namespace checked {
+extern const std::array<Handler, 256> PFONCT;
+extern const std::array<Handler, 256> PFONCTS;
+extern const std::array<Handler, 256> PFONCTSS;
+} // namespace checked
+
+// Which of the two sets a dispatch entry belongs to.
+enum class HandlerSet : uint8_t { Own, Checked };
+
+// What a table entry hands the handler it runs: the set the entry belongs
+// to and the instruction's base cycles, from the instruction table. Each
+// entry compiles its handler in, where both are constants; the handler
+// passes them to retire.
+struct Chain {
+    HandlerSet set;
+    uint8_t cycles;
+};
+
+// A set's table of the page of prefix (0x00: none, 0x10, 0x11).
+template <HandlerSet SET, uint8_t PREFIX> constexpr const std::array<Handler, 256>& opcode_table() {
+    static_assert(PREFIX == 0x00 || PREFIX == 0x10 || PREFIX == 0x11);
+    if constexpr (SET == HandlerSet::Own)
+        return PREFIX == 0x00 ? PFONCT : PREFIX == 0x10 ? PFONCTS : PFONCTSS;
+    else
+        return PREFIX == 0x00   ? checked::PFONCT
+               : PREFIX == 0x10 ? checked::PFONCTS
+                                : checked::PFONCTSS;
+}
 
 inline uint16_t read8(uint16_t a) { return MAPPER[a >> 12][a & 0xFFF]; }
 // A word inside one page is read through one page-table entry.
@@ -117,19 +151,6 @@ inline constexpr bool CHAIN_HANDLERS = false;
 // sanitizers do), a chain still holds at most CHAIN_CYCLES / 2 of them.
 inline constexpr uint16_t CHAIN_CYCLES = 2048;
 
-// A handler's last act: its cycles, then, while the chain has cycles left,
-// the next instruction's handler, reached from this one. Each handler's jump
-// is predicted on its own and no call returns through a loop.
-inline void retire(uint16_t cycles) {
-    cl += cycles;
-    if constexpr (CHAIN_HANDLERS) {
-        if (__builtin_expect(cl < cpu_host.run_limit, 1)) {
-            m = fetch8();
-            PFONCT[m]();
-        }
-    }
-}
-
 // One instruction: the opcode, then its handler, which adds its cycles to cl.
 inline void instruction_step() {
     m = fetch8();
@@ -173,9 +194,19 @@ void IRQ();
 // Every register, M, m and cl back to 0, as at program start.
 inline void reset_cpu_state() { MO5.cpu = Cpu{}; }
 
-// Dispatch handlers shared by the three tables.
+// The entry of an opcode without a handler: undefined and unimplemented
+// opcodes (SYNC, SWI2, SWI3 among them) do nothing and cost nothing, so PC
+// stays behind the bytes already fetched and the run goes back to its loop.
 void unknown();
-void CODE10xx();
-void CODE11xx();
-void OP01();
-void TRAP();
+
+// The prefixes' entries: the byte after the prefix, then its entry in the
+// set's table of that page, which counts the whole instruction, prefix
+// included.
+template <HandlerSet SET> void CODE10xx() {
+    m = fetch8();
+    opcode_table<SET, 0x10>()[m]();
+}
+template <HandlerSet SET> void CODE11xx() {
+    m = fetch8();
+    opcode_table<SET, 0x11>()[m]();
+}

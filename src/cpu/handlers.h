@@ -1,10 +1,26 @@
 // Inside the processor: the addressing steps, the flag routines and the
-// handler names that the tables hold.
+// stack moves that the handlers share.
 #pragma once
 
 #include <cstdint>
 
 #include "cpu/cpu.h"
+
+// A handler's last act: its instruction's base cycles and the extra ones it
+// took, then, while the chain has cycles left (and, in the checked set, no
+// stop is marked at PC), the next instruction's entry in the same set,
+// reached from this one. Each entry's jump is predicted on its own and no
+// call returns through a loop.
+[[gnu::always_inline]] inline void retire(Chain chain, uint16_t extra = 0) {
+    cl = static_cast<uint16_t>(cl + chain.cycles + extra);
+    if constexpr (CHAIN_HANDLERS) {
+        const bool own = chain.set == HandlerSet::Own;
+        if (__builtin_expect(cl < cpu_host.run_limit && (own || !cpu_host.stops[PC]), 1)) {
+            m = fetch8();
+            (own ? PFONCT : checked::PFONCT)[m]();
+        }
+    }
+}
 
 // --- Addressing steps: each leaves the operand address in M. ---
 
@@ -214,6 +230,3 @@ inline bool cond_le() { return (CC & CC_Z) || !n_eq_v(); }
 
 // The postbyte handler of the undefined indexed forms.
 void i_undoc();
-
-// The handler names the tables hold.
-#include "cpu/handler_names.h"

@@ -1,103 +1,104 @@
-// The three opcode tables, constants written in opcode order so that each row
-// can be held against the MC6809 opcode map, and the dispatch handlers.
+// The dispatch tables of both sets of handlers, built from the instruction
+// table, and the run through the checked set. The two sets are the same
+// handlers: each entry compiles its handler in once per set, with the set's
+// end of chain (the checked set's also ends before an instruction at an
+// address the stop map marks) and the instruction's base cycles.
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 #include "cpu/cpu.h"
 #include "cpu/handlers.h"
+#include "cpu/instructions.h"
+#include "cpu/mc6809_1.h"
+#include "cpu/mc6809_2.h"
 
-// Undefined and unimplemented opcodes (SYNC, SWI2, SWI3 among them) do nothing
-// and cost nothing: PC stays behind the bytes already fetched.
 void unknown() {}
 
-// The prefixed handler counts the whole instruction, prefix included.
-void CODE10xx() {
-    m = fetch8();
-    PFONCTS[m]();
-}
-void CODE11xx() {
-    m = fetch8();
-    PFONCTSS[m]();
-}
-
 // 0x01 is undefined on the chip; here it skips the next byte unread.
-void OP01() {
+void OP01(Chain chain) {
     ++PC;
-    retire(2);
+    retire(chain);
 }
 
 // 0x02 is the trap that the machine writes over ROM routines it takes over.
-void TRAP() {
+// It costs no cycle and hands the run back to run_to_cycle's loop.
+void TRAP(Chain) {
     if (cpu_host.trap) cpu_host.trap();
 }
 
 namespace {
-constexpr Handler xx = unknown;
+
+// A row's entry in the tables of one set: its handler, compiled in with the
+// set and the cycles as constants.
+template <HandlerSet SET, HandlerFunction* HANDLER, uint8_t CYCLES> [[gnu::flatten]] void entry() {
+    HANDLER(Chain{SET, CYCLES});
+}
+
+template <HandlerSet SET, std::size_t ROW> constexpr Handler entry_of_row() {
+    constexpr Instruction row = INSTRUCTIONS[ROW];
+    if constexpr (row.handler == nullptr)
+        return unknown;
+    else
+        return entry<SET, row.handler, row.cycles>;
+}
+
+constexpr std::size_t ROWS = std::size(INSTRUCTIONS);
+
+template <HandlerSet SET, std::size_t... ROW>
+constexpr std::array<Handler, ROWS> entries(std::index_sequence<ROW...>) {
+    return {entry_of_row<SET, ROW>()...};
+}
+
+// A page's table: the entry of each of its rows, unknown elsewhere, and on
+// the page without prefix the prefixes' entries.
+template <HandlerSet SET> constexpr std::array<Handler, 256> page(uint8_t prefix) {
+    const std::array<Handler, ROWS> row_entries = entries<SET>(std::make_index_sequence<ROWS>());
+    std::array<Handler, 256> table{};
+    for (Handler& h : table) h = unknown;
+    for (std::size_t i = 0; i < ROWS; ++i)
+        if (INSTRUCTIONS[i].prefix == prefix) table[INSTRUCTIONS[i].opcode] = row_entries[i];
+    if (prefix == 0) {
+        table[PREFIX_10] = CODE10xx<SET>;
+        table[PREFIX_11] = CODE11xx<SET>;
+    }
+    return table;
+}
+
 } // namespace
 
-// One row per high nibble, as on the MC6809 opcode map. Empty cells (xx) are
-// undefined on the chip or, for SYNC (0x13), not built: the MO5 never waits
-// for an interrupt that way.
-// clang-format off
-constexpr std::array<Handler, 256> PFONCT = {
-//  x0        x1        x2      x3      x4      x5      x6      x7      x8      x9      xA      xB      xC      xD      xE      xF
-    NEGd,     OP01,     TRAP,   COMd,   LSRd,   xx,     RORd,   ASRd,   ASLd,   ROLd,   DECd,   xx,     INCd,   TSTd,   JMPd,   CLRd,   // 0x
-    CODE10xx, CODE11xx, NOP,    xx,     xx,     xx,     LBRA,   LBSR,   xx,     DAA,    ORCCi,  xx,     ANDCCi, SEX,    EXG,    TFR,    // 1x
-    BRA,      BRN,      BHI,    BLS,    BCC,    BCS,    BNE,    BEQ,    BVC,    BVS,    BPL,    BMI,    BGE,    BLT,    BGT,    BLE,    // 2x
-    LEAXx,    LEAYx,    LEASx,  LEAUx,  PSHS,   PULS,   PSHU,   PULU,   xx,     RTS,    ABXi,   RTI,    CWAI,   MUL,    xx,     SWI,    // 3x
-    NEGAi,    xx,       xx,     COMAi,  LSRAi,  xx,     RORAi,  ASRAi,  ASLAi,  ROLAi,  DECA,   xx,     INCA,   TSTAi,  xx,     CLRA,   // 4x
-    NEGBi,    xx,       xx,     COMBi,  LSRBi,  xx,     RORBi,  ASRBi,  ASLBi,  ROLBi,  DECB,   xx,     INCB,   TSTBi,  xx,     CLRB,   // 5x
-    NEGx,     xx,       xx,     COMx,   LSRx,   xx,     RORx,   ASRx,   ASLx,   ROLx,   DECx,   xx,     INCx,   TSTx,   JMPx,   CLRx,   // 6x
-    NEGe,     xx,       xx,     COMe,   LSRe,   xx,     RORe,   ASRe,   ASLe,   ROLe,   DECe,   xx,     INCe,   TSTe,   JMPe,   CLRe,   // 7x
-    SUBAi,    CMPAi,    SBCAi,  SUBDi,  ANDAi,  BITAi,  LDAi,   xx,     EORAi,  ADCAi,  ORAi,   ADDAi,  CMPXi,  BSR,    LDXi,   xx,     // 8x
-    SUBAd,    CMPAd,    SBCAd,  SUBDd,  ANDAd,  BITAd,  LDAd,   STAd,   EORAd,  ADCAd,  ORAd,   ADDAd,  CMPXd,  JSRd,   LDXd,   STXd,   // 9x
-    SUBAx,    CMPAx,    SBCAx,  SUBDx,  ANDAx,  BITAx,  LDAx,   STAx,   EORAx,  ADCAx,  ORAx,   ADDAx,  CMPXx,  JSRx,   LDXx,   STXx,   // Ax
-    SUBAe,    CMPAe,    SBCAe,  SUBDe,  ANDAe,  BITAe,  LDAe,   STAe,   EORAe,  ADCAe,  ORAe,   ADDAe,  CMPXe,  JSRe,   LDXe,   STXe,   // Bx
-    SUBBi,    CMPBi,    SBCBi,  ADDDi,  ANDBi,  BITBi,  LDBi,   xx,     EORBi,  ADCBi,  ORBi,   ADDBi,  LDDi,   xx,     LDUi,   xx,     // Cx
-    SUBBd,    CMPBd,    SBCBd,  ADDDd,  ANDBd,  BITBd,  LDBd,   STBd,   EORBd,  ADCBd,  ORBd,   ADDBd,  LDDd,   STDd,   LDUd,   STUd,   // Dx
-    SUBBx,    CMPBx,    SBCBx,  ADDDx,  ANDBx,  BITBx,  LDBx,   STBx,   EORBx,  ADCBx,  ORBx,   ADDBx,  LDDx,   STDx,   LDUx,   STUx,   // Ex
-    SUBBe,    CMPBe,    SBCBe,  ADDDe,  ANDBe,  BITBe,  LDBe,   STBe,   EORBe,  ADCBe,  ORBe,   ADDBe,  LDDe,   STDe,   LDUe,   STUe,   // Fx
-};
+constexpr std::array<Handler, 256> PFONCT = page<HandlerSet::Own>(0);
+constexpr std::array<Handler, 256> PFONCTS = page<HandlerSet::Own>(PREFIX_10);
+constexpr std::array<Handler, 256> PFONCTSS = page<HandlerSet::Own>(PREFIX_11);
 
-// After 0x10: the long conditional branches (LBRA has its own opcode, 0x16),
-// and the Y and S forms. SWI2 (0x3F) is not built.
-constexpr std::array<Handler, 256> PFONCTS = {
-//  x0      x1      x2      x3      x4      x5      x6      x7      x8      x9      xA      xB      xC      xD      xE      xF
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 0x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 1x
-    xx,     LBRN,   LBHI,   LBLS,   LBCC,   LBCS,   LBNE,   LBEQ,   LBVC,   LBVS,   LBPL,   LBMI,   LBGE,   LBLT,   LBGT,   LBLE,   // 2x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 3x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 4x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 5x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 6x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 7x
-    xx,     xx,     xx,     CMPDi,  xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     CMPYi,  xx,     LDYi,   xx,     // 8x
-    xx,     xx,     xx,     CMPDd,  xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     CMPYd,  xx,     LDYd,   STYd,   // 9x
-    xx,     xx,     xx,     CMPDx,  xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     CMPYx,  xx,     LDYx,   STYx,   // Ax
-    xx,     xx,     xx,     CMPDe,  xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     CMPYe,  xx,     LDYe,   STYe,   // Bx
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     LDSi,   xx,     // Cx
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     LDSd,   STSd,   // Dx
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     LDSx,   STSx,   // Ex
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     LDSe,   STSe,   // Fx
-};
-
-// After 0x11: the U and S compares. SWI3 (0x3F) is not built.
-constexpr std::array<Handler, 256> PFONCTSS = {
-//  x0      x1      x2      x3      x4      x5      x6      x7      x8      x9      xA      xB      xC      xD      xE      xF
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 0x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 1x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 2x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 3x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 4x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 5x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 6x
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // 7x
-    xx,     xx,     xx,     CMPUi,  xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     CMPSi,  xx,     xx,     xx,     // 8x
-    xx,     xx,     xx,     CMPUd,  xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     CMPSd,  xx,     xx,     xx,     // 9x
-    xx,     xx,     xx,     CMPUx,  xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     CMPSx,  xx,     xx,     xx,     // Ax
-    xx,     xx,     xx,     CMPUe,  xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     CMPSe,  xx,     xx,     xx,     // Bx
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // Cx
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // Dx
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // Ex
-    xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     xx,     // Fx
-};
-// clang-format on
+namespace checked {
+constexpr std::array<Handler, 256> PFONCT = page<HandlerSet::Checked>(0);
+constexpr std::array<Handler, 256> PFONCTS = page<HandlerSet::Checked>(PREFIX_10);
+constexpr std::array<Handler, 256> PFONCTSS = page<HandlerSet::Checked>(PREFIX_11);
+} // namespace checked
 
 void setup_6809() { cpu_host = CpuHost{}; }
+
+bool run_to_cycle_or_stop(uint16_t limit, const uint8_t* stops, bool pass_first) {
+    cpu_host.stops = stops;
+    uint32_t idle_steps = 0;
+    bool first = pass_first;
+    bool stopped = false;
+    do {
+        if (stops[PC] && !first) {
+            stopped = true;
+            break;
+        }
+        first = false;
+        // As run_to_cycle: chains of CHAIN_CYCLES at most, and memory of
+        // opcodes that cost nothing ends the run.
+        const uint16_t start = cl;
+        const bool far = limit > start && limit - start > CHAIN_CYCLES;
+        cpu_host.run_limit = far ? static_cast<uint16_t>(start + CHAIN_CYCLES) : limit;
+        m = fetch8();
+        checked::PFONCT[m]();
+        if (cl == start && ++idle_steps > IDLE_STEPS_PER_RUN) cl = limit;
+    } while (cl < limit);
+    cpu_host.run_limit = 0;
+    return !stopped;
+}

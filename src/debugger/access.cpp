@@ -1,85 +1,26 @@
-// The data accesses of an instruction, read from the opcode maps below and
-// from the bytes and registers as they stand, the way the handlers of src/cpu
-// will make them (CLR writes without reading, an undefined postbyte works at
-// the M the last instruction left, JSR pushes below the S its postbyte left).
+// The data accesses of an instruction, read from the instruction table's
+// modes and accesses (cpu/instructions.h) and from the bytes and registers as
+// they stand, the way the handlers of src/cpu will make them (CLR writes
+// without reading, an undefined postbyte works at the M the last instruction
+// left, JSR pushes below the S its postbyte left).
 #include "debugger/access.h"
 
 #include "cpu/cpu.h"
+#include "cpu/instructions.h"
 #include "debugger/debugger_host.h"
 
 namespace {
 
-// What an opcode does with memory: read or write 1 or 2 bytes at its
-// operand's address, read and rewrite one byte there (RW), only form the
-// address (EA: LEA, JMP; an indirect postbyte still reads its pointer), call
-// through it (JS), or a stack's and the vectors' bytes of its own.
-enum Op : uint8_t {
-    __, // nothing beyond its own bytes
-    R1,
-    R2,
-    W1,
-    W2,
-    RW,
-    EA,
-    JS, // JSR: the address formed, then the return address pushed on S
-    BS, // BSR, LBSR: the return address pushed on S
-    HS,
-    LS,
-    HU,
-    LU, // PSHS, PULS, PSHU, PULU
-    RT,
-    RI,
-    SW, // RTS, RTI, SWI
-    TR, // the trap: what the machine's operation touches
+// What the table says of each opcode, by page.
+struct Decoding {
+    Mode mode;
+    Access access;
 };
-
-// One row per high nibble, as the processor's own table. The operand's mode
-// follows the high nibble: direct (0, 9, D), indexed (3, 6, A, E), extended
-// (7, B, F); rows 8 and C are immediate.
-// clang-format off
-constexpr Op PAGE0[256] = {
-//  x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
-    RW, __, TR, RW, RW, __, RW, RW, RW, RW, RW, __, RW, R1, EA, W1, // 0x
-    __, __, __, __, __, __, __, BS, __, __, __, __, __, __, __, __, // 1x
-    __, __, __, __, __, __, __, __, __, __, __, __, __, __, __, __, // 2x
-    EA, EA, EA, EA, HS, LS, HU, LU, __, RT, __, RI, __, __, __, SW, // 3x
-    __, __, __, __, __, __, __, __, __, __, __, __, __, __, __, __, // 4x
-    __, __, __, __, __, __, __, __, __, __, __, __, __, __, __, __, // 5x
-    RW, __, __, RW, RW, __, RW, RW, RW, RW, RW, __, RW, R1, EA, W1, // 6x
-    RW, __, __, RW, RW, __, RW, RW, RW, RW, RW, __, RW, R1, EA, W1, // 7x
-    __, __, __, __, __, __, __, __, __, __, __, __, __, BS, __, __, // 8x
-    R1, R1, R1, R2, R1, R1, R1, W1, R1, R1, R1, R1, R2, JS, R2, W2, // 9x
-    R1, R1, R1, R2, R1, R1, R1, W1, R1, R1, R1, R1, R2, JS, R2, W2, // Ax
-    R1, R1, R1, R2, R1, R1, R1, W1, R1, R1, R1, R1, R2, JS, R2, W2, // Bx
-    __, __, __, __, __, __, __, __, __, __, __, __, __, __, __, __, // Cx
-    R1, R1, R1, R2, R1, R1, R1, W1, R1, R1, R1, R1, R2, W2, R2, W2, // Dx
-    R1, R1, R1, R2, R1, R1, R1, W1, R1, R1, R1, R1, R2, W2, R2, W2, // Ex
-    R1, R1, R1, R2, R1, R1, R1, W1, R1, R1, R1, R1, R2, W2, R2, W2, // Fx
-};
-// clang-format on
-
-struct Entry {
-    uint8_t opcode;
-    Op op;
-};
-// After 0x10: CMPD, CMPY, LDY, STY, LDS and STS from memory; after 0x11:
-// CMPU and CMPS. Every other prefixed opcode touches nothing.
-constexpr Entry PAGE1_ENTRIES[] = {
-    {0x93, R2}, {0x9C, R2}, {0x9E, R2}, {0x9F, W2}, {0xA3, R2}, {0xAC, R2},
-    {0xAE, R2}, {0xAF, W2}, {0xB3, R2}, {0xBC, R2}, {0xBE, R2}, {0xBF, W2},
-    {0xDE, R2}, {0xDF, W2}, {0xEE, R2}, {0xEF, W2}, {0xFE, R2}, {0xFF, W2},
-};
-constexpr Entry PAGE2_ENTRIES[] = {
-    {0x93, R2}, {0x9C, R2}, {0xA3, R2}, {0xAC, R2}, {0xB3, R2}, {0xBC, R2},
-};
-
-template <size_t N> constexpr std::array<Op, 256> page(const Entry (&entries)[N]) {
-    std::array<Op, 256> table{};
-    for (const Entry& e : entries) table[e.opcode] = e.op;
-    return table;
-}
-constexpr std::array<Op, 256> PAGE1 = page(PAGE1_ENTRIES);
-constexpr std::array<Op, 256> PAGE2 = page(PAGE2_ENTRIES);
+constexpr Decoding NOTHING{Mode::Inherent, Access::None};
+constexpr Decoding decoding(const Instruction& row) { return {row.mode, row.access}; }
+constexpr std::array<Decoding, 256> PAGE0 = by_opcode(0x00, NOTHING, decoding);
+constexpr std::array<Decoding, 256> PAGE1 = by_opcode(PREFIX_10, NOTHING, decoding);
+constexpr std::array<Decoding, 256> PAGE2 = by_opcode(PREFIX_11, NOTHING, decoding);
 
 inline uint16_t plus(uint16_t a, int offset) { return static_cast<uint16_t>(a + offset); }
 inline int sx8(uint16_t v) { return static_cast<int8_t>(v & 0xFF); }
@@ -167,30 +108,30 @@ void pull(Accesses& out, uint16_t sp, uint16_t n) {
 Accesses instruction_accesses() {
     Accesses out;
     uint16_t at = PC;
-    uint16_t opcode = byte_at(at);
+    const uint16_t opcode = byte_at(at);
     at = plus(at, 1);
-    Op op = PAGE0[opcode];
-    if (opcode == 0x10 || opcode == 0x11) {
-        const std::array<Op, 256>& table = opcode == 0x10 ? PAGE1 : PAGE2;
-        opcode = byte_at(at);
+    Decoding decoded = PAGE0[opcode];
+    if (opcode == PREFIX_10 || opcode == PREFIX_11) {
+        decoded = (opcode == PREFIX_10 ? PAGE1 : PAGE2)[byte_at(at)];
         at = plus(at, 1);
-        op = table[opcode];
     }
-    switch (op) {
-    case __: return out;
-    case BS: push(out, S, 2); return out;
-    case HS: push(out, S, stack_bytes(byte_at(at))); return out;
-    case HU: push(out, U, stack_bytes(byte_at(at))); return out;
-    case LS: pull(out, S, stack_bytes(byte_at(at))); return out;
-    case LU: pull(out, U, stack_bytes(byte_at(at))); return out;
-    case RT: pull(out, S, 2); return out;
+    // Most instructions touch nothing: told by one test, before the jump of
+    // the switch, which the host predicts less well.
+    if (decoded.access == Access::None) return out;
+    switch (decoded.access) {
+    case Access::PushReturn: push(out, S, 2); return out;
+    case Access::PushS: push(out, S, stack_bytes(byte_at(at))); return out;
+    case Access::PushU: push(out, U, stack_bytes(byte_at(at))); return out;
+    case Access::PullS: pull(out, S, stack_bytes(byte_at(at))); return out;
+    case Access::PullU: pull(out, U, stack_bytes(byte_at(at))); return out;
+    case Access::Return: pull(out, S, 2); return out;
     // E in the CC it pulls first tells whether the whole state comes back.
-    case RI: pull(out, S, (byte_at(S) & CC_E) ? 12 : 3); return out;
-    case SW:
+    case Access::ReturnFromInterrupt: pull(out, S, (byte_at(S) & CC_E) ? 12 : 3); return out;
+    case Access::SoftwareInterrupt:
         push(out, S, 12);
         out.add(VECTOR_SWI, 2, false);
         return out;
-    case TR: {
+    case Access::Trap: {
         uint16_t address;
         if (debugger_host.trap_access && debugger_host.trap_access(at, address)) {
             out.add(address, 1, false);
@@ -198,30 +139,27 @@ Accesses instruction_accesses() {
         }
         return out;
     }
-    default: break;
+    default: break; // the accesses at the operand, below
     }
 
+    // The rest work at their operand's address: direct, extended or indexed.
     uint16_t ea, s = S;
-    switch (opcode >> 4) {
-    case 0x0:
-    case 0x9:
-    case 0xD: ea = static_cast<uint16_t>((DP << 8) | byte_at(at)); break;
-    case 0x7:
-    case 0xB:
-    case 0xF: ea = read16(at); break;
+    switch (decoded.mode) {
+    case Mode::Direct: ea = static_cast<uint16_t>((DP << 8) | byte_at(at)); break;
+    case Mode::Extended: ea = read16(at); break;
     default: ea = indexed_address(at, out, s); break;
     }
-    switch (op) {
-    case R1: out.add(ea, 1, false); break;
-    case R2: out.add(ea, 2, false); break;
-    case W1: out.add(ea, 1, true); break;
-    case W2: out.add(ea, 2, true); break;
-    case RW:
+    switch (decoded.access) {
+    case Access::ReadByte: out.add(ea, 1, false); break;
+    case Access::ReadWord: out.add(ea, 2, false); break;
+    case Access::WriteByte: out.add(ea, 1, true); break;
+    case Access::WriteWord: out.add(ea, 2, true); break;
+    case Access::ModifyByte:
         out.add(ea, 1, false);
         out.add(ea, 1, true);
         break;
-    case JS: push(out, s, 2); break;
-    default: break; // EA
+    case Access::Call: push(out, s, 2); break;
+    default: break; // AddressOnly
     }
     return out;
 }

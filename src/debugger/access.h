@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "debugger/debugger_host.h"
+
 // Bytes from address on (modulo 65536), read or written by one step.
 struct MemoryAccess {
     uint16_t address = 0;
@@ -29,7 +31,6 @@ Accesses instruction_accesses();
 // Those of the interrupt request: the twelve bytes it stacks and its vector.
 Accesses interrupt_accesses();
 
-// The RAM byte the trap at PC (past the trap's opcode) reads and rewrites,
-// if any: the machine, which wires the trap, tells the debugger.
-using TrapAccess = bool (*)(uint16_t pc, uint16_t& address);
+// Tells the debugger what the trap touches (see TrapAccess): the machine
+// wires the trap.
 void set_trap_access(TrapAccess describe);

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "cpu/cpu.h"
+#include "debugger/access.h"
 #include "debugger/trace.h"
 #include "hardware/hardware_host.h"
 

@@ -1,7 +1,8 @@
 // What the debugger keeps beside the machine record: the disassembler's read
 // pointer, the breakpoints and watchpoints, why the machine last stopped,
 // the trace, the symbols and where the memory view stands. One object, put
-// back to its start by reset_debugger; none of it is saved with a state.
+// back to its start by reset_debugger (debugger/reset.h); none of it is
+// saved with a state.
 #pragma once
 
 #include <array>
@@ -10,8 +11,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "debugger/access.h"
 
 inline constexpr int BREAKPOINT_LIMIT = 16;
 inline constexpr int WATCHPOINT_LIMIT = 16;
@@ -69,6 +68,10 @@ struct TraceHost {
     uint16_t start_cl = 0; // cl before the instruction being traced
 };
 
+// The RAM byte the trap at pc (past the trap's opcode) reads and rewrites,
+// if any: false when it touches none.
+using TrapAccess = bool (*)(uint16_t pc, uint16_t& address);
+
 struct DebuggerHost {
     uint16_t P_PC = 0;
     std::vector<uint16_t> breakpoints; // in the order they were set
@@ -90,7 +93,3 @@ struct DebuggerHost {
     uint16_t memory_top = 0; // and its first row
 };
 inline DebuggerHost debugger_host;
-
-// No breakpoint, watchpoint, stop, trace (the file closed) or symbol, P_PC
-// 0, and nothing wired: the machine registers the trap's accesses next.
-void reset_debugger();

@@ -1,4 +1,4 @@
-// The symbol table and its file: each line read as one of the two forms, by
+// The symbol table and its file: each line read as one of the forms, by
 // hand, so that a listing's thousands of other lines cost nothing and a bad
 // line says where it is.
 #include "debugger/symbols.h"
@@ -69,8 +69,47 @@ std::vector<std::string> words_of(const std::string& line) {
 
 enum class LineKind { Other, Symbol, Bad };
 
+// A definition's name and value checked into the symbol.
+LineKind named(const std::string& name, const std::string& value, Symbol& symbol,
+               std::string& why) {
+    if (!valid_name(name)) {
+        why = "'" + name + "' is no symbol name";
+        return LineKind::Bad;
+    }
+    if (!value_of(value, symbol.value)) {
+        why = "'" + value + "' is no address from 0 to $FFFF";
+        return LineKind::Bad;
+    }
+    symbol.name = name;
+    return LineKind::Symbol;
+}
+
+// The name and value of a line of the map lwlink writes (the linker behind
+// the MO5's C compiler and assemblers): "Symbol: NAME (OBJECT) = HHHH", the
+// object's own name free to hold blanks or brackets, the value hexadecimal.
+bool lwlink_symbol(const std::string& line, std::string& name, std::string& value) {
+    static const std::string TAG = "Symbol:";
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, TAG.size(), TAG) != 0) return false;
+    const std::vector<std::string> w = words_of(line.substr(start + TAG.size()));
+    const size_t equals = line.rfind('=');
+    if (w.empty() || equals == std::string::npos) return false;
+    const std::vector<std::string> after = words_of(line.substr(equals + 1));
+    name = w[0];
+    value = after.size() == 1 ? "$" + after[0] : "";
+    return true;
+}
+
 // One line: its symbol, or why a definition could not be read.
 LineKind read_line(std::string line, Symbol& symbol, std::string& why) {
+    std::string name, value;
+    if (lwlink_symbol(line, name, value)) {
+        if (value.empty()) {
+            why = "a symbol of the map takes one value";
+            return LineKind::Bad;
+        }
+        return named(name, value, symbol, why);
+    }
     line = line.substr(0, line.find(';'));
     // "NAME=VALUE" as "NAME = VALUE".
     const size_t equals = line.find('=');
@@ -78,9 +117,8 @@ LineKind read_line(std::string line, Symbol& symbol, std::string& why) {
         line = line.substr(0, equals) + " = " + line.substr(equals + 1);
     const std::vector<std::string> w = words_of(line);
     if (w.size() < 2) return LineKind::Other;
-    std::string name = w[0];
+    name = w[0];
     if (name.size() > 1 && name.back() == ':') name.pop_back();
-    std::string value;
     const std::string verb = capitals(w[1]);
     if (verb == "EQU" || verb == ".EQU" || verb == "=") {
         if (w.size() != 3) {
@@ -94,16 +132,7 @@ LineKind read_line(std::string line, Symbol& symbol, std::string& why) {
     } else {
         return LineKind::Other;
     }
-    if (!valid_name(name)) {
-        why = "'" + name + "' is no symbol name";
-        return LineKind::Bad;
-    }
-    if (!value_of(value, symbol.value)) {
-        why = "'" + value + "' is no address from 0 to $FFFF";
-        return LineKind::Bad;
-    }
-    symbol.name = name;
-    return LineKind::Symbol;
+    return named(name, value, symbol, why);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Symbols: names for addresses, read from a file of NAME EQU $ADDR or NAME =
-// $ADDR lines, or from the symbol table an asm80 listing ends with (NAME:
-// ADDR DEFINED AT LINE N, as scripts/asm-rom writes the demo ROM's .lst).
+// $ADDR lines, from the symbol table an asm80 listing ends with (NAME: ADDR
+// DEFINED AT LINE N, as scripts/asm-rom writes the demo ROM's .lst), or from
+// the map lwlink writes (Symbol: NAME (OBJECT) = HHHH; its Section: lines and
+// the others passed over).
 // The listing shows them at their addresses and as branch targets, and the
 // console and the control socket take a name wherever they take an address.
 #pragma once

@@ -1,8 +1,8 @@
 #include "support/machine_fixture.h"
 
 #include "cassette/k7.h"
-#include "debugger/debugger_host.h"
 #include "debugger/desass.h"
+#include "debugger/reset.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
