@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,11 +60,12 @@ Picture headless_picture() {
     return picture;
 }
 
-// The pictures of a ROM's first frames on the headless host, the program's
-// own start-up and frame loop, with this tape in the player.
-std::vector<Picture> headless_frames(int count, const std::string& rom, const Bytes& tape = {}) {
+// A ROM's first frames on the headless host, the program's own start-up and
+// frame loop, with this tape in the player: each told to look at once it
+// has run (its picture in the framebuffer).
+void run_headless(int count, const std::string& rom, const Bytes& tape,
+                  const std::function<void()>& look) {
     reset_machine();
-    std::vector<Picture> pictures;
     {
         TempDir dir;
         ChangeDir here(dir.path());
@@ -73,11 +75,34 @@ std::vector<Picture> headless_frames(int count, const std::string& rom, const By
         enter_emulation();
         for (int i = 0; i < count; ++i) {
             EXPECT_TRUE(run_frame());
-            pictures.push_back(headless_picture());
+            look();
         }
-        reset_machine();
     }
+    reset_machine();
+}
+
+std::vector<Picture> headless_frames(int count, const std::string& rom, const Bytes& tape = {}) {
+    std::vector<Picture> pictures;
+    run_headless(count, rom, tape, [&] { pictures.push_back(headless_picture()); });
     return pictures;
+}
+
+// A picture's fingerprint (FNV-1a over its pixels).
+uint64_t fingerprint(const Picture& picture) {
+    uint64_t hash = 0xCBF29CE484222325u;
+    for (uint32_t pixel : picture) {
+        hash ^= pixel;
+        hash *= 0x100000001B3u;
+    }
+    return hash;
+}
+
+// Their fingerprints: many more frames than their pictures would hold in
+// memory.
+std::vector<uint64_t> headless_prints(int count, const std::string& rom, const Bytes& tape) {
+    std::vector<uint64_t> prints;
+    run_headless(count, rom, tape, [&] { prints.push_back(fingerprint(headless_picture())); });
+    return prints;
 }
 
 // ---- A core to play with ----
@@ -361,6 +386,7 @@ TEST_F(LibretroCore, PadsPlayTheTwoJoysticks) {
     command(f, "J");
     wait_for(f, "2 HAUT BAS GAUCHE DROITE TIR");
     constexpr int first = 14; // the two sticks' rows
+    constexpr int SHOWN = 16; // frames for the monitor to draw both lines again
     const uint8_t* couleur = f.memory(RETRO_MEMORY_VIDEO_RAM) + 0x2000;
     struct Case {
         const char* name;
@@ -387,22 +413,22 @@ TEST_F(LibretroCore, PadsPlayTheTwoJoysticks) {
             f.set_button(c.port, static_cast<unsigned>(c.button), true);
         else
             f.set_stick(c.port, c.x, c.y);
-        f.run(3);
+        f.run(SHOWN);
         EXPECT_EQ(couleur[c.row * 320 + c.column], c.lit ? 0x03 : 0x74);
         if (c.button >= 0)
             f.set_button(c.port, static_cast<unsigned>(c.button), false);
         else
             f.set_stick(c.port, 0, 0);
-        f.run(3);
+        f.run(SHOWN);
         EXPECT_EQ(couleur[c.row * 320 + c.column], 0x74) << "let go";
     }
     // No device in the port: its pad plays nothing, until it is back.
     f.set_port_device(0, RETRO_DEVICE_NONE);
     f.set_button(0, RETRO_DEVICE_ID_JOYPAD_UP, true);
-    f.run(3);
+    f.run(SHOWN);
     EXPECT_EQ(couleur[first * 320 + 2], 0x74);
     f.set_port_device(0, RETRO_DEVICE_JOYPAD);
-    f.run(3);
+    f.run(SHOWN);
     EXPECT_EQ(couleur[first * 320 + 2], 0x03);
 }
 
@@ -650,6 +676,7 @@ TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
 #endif
     for (const char* tool : {"/usr/bin/retroarch", "/usr/bin/xvfb-run", "/usr/bin/convert"})
         ASSERT_TRUE(fs::exists(tool)) << tool << " is missing (scripts/bootstrap installs it)";
+    constexpr int SHOWN_EARLIEST = 60, SHOWN_LATEST = 200;
     Bytes data(64);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i);
     const Bytes tape = block_tape(0x3000, data);
@@ -657,25 +684,32 @@ TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
         const char* name;
         const char* rom; // in the system folder; null: the one built in
         const char* settings;
-        int frames; // RetroArch runs
-        int shown;  // the frame the screenshot shows
+        int ahead; // frames the picture is shown ahead of the frames run
     };
-    // 112: the first frame of the demo ROM's cursor blink (on for 16
-    // frames, off for 16) that hides it, so that a frame fewer is another
-    // picture, and so is twice as many.
     const Case cases[] = {
-        {"the demo ROM built in", nullptr, "", 112, 112},
+        {"the demo ROM built in", nullptr, "", 0},
         {"rewind and run-ahead", TIME_TRAVEL_ROM,
          "rewind_enable = \"true\"\nrun_ahead_enabled = \"true\"\nrun_ahead_frames = \"1\"\n"
          "run_ahead_secondary_instance = \"false\"\n",
-         60, 61},
+         1},
     };
     const std::string build = fs::path(KESTRANE_LIBRETRO_CORE).parent_path().string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The frame shown: one past the start-up whose picture is not the
+        // one before it (the demo ROM's cursor blinks), nor the one of twice
+        // as many frames, so that RetroArch running a frame fewer or each
+        // twice shows another picture.
+        const std::vector<uint64_t> prints =
+            headless_prints(2 * SHOWN_LATEST, c.rom ? c.rom : DEMO_ROM, tape);
+        int shown = SHOWN_EARLIEST;
+        while (shown <= SHOWN_LATEST && (prints[shown - 1] == prints[shown - 2] ||
+                                         prints[shown - 1] == prints[2 * shown - 1]))
+            ++shown;
+        ASSERT_LE(shown, SHOWN_LATEST) << "no frame tells its neighbours apart";
+        const int frames = shown - c.ahead;
         const std::vector<Picture> expected =
-            headless_frames(c.shown + 1, c.rom ? c.rom : DEMO_ROM, tape);
-        ASSERT_NE(expected[c.shown - 1], expected[c.shown - 2]);
+            headless_frames(shown, c.rom ? c.rom : DEMO_ROM, tape);
         TempDir work;
         for (const char* folder : {"system", "saves", "states", "shots", "home", "config"})
             fs::create_directory(work.file(folder));
@@ -703,7 +737,7 @@ TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
             work.path(), "HOME='" + work.file("home") + "' XDG_CONFIG_HOME='" + work.file("home") +
                              "/.config' timeout 120 xvfb-run -a retroarch --verbose --config '" +
                              work.file("retroarch.cfg") + "' -L '" KESTRANE_LIBRETRO_CORE "' '" +
-                             work.file("tape.k7") + "' --max-frames " + std::to_string(c.frames) +
+                             work.file("tape.k7") + "' --max-frames " + std::to_string(frames) +
                              " --max-frames-ss --max-frames-ss-path '" + shot + "'");
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         ASSERT_TRUE(fs::exists(shot)) << run.out << run.err;
@@ -719,9 +753,9 @@ TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
         for (size_t i = 0; i < seen.size(); ++i)
             seen[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
         std::string matching;
-        for (size_t i = 0; i < expected.size(); ++i)
-            if (expected[i] == seen) matching += " " + std::to_string(i + 1);
-        EXPECT_TRUE(expected[c.shown - 1] == seen)
+        for (size_t i = 0; i < prints.size(); ++i)
+            if (prints[i] == fingerprint(seen)) matching += " " + std::to_string(i + 1);
+        EXPECT_TRUE(expected[shown - 1] == seen)
             << "the screenshot is the headless picture of frame"
             << (matching.empty() ? " none" : matching);
         EXPECT_EQ(read_bytes(work.file("saves/kestrane/IN.K7")), tape);

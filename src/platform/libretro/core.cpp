@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cassette/k7.h"
-#include "debugger/debugger_host.h"
+#include "debugger/reset.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/keyboard_mode.h"
