@@ -670,9 +670,13 @@ TEST_F(LibretroCore, MemoryWritesReachTheMachineAndResetStartsAgain) {
 // will not load, the picture then the same: the test frontend checks the
 // states themselves.)
 TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
-#ifdef KESTRANE_SANITIZED
-    GTEST_SKIP() << "RetroArch cannot load a core built with AddressSanitizer (the test "
-                    "frontend runs it instead)";
+#ifdef KESTRANE_ASAN_RUNTIME
+    // A core built with AddressSanitizer needs its runtime loaded first;
+    // RetroArch's own leaks at its end are not the core's.
+    const std::string sanitizer =
+        "env LD_PRELOAD='" KESTRANE_ASAN_RUNTIME "' ASAN_OPTIONS=detect_leaks=0 ";
+#else
+    const std::string sanitizer;
 #endif
     for (const char* tool : {"/usr/bin/retroarch", "/usr/bin/xvfb-run", "/usr/bin/convert"})
         ASSERT_TRUE(fs::exists(tool)) << tool << " is missing (scripts/bootstrap installs it)";
@@ -735,9 +739,10 @@ TEST(RetroArch, ShowsTheHeadlessPictureWithATape) {
         const std::string shot = work.file("shot.png");
         const ProcessResult run = run_in(
             work.path(), "HOME='" + work.file("home") + "' XDG_CONFIG_HOME='" + work.file("home") +
-                             "/.config' timeout 120 xvfb-run -a retroarch --verbose --config '" +
-                             work.file("retroarch.cfg") + "' -L '" KESTRANE_LIBRETRO_CORE "' '" +
-                             work.file("tape.k7") + "' --max-frames " + std::to_string(frames) +
+                             "/.config' timeout 120 xvfb-run -a " + sanitizer +
+                             "retroarch --verbose --config '" + work.file("retroarch.cfg") +
+                             "' -L '" KESTRANE_LIBRETRO_CORE "' '" + work.file("tape.k7") +
+                             "' --max-frames " + std::to_string(frames) +
                              " --max-frames-ss --max-frames-ss-path '" + shot + "'");
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         ASSERT_TRUE(fs::exists(shot)) << run.out << run.err;
