@@ -7,7 +7,7 @@
 // OUT.K7s and remap.key in a kestrane folder of the save folder.
 #include <libretro.h>
 
-#include <cerrno>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +51,6 @@ enum class PixelFormat { XRGB8888, RGB565, RGB1555 };
 
 struct Core {
     bool loaded = false;
-    std::string folder; // where the cassette files are
     CoreOptions options;
     PixelFormat format = PixelFormat::RGB1555;
     std::vector<uint32_t> picture32;
@@ -483,7 +482,6 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     libretro_host::set_running(true);
     // The frontend keeps its own states for its rewind.
     machine_session.rewind.keeping = false;
-    core.folder = folder;
     core.fast_forwarding = false;
     apply_options(read_options(environment), true);
 
