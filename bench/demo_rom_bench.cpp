@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "demo_session.h"
+#include "frontend/frame_loop.h"
 
 namespace {
 

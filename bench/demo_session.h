@@ -12,6 +12,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
 #include "hardware/mapper.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
@@ -34,6 +35,7 @@ class DemoSession {
         fs::current_path(dir_);
         // A clean machine and host, whatever an earlier session left.
         new_machine();
+        reset_frontend_session();
         headless::reset();
         ui::reset_toolbox();
         headless::record_slot_levels(false);

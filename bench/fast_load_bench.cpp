@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo_session.h"
+#include "frontend/frame_loop.h"
 #include "machine/typein.h"
 #include "platform/audio.h"
 #include "support/tape_blocks.h"

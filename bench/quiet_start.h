@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "frontend/program.h"
 #include "machine/machine.h"
 
 inline int start_machine_quietly() {

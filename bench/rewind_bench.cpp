@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "demo_session.h"
+#include "frontend/frame_loop.h"
 #include "machine/rewind.h"
 #include "machine/session.h"
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "demo_session.h"
+#include "frontend/frame_loop.h"
 #include "machine/savestate.h"
 #include "platform/video.h"
 

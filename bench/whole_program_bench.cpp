@@ -27,6 +27,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
 #include "hardware/mapper.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"

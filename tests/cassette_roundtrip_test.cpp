@@ -10,8 +10,10 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/sound_clock.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"

@@ -22,15 +22,21 @@
 #include "debugger/breakpoints.h"
 #include "debugger/symbols.h"
 #include "debugger/trace.h"
+#include "frontend/control.h"
+#include "frontend/frame_loop.h"
+#include "frontend/host_keys.h"
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
-#include "machine/control.h"
-#include "machine/host_keys.h"
 #include "machine/machine.h"
+#include "machine/rewind.h"
+#include "machine/savestate.h"
+#include "machine/session.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
 #include "platform/headless/headless.h"
+#include "platform/lifecycle.h"
 #include "platform/local_socket.h"
 #include "support/machine_fixture.h"
 #include "support/program_window.h"
@@ -649,6 +655,124 @@ TEST_F(Control, NoClientPressesTheEmulatorsOwnKeys) {
     EXPECT_EQ(client.ask(R"({"cmd":"press","keys":[210]})"),
               R"({"ok":false,"error":"the PC key 210 is the emulator's own"})");
     EXPECT_FALSE(KEYstate[0xD2]);
+}
+
+namespace {
+
+// The hands that can hold a PC key: the user at the keyboard, type-in and
+// the socket's client.
+enum class Hand { Keyboard, TypeIn, Socket };
+const char* hand_name(Hand hand) {
+    return hand == Hand::Keyboard ? "keyboard" : hand == Hand::TypeIn ? "type-in" : "socket";
+}
+constexpr uint8_t KEY_N = 0x31; // MO5 key 0, N
+
+// The answer the ROM's scan reads for key 0: bit 7 of port B at 0 while it
+// is down.
+bool mo5_sees_n() {
+    write8(CONTROL_B, CRB | 0x04);
+    write8(PORT_B, 0x00);
+    return (read8(PORT_B) & 0x80) == 0;
+}
+
+} // namespace
+
+// One PC key held by three hands at once is let go only when the last of
+// them lets go, in every order; the table and the answer the ROM reads agree.
+TEST_F(Control, AKeyHeldByThreeHandsIsLetGoWithTheLast) {
+    std::vector<Hand> order = {Hand::Keyboard, Hand::TypeIn, Hand::Socket};
+    Client client(socket_path());
+    do {
+        std::string name;
+        for (Hand h : order) name += std::string(name.empty() ? "" : ", ") + hand_name(h);
+        SCOPED_TRACE("let go by " + name);
+        // Type-in first: it does not start a character beside the user's keys.
+        ASSERT_EQ(type_text("N"), 0);
+        type_frame();
+        ASSERT_TRUE(mo5_sees_n()) << "typed";
+        headless::queue_key_event(KEY_N, true);
+        platform::pump_events();
+        ASSERT_EQ(client.ask(R"({"cmd":"press","keys":[49]})"), R"({"ok":true})");
+        for (size_t i = 0; i < order.size(); ++i) {
+            switch (order[i]) {
+            case Hand::Keyboard:
+                headless::queue_key_event(KEY_N, false);
+                platform::pump_events();
+                break;
+            case Hand::TypeIn:
+                // The character is held for its frames, then let go.
+                for (int f = 0; f < TYPE_HOLD_FRAMES; ++f) type_frame();
+                break;
+            case Hand::Socket:
+                ASSERT_EQ(client.ask(R"({"cmd":"release","keys":[49]})"), R"({"ok":true})");
+                break;
+            }
+            const bool last = i + 1 == order.size();
+            EXPECT_EQ(KEYstate[KEY_N] != 0, !last) << "after the " << hand_name(order[i]);
+            EXPECT_EQ(mo5_sees_n(), !last) << "after the " << hand_name(order[i]);
+        }
+        stop_typing();
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// After a state is loaded, or the machine goes back in time, the keys are
+// those the hands hold now, whatever the state held: a key held now stays
+// held, and its hand can still let it go; one held then only is up.
+TEST_F(Control, KeysAfterALoadOrARewindAreThoseTheHandsHoldNow) {
+    enum class Hold { Nobody, Keyboard, Socket };
+    struct Case {
+        const char* name;
+        bool rewind; // or a state loaded
+        bool held_then;
+        Hold now;
+    };
+    const Case cases[] = {
+        {"load: held then only", false, true, Hold::Nobody},
+        {"load: held by the keyboard now", false, false, Hold::Keyboard},
+        {"load: held by the socket now", false, false, Hold::Socket},
+        {"load: held then and by the socket now", false, true, Hold::Socket},
+        {"rewind: held then only", true, true, Hold::Nobody},
+        {"rewind: held by the keyboard now", true, false, Hold::Keyboard},
+        {"rewind: held by the socket now", true, false, Hold::Socket},
+        {"rewind: held then and by the keyboard now", true, true, Hold::Keyboard},
+    };
+    Client client(socket_path());
+    const auto hold = [&](Hold who, bool down) {
+        if (who == Hold::Keyboard) {
+            headless::queue_key_event(KEY_N, down);
+            platform::pump_events();
+        } else if (who == Hold::Socket) {
+            EXPECT_EQ(client.ask(std::string(R"({"cmd":")") + (down ? "press" : "release") +
+                                 R"(","keys":[49]})"),
+                      R"({"ok":true})");
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mo5_sees_n(); // port B looks at key 0 in the state too
+        if (c.held_then) hold(Hold::Keyboard, true);
+        std::vector<uint8_t> state;
+        if (c.rewind) {
+            // Frames until one is kept: the state to go back to.
+            do { keep_frame(); } while (machine_session.rewind.frames_since_kept != 0);
+        } else {
+            state = encode_state();
+        }
+        if (c.held_then) hold(Hold::Keyboard, false);
+        hold(c.now, true);
+        if (c.rewind) {
+            keep_frame(); // a frame on from the kept state
+            ASSERT_TRUE(step_back_in_time());
+        } else {
+            ASSERT_EQ(decode_state(state), StateStatus::Done);
+        }
+        const bool held_now = c.now != Hold::Nobody;
+        EXPECT_EQ(KEYstate[KEY_N] != 0, held_now);
+        EXPECT_EQ(mo5_sees_n(), held_now) << "the answer the ROM reads";
+        hold(c.now, false);
+        EXPECT_FALSE(KEYstate[KEY_N]) << "let go by its hand";
+        EXPECT_FALSE(mo5_sees_n()) << "let go by its hand";
+    }
 }
 
 // The README's Python client, as it stands there, against the program

@@ -13,6 +13,7 @@
 #include "cpu/cpu.h"
 #include "debugger/breakpoints.h"
 #include "debugger/debug.h"
+#include "frontend/frame_loop.h"
 #include "hardware/mapper.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"

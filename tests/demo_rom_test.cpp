@@ -11,8 +11,9 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
+#include "frontend/host_keys.h"
 #include "hardware/keyb.h"
-#include "machine/host_keys.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/audio.h"

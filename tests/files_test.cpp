@@ -23,6 +23,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/program.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "platform/files.h"

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/control_menu.h"
+#include "frontend/frame_loop.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
-#include "machine/control_menu.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
+#include "machine/savestate.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
 #include "platform/audio.h"
 #include "platform/headless/headless.h"
@@ -391,6 +397,83 @@ TEST_F(Frame, OutputCassetteIsOnDiskAtTheEndOfEachFrame) {
     frames(1);
     EXPECT_EQ(dir.read("OUT.K7"), (std::vector<unsigned char>{0x5A}))
         << "seen by another reader of the file before any close";
+}
+
+// A host that owns its loop: the machine made as the frame step's header
+// says, and run by run_mo5_frame alone, the keys given at each frame's end,
+// is the machine the frame loop runs, frame for frame: the same picture and
+// the same record but for the sound's play position, which follows the
+// host's clock.
+constexpr int STEP_FRAMES = 160;
+constexpr uint8_t STEP_KEY = 0x31; // the MO5's N
+int step_frame = 0;
+bool step_with_key = true;
+// The key held from frame 120 to 125, when the monitor waits at its prompt:
+// 1 pressed, 0 let go, -1 nothing.
+int step_key_at(int frame) {
+    if (!step_with_key) return -1;
+    return frame == 120 ? 1 : frame == 125 ? 0 : -1;
+}
+
+struct Seen {
+    std::vector<uint8_t> record, picture;
+};
+Seen seen_now() {
+    auto copy = std::make_unique<Machine>(MO5);
+    copy->sound = SoundState{};
+    const uint8_t* fb = platform::framebuffer();
+    return Seen{encode_record(*copy),
+                std::vector<uint8_t>(fb, fb + platform::SCREEN_WIDTH * platform::SCREEN_HEIGHT)};
+}
+
+Seen run_by_frame_step(bool with_key) {
+    reset_machine();
+    new_machine();
+    EXPECT_TRUE(load_rom_file("mo5.rom"));
+    power_on_reset();
+    write_trap_sites();
+    EXPECT_TRUE(open_cassettes());
+    setup_fkey();
+    graphmode();
+    KEYB_Scanmode();
+    SYNC_Set();
+    step_with_key = with_key;
+    FrameHost host;
+    host.frame_end = [] {
+        const int key = step_key_at(step_frame);
+        if (key >= 0) scankey(STEP_KEY, key == 1);
+        return true;
+    };
+    for (step_frame = 0; step_frame < STEP_FRAMES; ++step_frame)
+        EXPECT_EQ(run_mo5_frame(host), FrameEnd::Done) << "frame " << step_frame;
+    EXPECT_EQ(frames_run(), static_cast<uint64_t>(STEP_FRAMES));
+    const Seen seen = seen_now();
+    SYNC_Unset();
+    reset_cassette();
+    return seen;
+}
+
+TEST(FrameStep, AHostsOwnLoopRunsTheMachineTheFrameLoopRuns) {
+    TempDir dir;
+    ChangeDir here(dir.path());
+    std::filesystem::copy_file(DEMO_ROM, dir.file("mo5.rom"));
+    reset_machine();
+    ASSERT_EQ(start_machine_quietly(), 0);
+    enter_emulation();
+    step_with_key = true;
+    for (step_frame = 0; step_frame < STEP_FRAMES; ++step_frame) {
+        const int key = step_key_at(step_frame);
+        if (key >= 0) headless::queue_key_event(STEP_KEY, key == 1);
+        ASSERT_TRUE(run_frame());
+    }
+    const Seen by_loop = seen_now();
+    SYNC_Unset();
+    reset_cassette();
+
+    const Seen by_step = run_by_frame_step(true);
+    EXPECT_TRUE(by_step.picture == by_loop.picture) << "the picture";
+    EXPECT_TRUE(by_step.record == by_loop.record) << "the record";
+    EXPECT_FALSE(run_by_frame_step(false).picture == by_step.picture) << "the key was seen";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"
 #include "support/free_rom.h"

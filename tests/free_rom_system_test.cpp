@@ -11,6 +11,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
 #include "machine/machine.h"
 #include "support/free_rom.h"
 #include "support/tape_blocks.h"

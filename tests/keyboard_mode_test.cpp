@@ -10,6 +10,7 @@
 
 #include "hardware/keyb.h"
 #include "hardware/pia.h"
+#include "machine/arbiter.h"
 #include "machine/keyboard_mode.h"
 #include "platform/headless/headless.h"
 #include "platform/host.h"
@@ -166,10 +167,10 @@ TEST_F(KeyboardMode, BackByPositionLetsTheCharactersGoAndKeepsTheKeysHeld) {
     EXPECT_EQ(mo5_keys_down(), (std::set<int>{0x56}));
 }
 
-// A key held by another hand than the host's keyboard (the control socket
-// presses keys through scankey) stays held while characters come and go.
+// A key held by another hand than the host's keyboard (the control socket's)
+// stays held while characters come and go.
 TEST_F(KeyboardMode, KeysHeldElsewhereAreLeftAlone) {
-    scankey(0x39, true); // the MO5's space
+    hold_key(KeySource::Socket, 0x39, true); // the MO5's space
     send({{0x1E, true, 'a'}, {0x30, true, 'b'}, {0x1E, false, 0}, {0x30, false, 0}});
     EXPECT_EQ(mo5_keys_down(), (std::set<int>{0x40}));
     send({{0x1C, true, 0}, {0x1C, false, 0}});

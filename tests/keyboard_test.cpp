@@ -10,6 +10,7 @@
 #include "cpu/cpu.h"
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
+#include "machine/keyboard_mode.h"
 #include "platform/headless/headless.h"
 #include "platform/lifecycle.h"
 #include "support/machine_fixture.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cassette/k7.h"
+#include "frontend/frame_loop.h"
 #include "hardware/graph.h"
 #include "machine/machine.h"
 #include "platform/headless/headless.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/control_menu.h"
+#include "frontend/control_menu.h"
 #include "platform/headless/headless.h"
 #include "support/demo_rom_font.h"
 #include "support/program_window.h"

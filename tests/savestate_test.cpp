@@ -17,9 +17,11 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
+#include "frontend/host_keys.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
-#include "machine/host_keys.h"
+#include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "platform/headless/headless.h"

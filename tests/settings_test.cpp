@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "cassette/k7.h"
+#include "frontend/command_line.h"
+#include "frontend/frame_loop.h"
+#include "frontend/settings.h"
+#include "frontend/user_state.h"
 #include "hardware/sync.h"
-#include "machine/command_line.h"
 #include "machine/machine.h"
-#include "machine/settings.h"
-#include "machine/user_state.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"
 #include "support/machine_programs.h"

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "frontend/frame_loop.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/sound_clock.h"
 #include "platform/audio.h"
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"

@@ -9,6 +9,7 @@
 
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
+#include "frontend/program.h"
 #include "machine/machine.h"
 #include "support/machine_fixture.h"
 #include "support/temp_dir.h"

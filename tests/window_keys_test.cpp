@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "cassette/k7.h"
+#include "frontend/frame_loop.h"
+#include "frontend/host_keys.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
-#include "machine/host_keys.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"

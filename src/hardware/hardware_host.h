@@ -1,8 +1,8 @@
 // What the hardware layer keeps beside the machine record: the page table
 // (a cache derived from the record), whether the picture is on the host's
 // screen, the speaker's level between two sound events, the sound switch,
-// how the machine wired its chips and its keys, whether the joystick cells
-// show a pad's contact, and the keys pressed since the function keys' last
+// how the machine wired its chips, what the pads hold and whether the
+// joystick cells show it, and the keys pressed since the function keys' last
 // look. None of it is saved with a state.
 #pragma once
 
@@ -32,14 +32,10 @@ struct PiaWiring {
     PiaHooks system, game;
 };
 
-// What the machine puts between the host's key events and the keyboard: a
-// receiver that passes them on to scankey in its own way, and what it
-// forgets when every key is let go. Left null, the events go to scankey as
-// they come.
-struct KeyWiring {
-    void (*receiver)(uint8_t code, bool pressed, char32_t character) = nullptr;
-    void (*let_go)() = nullptr;
-};
+// A joystick's contacts held by its pad, in the key map's order: up, down,
+// left, right, fire.
+using JoystickContacts = std::array<bool, 5>;
+inline constexpr int JOYSTICK_FIRE = 4;
 // Told of every write the bus takes for the video memory and from 0xA000 up,
 // with the byte the processor put on it: the debugger's watchpoints, while
 // they look, since a cell there need not show what was written.
@@ -55,9 +51,10 @@ struct HardwareHost {
     int speaker = 0;                // the host's slot clock's alone
     std::atomic<bool> muted{false}; // read by the slot clock's thread
     PiaWiring wiring;
-    KeyWiring keys;
     BusObserver observer = nullptr;
-    // The joystick cells last computed show a contact a pad held.
+    // What the pads playing joystick 1 and 2 hold, as the machine last gave
+    // it; the joystick cells last computed show a contact a pad held.
+    std::array<JoystickContacts, 2> pads{};
     bool pad_contacts_shown = false;
     // The keys pressed since the frame last looked at its function keys.
     std::array<bool, 256> pressed_since_look{};
@@ -77,8 +74,8 @@ inline void reset_hardware_host() {
     h.speaker = 0;
     h.muted = false;
     h.wiring = PiaWiring{};
-    h.keys = KeyWiring{};
     h.observer = nullptr;
+    h.pads = {};
     h.pad_contacts_shown = false;
     h.pressed_since_look.fill(false);
     h.key_map_file = REMAP_FILE;

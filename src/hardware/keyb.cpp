@@ -1,5 +1,5 @@
-// Keyboard state, key map and joysticks: the PC key events and the pads the
-// host reads turned into what the MO5 reads from its two PIAs.
+// Keyboard state, key map and joysticks: the PC keys and the pads' contacts
+// the machine holds turned into what the MO5 reads from its two PIAs.
 #include "hardware/keyb.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include "hardware/hardware_host.h"
 #include "hardware/pia.h"
 #include "platform/files.h"
-#include "platform/input.h"
 
 namespace {
 
@@ -185,52 +184,28 @@ void set_key_map_file(const std::string& path) { hardware_host.key_map_file = pa
 void refresh_answers() {
     pia_keyboard_line((keyboard_answer(ORB) & 0x80) == 0);
     // A contact is closed when its key or the joystick's pad says so.
-    const platform::PadState pad1 = platform::pad_state(1), pad2 = platform::pad_state(2);
+    const JoystickContacts& pad1 = hardware_host.pads[0];
+    const JoystickContacts& pad2 = hardware_host.pads[1];
     uint16_t port_a = 0;
     for (int i = 0; i < 4; ++i)
-        port_a |= open_bit(joy1[i], pad1.held[i], i) | open_bit(joy2[i], pad2.held[i], i + 4);
-    pia_joystick_lines(port_a, open_bit(joy1[4], pad1.held[platform::PAD_FIRE], 6) |
-                                   open_bit(joy2[4], pad2.held[platform::PAD_FIRE], 7));
-    hardware_host.pad_contacts_shown = pad1.any() || pad2.any();
+        port_a |= open_bit(joy1[i], pad1[i], i) | open_bit(joy2[i], pad2[i], i + 4);
+    pia_joystick_lines(port_a, open_bit(joy1[JOYSTICK_FIRE], pad1[JOYSTICK_FIRE], 6) |
+                                   open_bit(joy2[JOYSTICK_FIRE], pad2[JOYSTICK_FIRE], 7));
+    const auto any = [](const JoystickContacts& pad) {
+        return std::any_of(pad.begin(), pad.end(), [](bool held) { return held; });
+    };
+    hardware_host.pad_contacts_shown = any(pad1) || any(pad2);
 }
 
-void release_keys() {
-    // The answers change as the releases would change them, so a direction
-    // held into the debugger does not stay closed, and what the pads hold
-    // now (they went on being read) shows. With nothing held before or now,
-    // the cells stay as they are (at start, the second PIA's all ones until
-    // the first key event).
-    const bool any_held =
-        std::any_of(KEYstate.begin(), KEYstate.end(), [](uint16_t k) { return k != 0; });
-    KEYstate.fill(0);
-    hardware_host.pressed_since_look.fill(false);
-    if (any_held || hardware_host.pad_contacts_shown || platform::pad_state(1).any() ||
-        platform::pad_state(2).any())
-        refresh_answers();
-    const KeyWiring& keys = hardware_host.keys;
-    if (keys.let_go) keys.let_go();
-}
-
-void KEYB_Scanmode() {
-    release_keys();
-    const KeyWiring& keys = hardware_host.keys;
-    if (keys.receiver)
-        platform::set_character_key_callback(keys.receiver);
-    else
-        platform::set_key_callback(scankey);
-    platform::set_pad_callback(refresh_answers);
-}
-
-void KEYB_Restore() {
-    platform::set_key_callback(nullptr);
-    platform::set_pad_callback(nullptr);
-}
-
-void scankey(uint8_t code, bool pressed) {
-    KEYstate[code] = pressed ? 0xFFFF : 0;
-    if (pressed) hardware_host.pressed_since_look[code] = true;
+void set_key_held(uint8_t code, bool held) {
+    KEYstate[code] = held ? 0xFFFF : 0;
+    if (held) hardware_host.pressed_since_look[code] = true;
     refresh_answers();
 }
+
+void set_pad_contacts(const std::array<JoystickContacts, 2>& pads) { hardware_host.pads = pads; }
+
+bool pad_contacts_shown() { return hardware_host.pad_contacts_shown; }
 
 bool key_down_or_tapped(uint8_t code) {
     return KEYstate[code] != 0 || hardware_host.pressed_since_look[code];

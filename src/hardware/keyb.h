@@ -1,7 +1,8 @@
-// The MO5 keyboard and joysticks seen through the PC keyboard and the host's
-// game pads: which PC keys are down, which PC key stands for each MO5 key
-// number and joystick contact (with "remap.key" to change them), and the
-// answers the PIAs give.
+// The MO5 keyboard and joysticks seen through the PC keyboard and the game
+// pads: which PC keys are down, which PC key stands for each MO5 key number
+// and joystick contact (with "remap.key" to change them), and the answers
+// the PIAs give. The machine's input arbiter says what is held; the keyboard
+// never asks the host.
 #pragma once
 
 #include <array>
@@ -37,21 +38,21 @@ void set_key_map_file(const std::string& path);
 // opened or is not a regular file (the map is then left as it is).
 bool apply_key_map(const char* path);
 
-// Every key up, the answers of both PIAs let go of the keys that were held
-// (with what the pads hold now), and the key events of the host delivered to
-// scankey (through the machine's receiver when it wired one, which then
-// forgets its keys too), its pads' changes to refresh_answers.
-void KEYB_Scanmode();
-// The host's keys back to the text screen; KEYstate stays as it is, and so
-// do the joystick cells whatever the pads do.
-void KEYB_Restore();
-// Every key up, none counted as tapped either: the answers computed again
-// when that changes them (a key was held, or a pad's contact was shown or is
-// held now); the machine's receiver, when it wired one, forgets its keys too.
-void release_keys();
-// One press or release: the key table, then the keyboard answer and the
+// ---- Written by the machine's input arbiter alone (machine/arbiter.h) ----
+
+// A PC key down or up in the key table, then the keyboard answer and the
 // joystick contacts computed again at once.
-void scankey(uint8_t code, bool pressed);
+void set_key_held(uint8_t code, bool held);
+// What the pads playing joystick 1 and 2 hold, taken for the next time the
+// answers are computed.
+void set_pad_contacts(const std::array<JoystickContacts, 2>& pads);
+// Whether the joystick cells last computed show a contact a pad holds.
+bool pad_contacts_shown();
+// The answers of both PIAs' input lines computed again from KEYstate and
+// the pads: a joystick contact is closed while its key is down or the
+// joystick's pad holds it.
+void refresh_answers();
+
 // Whether a key acts as pressed for the frame's look at its function keys:
 // held now, or pressed since the last look, so that a tap let go before the
 // frame ended counts too.
@@ -62,7 +63,3 @@ void end_key_look();
 
 // Every key up and the default map, as at program start.
 void reset_keyboard();
-// The answers of both PIAs' input lines computed again from KEYstate and the
-// host's pads: a joystick contact is closed while its key is down or the
-// joystick's pad holds it.
-void refresh_answers();

@@ -1,12 +1,11 @@
-// Sound sample buffers and their playback on the host's slot clock, whose
-// every 200th period is a tick of the frame clock.
+// Sound sample buffers and their playback, one slot at a time, for the
+// host's slot clock (whose every 200th period is a tick of the frame clock).
 #include "hardware/sync.h"
 
 #include <algorithm>
 #include <atomic>
 
 #include "hardware/hardware_host.h"
-#include "platform/audio.h"
 
 namespace {
 
@@ -18,30 +17,19 @@ void store_sound_sample(uint16_t orb, uint16_t cycle) {
     if (rtsound) BSTORE()[cycle / 100] = static_cast<uint8_t>((orb & 1) << 1);
 }
 
-void SYNC_Set() {
-    // The clock is stopped here: the slot clock reads none of this yet.
+void restart_sound_buffers() {
     clear_slots(B2.data(), FRAME_SLOTS);
     instore = 1;
     rtclock = 0;
-    rtsound = -1;
-    platform::start_slot_clock(echant);
 }
 
-void SYNC_Unset() {
-    platform::stop_slot_clock();
-    rtsound = 0;
-}
-
-void SWAP_SOUND(uint16_t) {
-    if (!rtsound) return;
-    // The slot clock must never see the new buffer with the old position.
+void swap_sound_buffers() {
     // The buffer just stored becomes the played one.
-    platform::lock_audio();
     rtclock = 0;
     instore = instore == 1 ? 2 : 1;
-    platform::unlock_audio();
-    clear_slots(BSTORE(), FRAME_SLOTS + 1);
 }
+
+void clear_store_buffer() { clear_slots(BSTORE(), FRAME_SLOTS + 1); }
 
 int echant() {
     if (rtsound) {
@@ -60,7 +48,6 @@ void set_sound_muted(bool on) { hardware_host.muted.store(on, std::memory_order_
 bool sound_muted() { return hardware_host.muted.load(std::memory_order_relaxed); }
 
 void reset_sync() {
-    platform::stop_slot_clock();
     MO5.sound = SoundState{};
     hardware_host.speaker = 0;
     hardware_host.muted = false;

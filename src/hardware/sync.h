@@ -22,7 +22,7 @@ inline std::array<uint8_t, SOUND_SLOTS>& B1 = MO5.sound.B1;
 inline std::array<uint8_t, SOUND_SLOTS>& B2 = MO5.sound.B2;
 
 // Nonzero (-1) while the timer and the sound run (between SYNC_Set and
-// SYNC_Unset).
+// SYNC_Unset, machine/sound_clock.h).
 inline int16_t& rtsound = MO5.sound.rtsound;
 // Which buffer BSTORE is: 1 = B1, 2 = B2 (the other is BPLAY).
 inline uint16_t& instore = MO5.sound.instore;
@@ -39,14 +39,13 @@ inline uint8_t* BPLAY() { return instore == 2 ? B1.data() : B2.data(); }
 // SOUND_SLOTS slots).
 void store_sound_sample(uint16_t orb, uint16_t cycle);
 
-// Starts the slot clock and the sound: playback from an empty B2, storing
-// into B1.
-void SYNC_Set();
-// Stops them; tick stands still until the next SYNC_Set.
-void SYNC_Unset();
-// At the end of a frame: the frame just stored is played from its first slot,
-// and the other buffer is emptied for storing. The argument is not used.
-void SWAP_SOUND(uint16_t cycles);
+// The buffers' moves that the machine's sound clock (machine/sound_clock.h) makes:
+// playback to start from an empty B2, storing into B1; the buffer just
+// stored played from its first slot (with the host's slot clock held off);
+// the buffer to store into emptied.
+void restart_sound_buffers();
+void swap_sound_buffers();
+void clear_store_buffer();
 // One slot of playback, on the host's slot-clock thread: the speaker level (0 or 1).
 int echant();
 // The speaker level echant last set.
@@ -57,5 +56,6 @@ int speaker_level();
 void set_sound_muted(bool muted);
 bool sound_muted();
 
-// The clock stopped, the buffers as at program start, sound on.
+// The buffers as at program start, sound on (the machine stops the clock
+// first).
 void reset_sync();

@@ -1,13 +1,13 @@
-// The keyboard's two modes. By character, the PC keys' events are turned
+// The PC keyboard's two modes. By character, the PC keys' events are turned
 // into the key codes the key map gives the MO5 keys they play, so that the
 // keyboard's answer, the function keys and type-in see nothing but the usual
-// key table.
+// key table; the arbiter holds them beside the other sources' keys.
 #include "machine/keyboard_mode.h"
 
-#include <array>
-
 #include "hardware/keyb.h"
+#include "machine/arbiter.h"
 #include "machine/typein.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -34,44 +34,21 @@ const TypedKey* newest_character() {
     return newest;
 }
 
-// The key codes the mode answers for, as they are to be: the keys by
-// position as they are held (the modifiers held up while a character plays),
-// the MO5 keys that the characters held play, type-in's own; and what it
-// held before and no longer wants, given back.
-void settle() {
-    std::array<bool, 256> want{}, mine{};
-    for (int code = 1; code < 256; ++code) {
-        want[code] = kb.by_position[code] || typein_holds(static_cast<uint8_t>(code));
-        mine[code] = kb.by_position[code] || kb.ours[code] || kb.held_up[code];
-    }
-    std::array<bool, 256> up{};
+// The key codes the keyboard holds: the keys by position as they are held,
+// the modifiers held up while a character plays, and the MO5 keys the
+// characters held play, given to the arbiter.
+void give_keys(bool event) {
+    KeySet held = kb.by_position;
     if (const TypedKey* newest = newest_character()) {
-        for (const uint8_t modifier : {ENTRY_SHIFT, ENTRY_BASIC, ENTRY_CNT}) {
-            const uint8_t code = code_of(modifier);
-            if (code && !typein_holds(code)) up[code] = true;
-        }
-        for (int code = 1; code < 256; ++code) {
-            if (!kb.by_character[code] || kb.plays[code].entry == NO_ENTRY) continue;
-            const uint8_t played = code_of(kb.plays[code].entry);
-            up[played] = false;
-            want[played] = mine[played] = true;
-        }
-        if (newest->modifier != NO_MODIFIER) {
-            const uint8_t code = code_of(newest->modifier);
-            up[code] = false;
-            want[code] = mine[code] = true;
-        }
+        for (const uint8_t modifier : {ENTRY_SHIFT, ENTRY_BASIC, ENTRY_CNT})
+            held[code_of(modifier)] = false;
+        for (int code = 1; code < 256; ++code)
+            if (kb.by_character[code] && kb.plays[code].entry != NO_ENTRY)
+                held[code_of(kb.plays[code].entry)] = true;
+        if (newest->modifier != NO_MODIFIER) held[code_of(newest->modifier)] = true;
     }
-    for (int code = 1; code < 256; ++code) {
-        if (up[code]) {
-            want[code] = false;
-            mine[code] = true;
-        }
-        if (!mine[code]) continue;
-        if ((KEYstate[code] != 0) != want[code]) scankey(static_cast<uint8_t>(code), want[code]);
-        kb.ours[code] = want[code];
-        kb.held_up[code] = up[code];
-    }
+    held[0] = false; // an MO5 key the map leaves without a PC key
+    hold_keys(KeySource::Keyboard, held, event);
 }
 
 } // namespace
@@ -85,21 +62,12 @@ bool plays_by_position(uint8_t code) {
 
 void set_keyboard_mode(KeyboardMode mode) {
     if (mode == kb.mode) return;
-    if (mode == KeyboardMode::Character) {
-        // The keys held now go on by position until they are let go.
-        for (int code = 1; code < 256; ++code)
-            kb.by_position[code] = KEYstate[code] && !typein_holds(static_cast<uint8_t>(code));
-        kb.mode = mode;
-        return;
-    }
-    // Back by position: the characters held are let go, the modifiers they
-    // held up come back as their keys are.
+    // The keys held now go on by position until they are let go; back by
+    // position, the characters held are let go, the modifiers they held up
+    // come back as their keys are.
     kb.by_character.fill(false);
-    settle();
-    kb.by_position.fill(false);
-    kb.ours.fill(false);
-    kb.held_up.fill(false);
     kb.mode = mode;
+    give_keys(false);
 }
 
 KeyboardMode keyboard_mode() { return kb.mode; }
@@ -111,7 +79,8 @@ void switch_keyboard_mode() {
 
 void play_pc_key(uint8_t code, bool pressed, char32_t character) {
     if (kb.mode == KeyboardMode::Position) {
-        scankey(code, pressed);
+        kb.by_position[code] = pressed;
+        give_keys(true);
         return;
     }
     if (!pressed) {
@@ -132,12 +101,22 @@ void play_pc_key(uint8_t code, bool pressed, char32_t character) {
     } else {
         kb.by_position[code] = true;
     }
-    settle();
+    give_keys(false);
 }
 
-void forget_pc_keys() {
+void scankey(uint8_t code, bool pressed) { play_pc_key(code, pressed, 0); }
+
+void KEYB_Scanmode() {
     kb.by_character.fill(false);
     kb.by_position.fill(false);
-    kb.ours.fill(false);
-    kb.held_up.fill(false);
+    forget_keys(KeySource::Keyboard);
+    end_key_look();
+    retake_input();
+    platform::set_character_key_callback(play_pc_key);
+    platform::set_pad_callback(take_pads);
+}
+
+void KEYB_Restore() {
+    platform::set_key_callback(nullptr);
+    platform::set_pad_callback(nullptr);
 }

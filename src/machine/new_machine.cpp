@@ -10,7 +10,7 @@
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
-#include "machine/keyboard_mode.h"
+#include "machine/sound_clock.h"
 #include "record/record.h"
 
 void wire_machine() {
@@ -28,15 +28,13 @@ void wire_machine() {
     // The cassette's operations at the ROM's tape routines, and what they
     // touch for the debugger's watchpoints.
     set_trap_handler(perif);
-    // The host's keys reach the keyboard in the mode chosen.
-    hardware_host.keys.receiver = play_pc_key;
-    hardware_host.keys.let_go = forget_pc_keys;
     set_trap_access(trap_data_byte);
 }
 
 void new_machine() {
     // The host's resources first: the slot clock stops reading the buffers
     // and the cassette files close before the record they stand for goes.
+    SYNC_Unset();
     reset_sync();
     reset_cassette();
     MO5 = Machine{};
@@ -45,5 +43,5 @@ void new_machine() {
     wire_machine();
     reset_mem();
     reset_keyboard();
-    reset_frame_loop();
+    reset_machine_session();
 }

@@ -3,24 +3,18 @@
 #include "machine/rewind.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <type_traits>
 
 #include "cassette/k7.h"
 #include "hardware/graph.h"
-#include "hardware/hardware_host.h"
-#include "hardware/keyb.h"
 #include "hardware/sync.h"
-#include "machine/host_keys.h"
+#include "machine/arbiter.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
-#include "platform/audio.h"
-#include "platform/input.h"
 
 namespace {
 
@@ -30,40 +24,29 @@ const uint8_t* record_bytes() { return reinterpret_cast<const uint8_t*>(&MO5); }
 
 // The tape of the kept state's time: where it stood then while it is still
 // the one in the player; a tape put in since starts from its beginning, as
-// a loaded state finds it, and the user is told once a hold.
+// a loaded state finds it, and the news is given once a hold.
 void put_tape_back(uint64_t tape) {
     if (tape == cassette_host.tapes_inserted) {
         seek_tape_to_position();
         return;
     }
     rewind_k7();
-    if (rewind_host.told_other_tape) return;
-    rewind_host.told_other_tape = true;
-    const std::string message =
-        "rewind: back before this tape went in, it starts from its beginning";
-    std::fprintf(stderr, "Kestrane: %s\n", message.c_str());
-    notice(message);
+    if (rewind_host.other_tape) return;
+    rewind_host.other_tape = true;
+    rewind_host.other_tape_news = true;
 }
 
 // The kept state goes in; what the user holds (keys, pads) and chose now
 // stays.
 void put_back(const uint8_t* state, uint64_t tape) {
-    const std::array<uint16_t, 256> held = KEYstate;
     const int16_t speed = exact;
     put_record(state, false);
     exact = speed;
     // The cells answer for the keys and the pads as they are held now.
-    const bool pads = hardware_host.pad_contacts_shown || platform::pad_state(1).any() ||
-                      platform::pad_state(2).any();
-    if (KEYstate != held || pads) {
-        KEYstate = held;
-        refresh_answers();
-    }
+    retake_input();
     // Past the frame's slots the player holds its level: going back is
     // silent, and the next frame's swap plays from the start again.
-    platform::lock_audio();
-    rtclock = LAST_PLAYED_SLOT;
-    platform::unlock_audio();
+    with_slot_clock_held([] { rtclock = LAST_PLAYED_SLOT; });
     put_tape_back(tape);
     if (graphics_shown()) redraw();
 }
@@ -77,10 +60,10 @@ void keep_frame() {
     StateHistory& history = rewind_host.history;
     if (history.newest() && ++rewind_host.frames_since_kept < rewind_host.interval) return;
     // The slot clock moves its play position meanwhile.
-    platform::lock_audio();
-    history.keep(record_bytes(), static_cast<uint32_t>(rewind_host.frames_since_kept),
-                 cassette_host.tapes_inserted);
-    platform::unlock_audio();
+    with_slot_clock_held([&] {
+        history.keep(record_bytes(), static_cast<uint32_t>(rewind_host.frames_since_kept),
+                     cassette_host.tapes_inserted);
+    });
     rewind_host.frames_since_kept = 0;
     const size_t changed = history.last_difference();
     rewind_host.interval =
@@ -95,13 +78,20 @@ void set_rewinding(bool held) {
     // Text being typed belongs to the time being left.
     if (held && !rewind_host.held) {
         stop_typing();
-        rewind_host.told_other_tape = false;
+        rewind_host.other_tape = false;
+        rewind_host.other_tape_news = false;
     }
     if (!held) rewind_host.owed = 0;
     rewind_host.held = held;
 }
 
 bool rewinding() { return rewind_host.held; }
+
+bool rewind_went_before_tape() {
+    const bool news = rewind_host.other_tape_news;
+    rewind_host.other_tape_news = false;
+    return news;
+}
 
 bool step_back_in_time() {
     StateHistory& history = rewind_host.history;

@@ -21,6 +21,11 @@ bool rewinding();
 // state reached, or the frames owed not yet up to the next state).
 bool step_back_in_time();
 
+// True once a hold, after the step back that first went to a time before
+// the tape in the player went in (that tape then starts from its
+// beginning): the news for the user, taken once.
+bool rewind_went_before_tape();
+
 // How far back the rewind can go now, in frames of the machine's time.
 int rewind_frames_kept();
 // The memory the kept states take.

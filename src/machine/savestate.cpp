@@ -21,9 +21,10 @@
 #include "hardware/keyb.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
+#include "machine/arbiter.h"
 #include "machine/machine.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
-#include "platform/audio.h"
 #include "platform/files.h"
 #include "record/record.h"
 
@@ -360,9 +361,9 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
     // Checked: the machine takes it. Type-in's keys belong to the old one.
     stop_typing();
     put_record(candidate.get(), false);
-    // Keys held when the state was saved are not held now: they are let go,
-    // as when the emulation comes back from the menu.
-    release_keys();
+    // Keys held when the state was saved are not held now: the keys are
+    // those the sources hold.
+    retake_input();
     if (graphics_shown()) redraw();
 
     const Tape now = current_tape();
@@ -373,14 +374,14 @@ StateStatus decode_state(const std::vector<uint8_t>& bytes) {
 }
 
 void put_record(const void* record, bool keep_play_position) {
-    platform::lock_audio();
-    // Whether the slot clock runs is the host's, as it is now.
-    const int16_t running = rtsound;
-    const uint16_t playing = rtclock;
-    std::memcpy(static_cast<void*>(&MO5), record, sizeof(Machine));
-    rtsound = running;
-    if (keep_play_position) rtclock = playing;
-    platform::unlock_audio();
+    with_slot_clock_held([&] {
+        // Whether the slot clock runs is the host's, as it is now.
+        const int16_t running = rtsound;
+        const uint16_t playing = rtclock;
+        std::memcpy(static_cast<void*>(&MO5), record, sizeof(Machine));
+        rtsound = running;
+        if (keep_play_position) rtclock = playing;
+    });
     map_pages();
 }
 

@@ -1,12 +1,11 @@
 // What the machine layer keeps beside the machine record while the program
-// runs: the frame loop's clock and exit, the host keys' pause, slot and
-// title, the text being typed in, the keyboard's mode, what is remembered
-// between runs, and the rewind's past states. One object, reset by one call;
-// none of it is saved with a state.
+// runs: the frames counted and run ahead, the tape's fast loading, the keys
+// each source of input holds, the text being typed in, the keyboard's mode,
+// the rewind's past states and the state file last looked at. One object,
+// reset by one call; none of it is saved with a state.
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -25,42 +24,15 @@ struct TypedKey {
     uint8_t modifier = NO_MODIFIER;
 };
 
-struct FrameLoopHost {
-    uint64_t frames = 0;           // frames run to their end since the loop began
-    uint16_t last_tick = 0;        // the frame clock's tick the last frame ended on
-    bool leaving = false;          // the control menu's Quit was chosen
-    bool start_full_speed = false; // the speed enter_emulation starts at
-    int run_ahead = 0;             // frames the picture is shown ahead (--run-ahead)
-    std::vector<uint8_t> ahead;    // the machine's record while frames run ahead
-    bool fast_load = true;         // full speed while the tape is read (--no-fast-load: off)
-    bool loading = false;          // the tape is being read: the frames are not waited for
-    int frames_not_reading = 0;    // since the tape was last read, while loading
-    uint64_t bits_read = 0;        // the read trap's count at the last frame's end
-    int polled_slices = 0;         // protected tape: this frame's slices ended on port A
-};
-
-// The modes the notices over the picture tell of when they change.
-struct ShownModes {
-    bool full_speed = false, muted = false, protected_k7 = false, typing = false;
-    bool by_character = false, loading = false;
-};
-
-struct HostKeysHost {
-    using Clock = std::chrono::steady_clock;
-    bool paused = false;
-    int slot = 0;            // the save slot F9 and F10 use
-    bool slot_shown = false; // the title names the slot once a slot key, F9 or F10 was used
-    std::string notice;
-    Clock::time_point notice_until{};
-    Clock::time_point last_title{};
-    std::string title; // the last one given to the host
-    // The newest passing message over the picture (a notice, or the modes
-    // that changed), and the lines last given to the host.
-    std::string flash;
-    Clock::time_point flash_until{};
-    std::string overlay;
-    ShownModes modes; // as last seen
-    bool modes_seen = false;
+struct FrameStepHost {
+    uint64_t frames = 0;        // frames of the machine's own run to their end
+    std::vector<uint8_t> ahead; // the machine's record while frames run ahead
+    int ahead_left = 0;         // frames still to run ahead past this one
+    bool fast_load = true;      // full speed while the tape is read (--no-fast-load: off)
+    bool loading = false;       // the tape is being read: the frames are not waited for
+    int frames_not_reading = 0; // since the tape was last read, while loading
+    uint64_t bits_read = 0;     // the read trap's count at the last frame's end
+    int polled_slices = 0;      // protected tape: this frame's slices ended on port A
 };
 
 // Where a character stands in the typing of it.
@@ -76,9 +48,7 @@ struct TypeInHost {
     TypingPhase phase = TypingPhase::Idle;
     int frames_left = 0;
     TypedKey current;
-    std::array<bool, 256> holding{}; // PC key codes pressed by type-in
     int skipped = 0;
-    bool escape_latched = false;
 };
 
 // How the PC keys play the MO5's: by key position (the key map), or by
@@ -95,20 +65,14 @@ struct KeyboardModeHost {
     std::array<uint32_t, 256> pressed_at{};
     uint32_t presses = 0;
     std::array<bool, 256> by_position{};
-    // The key codes the mode holds down, and the modifiers it holds up: what
-    // it has to give back, and nothing else held (type-in's keys, the
-    // control socket's) is touched.
-    std::array<bool, 256> ours{};
-    std::array<bool, 256> held_up{};
+};
+
+// The PC key codes each source of input holds (machine/arbiter.h): the PC
+// keyboard in the mode on, type-in, the control socket's client.
+struct InputHost {
+    std::array<bool, 256> keyboard{}, typing{}, socket{};
 };
 inline constexpr uint8_t NO_ENTRY = 0xFF;
-
-// What the program remembers between runs, and the file it keeps it in
-// (empty: nowhere, as in the tests and tools).
-struct UserStateHost {
-    std::string file;
-    std::string tape_folder; // absolute; empty when none is remembered
-};
 
 // The rewind keeps a state every REWIND_INTERVAL frames of the machine's
 // time, for the last REWIND_SECONDS (at the MO5's 50 frames a second), in
@@ -136,7 +100,8 @@ struct RewindHost {
     int interval = REWIND_INTERVAL; // frames from the newest state to the next
     int owed = 0;                   // frames still to go back, less than a step
     bool held = false;              // Home is held: the frames go back
-    bool told_other_tape = false;   // this hold went back to another tape's time, and said so
+    bool other_tape = false;        // this hold went back to another tape's time
+    bool other_tape_news = false;   // and the frontend has not yet taken the news
     bool keeping = true;            // states are kept (the benchmarks compare without)
 };
 
@@ -150,16 +115,14 @@ struct StateLookHost {
 };
 
 struct MachineSession {
-    FrameLoopHost frame;
-    HostKeysHost keys;
+    FrameStepHost frame;
+    InputHost input;
     TypeInHost typing;
     KeyboardModeHost keyboard;
-    UserStateHost user_state;
     RewindHost rewind;
     StateLookHost state_look;
 };
 inline MachineSession machine_session;
 
-// Not paused, nothing to type, no notice, exact speed to start: as at
-// program start.
+// No frame run, nothing held or to type, nothing kept: as at program start.
 inline void reset_machine_session() { machine_session = MachineSession{}; }

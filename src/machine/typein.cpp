@@ -1,6 +1,7 @@
 // Type-in: each character becomes the press and release of its MO5 key
-// through the key map and scankey, exactly as the user's PC keys arrive, so
-// the ROM reads it by its own scan of the keyboard matrix.
+// through the key map, held by type-in's own hand beside the user's keys
+// (machine/arbiter.h), so the ROM reads it by its own scan of the keyboard
+// matrix.
 #include "machine/typein.h"
 
 #include <array>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "hardware/keyb.h"
-#include "machine/machine.h"
+#include "machine/arbiter.h"
 #include "platform/files.h"
 #include "util/utf8.h"
 
@@ -46,18 +47,10 @@ TypeInHost& state = machine_session.typing;
 uint8_t code_of(uint8_t entry) { return static_cast<uint8_t>(ftable[entry] & 0xFF); }
 
 void press(uint8_t code) {
-    if (state.holding[code]) return;
-    state.holding[code] = true;
-    scankey(code, true);
+    if (!source_holds(KeySource::TypeIn, code)) hold_key(KeySource::TypeIn, code, true);
 }
 
-void release_all() {
-    for (int code = 1; code < 256; ++code) {
-        if (!state.holding[code]) continue;
-        state.holding[code] = false;
-        scankey(static_cast<uint8_t>(code), false);
-    }
-}
+void release_all() { let_go_all(KeySource::TypeIn); }
 
 } // namespace
 
@@ -205,25 +198,5 @@ void stop_typing() {
 }
 
 int typed_skipped() { return state.skipped; }
-
-bool typein_holds(uint8_t code) { return state.holding[code]; }
-
-bool user_holds_mo5_key() {
-    for (int entry = 0; entry < 2 * MO5_KEYS; entry += 2) {
-        const uint8_t code = code_of(static_cast<uint8_t>(entry));
-        if (code && KEYstate[code] && !state.holding[code]) return true;
-    }
-    return false;
-}
-
-bool escape_taken_by_typing() {
-    if (!key_down_or_tapped(KEY_ESC)) {
-        state.escape_latched = false;
-    } else if (typing()) {
-        stop_typing();
-        state.escape_latched = true;
-    }
-    return state.escape_latched;
-}
 
 void reset_typein() { state = TypeInHost{}; }

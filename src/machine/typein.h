@@ -55,13 +55,6 @@ void type_frame();
 void stop_typing();
 // Characters skipped since the last reset.
 int typed_skipped();
-// True while type-in holds the PC key of this code down.
-bool typein_holds(uint8_t code);
-// True while the user (not type-in) holds a PC key that plays an MO5 key.
-bool user_holds_mo5_key();
-// Escape while typing stops the typing and nothing else: true from that
-// frame until Escape is let go, so that it neither opens the menu nor quits.
-bool escape_taken_by_typing();
 
 // Nothing to type and no key held, as at program start.
 void reset_typein();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/frame_loop.h"
 #include "libretro/test_frontend.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
@@ -330,7 +331,8 @@ TEST_F(LibretroCore, SoundKeepsItsRateAndPitchOverAMinute) {
 // key position (the MO5's AZERTY letters in the place of a US keyboard's) or
 // by the character it types, as the option says from the next frame on; a
 // character with no key of its own is a tap of it. The desktop's own keys
-// (Escape, the function keys) reach nothing: F8 would reset the MO5.
+// (Escape, the function keys, Pause, Home, Page Up and Down) never reach the
+// machine's key table.
 TEST_F(LibretroCore, KeysReachTheMonitorByPositionOrByCharacter) {
     struct Case {
         const char* name;
@@ -369,8 +371,14 @@ TEST_F(LibretroCore, KeysReachTheMonitorByPositionOrByCharacter) {
         f.run(5);
         EXPECT_EQ(row(f, 12), c.echo) << screen(f);
         const std::string before = screen(f);
-        for (unsigned desktop : {RETROK_ESCAPE, RETROK_F1, RETROK_F8, RETROK_F10})
-            strike(f, desktop);
+        const unsigned desktop[] = {RETROK_ESCAPE, RETROK_F1,   RETROK_F8,    RETROK_F12,
+                                    RETROK_PAUSE,  RETROK_HOME, RETROK_PAGEUP};
+        for (unsigned key : desktop) f.key(true, key);
+        f.run(2);
+        const Machine held = record_of(f.serialize());
+        for (uint8_t code : {0x01, 0x3B, 0x42, 0x58, 0xC5, 0xC7, 0xC9})
+            EXPECT_EQ(held.keyb.KEYstate[code], 0) << "PC key " << int{code};
+        for (unsigned key : desktop) f.key(false, key);
         f.run(50);
         EXPECT_EQ(screen(f), before) << "nothing reached the desktop's keys";
     }

@@ -1,4 +1,5 @@
 #include "support/free_rom.h"
+#include "frontend/frame_loop.h"
 
 #include <filesystem>
 

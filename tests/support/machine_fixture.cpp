@@ -1,4 +1,6 @@
 #include "support/machine_fixture.h"
+#include "frontend/program.h"
+#include "frontend/session.h"
 
 #include "cassette/k7.h"
 #include "debugger/desass.h"
@@ -7,6 +9,7 @@
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
 #include "machine/machine.h"
+#include "machine/sound_clock.h"
 #include "platform/headless/headless.h"
 #include "record/record.h"
 #include "ui/toolbox.h"
@@ -14,6 +17,7 @@
 void reset_machine() {
     reset_debugger();
     new_machine();
+    reset_frontend_session();
     setup_desass();
     headless::reset();
     ui::reset_toolbox();

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "frontend/command_line.h"
 #include "hardware/mapper.h"
-#include "machine/command_line.h"
 
 // A fresh machine record and its reset sequence, the processor's trap wired
-// to the cassette as at start-up, the headless host and the toolkit as at
-// start: a clean machine in any process, whatever ran before.
+// to the cassette as at start-up, the frontend, the headless host and the
+// toolkit as at start: a clean machine in any process, whatever ran before.
 void reset_machine();
 
 // The program's start-up (start_machine) in the working directory, its

@@ -15,21 +15,23 @@
 #include <vector>
 
 #include "cassette/k7.h"
-#include "debugger/reset.h"
+#include "hardware/graph.h"
 #include "hardware/keyb.h"
 #include "hardware/sync.h"
+#include "machine/frame.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/session.h"
+#include "machine/sound_clock.h"
 #include "platform/files.h"
 #include "platform/libretro/built_in_rom.h"
 #include "platform/libretro/keys.h"
 #include "platform/libretro/libretro_host.h"
 #include "platform/libretro/memory.h"
 #include "platform/libretro/options.h"
+#include "platform/lifecycle.h"
 #include "platform/video.h"
-#include "ui/state.h"
 
 namespace {
 
@@ -169,18 +171,55 @@ std::vector<uint8_t> rom_image(const std::string& system_folder) {
     return image;
 }
 
-// ---- The frame ----
+// ---- The machine ----
 
-// The one place the core runs an MO5 frame: the desktop's frame loop step,
-// whose host jobs (the event pump, the function keys, the wait) the
-// libretro host answers at once. A step that ends the emulation (it never
-// should: no key reaches the control menu, and a menu shown would be left at
-// once as by a quit) is undone.
-void run_one_frame() {
-    if (run_frame()) return;
-    machine_session.frame.leaving = false;
-    resume_emulation();
+// The machine's own start, as a host that owns its loop makes it
+// (machine/frame.h), its files in the folder: a clean machine, the ROM, the
+// reset and the tape traps; the tape put in the player before OUT.K7 is
+// emptied (the tape may be OUT.K7 itself), the last session's OUT.K7 kept
+// under its dated name; the key map, the picture, the keys and the sound.
+// False, said to the user, when the cassettes cannot be opened.
+bool start_machine(const std::string& folder, const std::vector<uint8_t>& rom, const char* tape) {
+    new_machine();
+    set_cassette_folder(folder);
+    set_key_map_file(joined(folder, REMAP_FILE));
+    load_rom_image(rom.data(), rom.size());
+    power_on_reset();
+    write_trap_sites();
+    if (tape && insert_k7(tape) != K7CopyStatus::Copied) {
+        tell(RETRO_LOG_ERROR, std::string("cannot copy ") + tape + " to IN.K7 in " + folder);
+        return false;
+    }
+    std::string kept;
+    if (const int error = keep_last_output(kept)) {
+        tell(RETRO_LOG_ERROR, "cannot keep the last session's OUT.K7 in " + folder + " (" +
+                                  std::strerror(error) + ")");
+        return false;
+    }
+    if (!kept.empty()) say(RETRO_LOG_INFO, "the last session's OUT.K7 is kept as %s", kept.c_str());
+    int error = 0;
+    if (!open_cassettes(error)) {
+        tell(RETRO_LOG_ERROR,
+             "cannot create OUT.K7 in " + folder + " (" + platform::file_error_text(error) + ")");
+        return false;
+    }
+    setup_fkey();
+    graphmode();
+    KEYB_Scanmode();
+    SYNC_Set();
+    return true;
 }
+
+// The frame's end, before its interrupt: the frontend's keys and pads given
+// to the machine.
+bool take_frontend_input() {
+    platform::pump_events();
+    return true;
+}
+
+// The one place the core runs an MO5 frame: the machine's frame step, the
+// frontend's input taken at its end. No debugger runs here to stop it.
+void run_one_frame() { run_mo5_frame(FrameHost{take_frontend_input, nullptr}); }
 
 void apply_options(const CoreOptions& options, bool all) {
     const CoreOptions before = core.options;
@@ -350,7 +389,6 @@ const retro_controller_info PORTS[] = {
 
 void unload() {
     if (!core.loaded) return;
-    libretro_host::set_running(false);
     close_cassettes();
     SYNC_Unset();
     core.loaded = false;
@@ -459,27 +497,11 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     }
 
     // A clean machine, its files in the folder.
-    reset_debugger();
-    new_machine();
-    ui::reset_toolbox();
     libretro_host::reset();
-    set_cassette_folder(folder);
-    set_key_map_file(joined(folder, REMAP_FILE));
-    const std::vector<uint8_t> rom = rom_image(system_folder);
-    const int status = start_machine_with_rom(rom.data(), rom.size(), tape);
-    if (status != 0) {
-        tell(RETRO_LOG_ERROR,
-             "the MO5 cannot start: IN.K7 and OUT.K7 cannot be opened in " + folder);
+    if (!start_machine(folder, rom_image(system_folder), tape)) {
         close_cassettes();
         return false;
     }
-    if (tape && cassette_host.tapes_inserted == 0) {
-        tell(RETRO_LOG_ERROR, std::string("cannot copy ") + tape + " to IN.K7 in " + folder);
-        close_cassettes();
-        return false;
-    }
-    enter_emulation();
-    libretro_host::set_running(true);
     // The frontend keeps its own states for its rewind.
     machine_session.rewind.keeping = false;
     core.fast_forwarding = false;
@@ -537,9 +559,6 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     const StateStatus status = decode_state(std::vector<uint8_t>(bytes, bytes + core.state_size));
     if (status != StateStatus::Done && status != StateStatus::OtherTape) return false;
-    // The state let every key go: those held on the frontend's keyboard are
-    // held again.
-    libretro_host::press_held_keys();
     core.memory.refresh();
     return true;
 }

@@ -27,13 +27,6 @@ inline constexpr double FRAME_RATE = platform::SLOT_RATE / platform::SLOTS_PER_T
 // waiting, pads at rest, the clock stopped and its samples' count at 0.
 void reset();
 
-// The machine runs its frames from now on (true), or not yet or no more.
-// While it runs, a text screen shown is the desktop's control menu or
-// debugger, which no frontend can drive (no key the frontend gives reaches
-// them): the host then asks to quit, so that they leave at once and the
-// frame goes on.
-void set_running(bool running);
-
 // ---- Keys ----
 
 // A press or release of a PC key (set-1 key code, 0x80 added for the grey
@@ -47,11 +40,6 @@ void queue_key(uint8_t code, bool pressed, char32_t character, bool shift);
 // keyboard lacks, a composed character): a tap of it, pressed at the next
 // pump and let go at the one after.
 void queue_character(char32_t character);
-// The keys held (the last press of each, its character with it) delivered
-// again to the key callback: after a state is loaded, which lets every key
-// of the machine go, the keys held on the frontend's keyboard are held
-// again.
-void press_held_keys();
 // The PC key code that plays a character arriving with no key.
 inline constexpr uint8_t CHARACTER_ONLY_KEY = 0x7F;
 

@@ -1,7 +1,7 @@
 // Pause, sound, screenshots, paste, dropped tapes, pads plugged in and
 // unplugged, and the window's title: what the host's own keys, the window
 // and the pads ask of the running machine.
-#include "machine/host_keys.h"
+#include "frontend/host_keys.h"
 
 #include <array>
 #include <cerrno>
@@ -10,16 +10,17 @@
 #include <cstring>
 
 #include "cassette/k7.h"
+#include "frontend/keyboard_guide.h"
+#include "frontend/session.h"
+#include "frontend/user_state.h"
 #include "hardware/graph.h"
 #include "hardware/sync.h"
-#include "machine/keyboard_guide.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
 #include "machine/savestate.h"
-#include "machine/session.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
-#include "machine/user_state.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -37,7 +38,7 @@ constexpr auto NOTICE_TIME = std::chrono::seconds(4);
 // Screenshots taken within the same second: -1, -2, ... up to this.
 constexpr int SCREENSHOT_ATTEMPTS = 1000;
 
-HostKeysHost& keys = machine_session.keys;
+HostKeysHost& keys = frontend_session.keys;
 
 // A message over the picture for a few seconds, the newest taking the place.
 void flash(const std::string& text) {

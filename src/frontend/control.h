@@ -7,7 +7,6 @@
 // never waiting on it. The requests are in the README.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -21,15 +20,14 @@ inline constexpr size_t CONTROL_OUTPUT_LIMIT = 16 << 20;
 inline constexpr int64_t CONTROL_FRAME_LIMIT = 10'000'000;
 
 // What the control socket keeps beside the machine: the listener, the
-// client, what it sent that is not yet read, what it has not yet taken, the
-// keys it holds and the run it waits on.
+// client, what it sent that is not yet read, what it has not yet taken and
+// the run it waits on (the keys it holds are the input arbiter's).
 struct ControlHost {
     platform::LocalListener listener;
     int client = -1;
     std::string input, output;
     bool skipping = false; // the rest of a line too long is dropped
     bool finished = false; // the client has sent all it will send
-    std::array<bool, 256> held{};
     struct Run {
         bool under_way = false;
         int64_t frames_left = 0, frames_run = 0;

@@ -1,11 +1,11 @@
 // The key = value lines of the settings and state files, and where the files
 // are.
-#include "machine/settings.h"
+#include "frontend/settings.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "machine/working_folder.h"
+#include "frontend/working_folder.h"
 #include "platform/files.h"
 
 namespace {

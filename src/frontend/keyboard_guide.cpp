@@ -1,7 +1,7 @@
 // The keyboard guide: the MO5's keys in their rows, each above the PC key
 // (or, by character, the characters) that plays it, from ftable and the
 // joysticks' keys as they stand.
-#include "machine/keyboard_guide.h"
+#include "frontend/keyboard_guide.h"
 
 #include <cstdio>
 #include <utility>
@@ -10,6 +10,7 @@
 #include "hardware/sync.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
+#include "machine/sound_clock.h"
 #include "machine/typein.h"
 #include "platform/input.h"
 #include "platform/text_input.h"

@@ -2,7 +2,7 @@
 // getopt_long from the arguments and by key from the file's lines, every
 // value checked the same way and the whole checked before the program
 // touches a file.
-#include "machine/command_line.h"
+#include "frontend/command_line.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,11 +12,13 @@
 #include <getopt.h>
 #include <vector>
 
+#include "frontend/frame_loop.h"
+#include "frontend/program.h"
+#include "frontend/settings.h"
+#include "frontend/user_state.h"
+#include "frontend/working_folder.h"
 #include "machine/machine.h"
-#include "machine/settings.h"
 #include "machine/typein.h"
-#include "machine/user_state.h"
-#include "machine/working_folder.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "util/key_value.h"

@@ -1,13 +1,13 @@
 // The control menu of the machine driver: Prepare builds its screen and bar
 // once, Start_Interface runs it on each Escape, Termine dismantles it on Quit.
 // It owns the bar's number and the cursor shape found at start-up.
-#include "machine/control_menu.h"
+#include "frontend/control_menu.h"
 
 #include <array>
 #include <cstdio>
 
-#include "machine/user_state.h"
-#include "machine/working_folder.h"
+#include "frontend/user_state.h"
+#include "frontend/working_folder.h"
 #include "platform/files.h"
 #include "platform/lifecycle.h"
 #include "ui/bar.h"

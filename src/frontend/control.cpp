@@ -2,7 +2,7 @@
 // read as a request whose fields are all checked before it does anything,
 // and answered at once, except a run, answered when its frames are run or a
 // breakpoint or watchpoint stops it.
-#include "machine/control.h"
+#include "frontend/control.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,8 +15,10 @@
 #include "debugger/registers.h"
 #include "debugger/symbols.h"
 #include "debugger/trace.h"
+#include "frontend/frame_loop.h"
+#include "frontend/host_keys.h"
 #include "hardware/keyb.h"
-#include "machine/host_keys.h"
+#include "machine/arbiter.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/typein.h"
@@ -202,7 +204,7 @@ class Request {
 
 // ---- The requests ----
 
-Outcome insert(Request& r, Answer& a) {
+Outcome insert_request(Request& r, Answer& a) {
     std::string path;
     if (!r.path("file", path) || !r.done()) return Outcome::Refused;
     // Checked first: a tape that cannot be read leaves the player as it is.
@@ -223,9 +225,9 @@ Outcome plainly(Request& r, void (*act)()) {
     return Outcome::Answered;
 }
 
-Outcome rewind(Request& r, Answer&) { return plainly(r, rewind_k7); }
+Outcome rewind_request(Request& r, Answer&) { return plainly(r, rewind_k7); }
 
-Outcome type(Request& r, Answer& a) {
+Outcome type_request(Request& r, Answer& a) {
     std::string text;
     if (!r.string("text", text) || !r.done()) return Outcome::Refused;
     if (typing_left() + text.size() > TYPING_LIMIT)
@@ -252,30 +254,29 @@ bool plays_the_mo5(uint8_t code) {
     return false;
 }
 
-Outcome keys(Request& r, bool press) {
+Outcome keys_request(Request& r, bool press) {
     std::vector<int64_t> codes;
     if (!r.integers("keys", 1, 255, 256, codes) || !r.done()) return Outcome::Refused;
     // A Shift the client holds, or presses with the key, makes the host's chords.
-    bool shift = host.held[KEY_LEFT_SHIFT] || host.held[KEY_RIGHT_SHIFT];
+    bool shift = source_holds(KeySource::Socket, KEY_LEFT_SHIFT) ||
+                 source_holds(KeySource::Socket, KEY_RIGHT_SHIFT);
     for (int64_t code : codes) shift = shift || code == KEY_LEFT_SHIFT || code == KEY_RIGHT_SHIFT;
     for (int64_t code : codes) {
         const std::string key = "the PC key " + std::to_string(code);
         // A key the client holds, it may always let go.
-        const bool letting_go = !press && host.held[static_cast<size_t>(code)];
+        const bool letting_go =
+            !press && source_holds(KeySource::Socket, static_cast<uint8_t>(code));
         if (!plays_the_mo5(static_cast<uint8_t>(code))) return r.refused(key + " plays no MO5 key");
         if (!letting_go && emulators_own(static_cast<uint8_t>(code), shift))
             return r.refused(key + " is the emulator's own");
     }
-    for (int64_t code : codes) {
-        scankey(static_cast<uint8_t>(code), press);
-        host.held[static_cast<size_t>(code)] = press;
-    }
+    for (int64_t code : codes) hold_key(KeySource::Socket, static_cast<uint8_t>(code), press);
     return Outcome::Answered;
 }
-Outcome press(Request& r, Answer&) { return keys(r, true); }
-Outcome release(Request& r, Answer&) { return keys(r, false); }
+Outcome press_request(Request& r, Answer&) { return keys_request(r, true); }
+Outcome release_request(Request& r, Answer&) { return keys_request(r, false); }
 
-Outcome run(Request& r, Answer&) {
+Outcome run_request(Request& r, Answer&) {
     int64_t frames;
     if (!r.integer("frames", 1, CONTROL_FRAME_LIMIT, frames) || !r.done()) return Outcome::Refused;
     host.run.under_way = true;
@@ -287,7 +288,7 @@ Outcome run(Request& r, Answer&) {
     return Outcome::Waits;
 }
 
-Outcome read(Request& r, Answer& a) {
+Outcome read_request(Request& r, Answer& a) {
     uint16_t address;
     int64_t length;
     if (!r.address("address", address) || !r.integer("length", 1, MEMORY_LIMIT, length) ||
@@ -301,7 +302,7 @@ Outcome read(Request& r, Answer& a) {
 }
 
 // Through the bus, as the processor's stores: a PIA takes what is written.
-Outcome write(Request& r, Answer&) {
+Outcome write_request(Request& r, Answer&) {
     uint16_t address;
     std::vector<int64_t> bytes;
     if (!r.address("address", address) || !r.integers("bytes", 0, 255, MEMORY_LIMIT, bytes) ||
@@ -312,7 +313,7 @@ Outcome write(Request& r, Answer&) {
     return Outcome::Answered;
 }
 
-Outcome registers(Request& r, Answer& a) {
+Outcome registers_request(Request& r, Answer& a) {
     // Every value checked against its register before any is set.
     std::vector<std::pair<const char*, uint16_t>> sets;
     for (const char* name : REGISTER_NAMES) {
@@ -334,7 +335,7 @@ Outcome registers(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
-Outcome breakpoint(Request& r, Answer& a) {
+Outcome break_request(Request& r, Answer& a) {
     uint16_t address;
     bool remove = false;
     if (!r.address("address", address) || (r.has("remove") && !r.boolean("remove", remove)) ||
@@ -346,7 +347,7 @@ Outcome breakpoint(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
-Outcome watch(Request& r, Answer& a) {
+Outcome watch_request(Request& r, Answer& a) {
     uint16_t first, last;
     std::string access = "both";
     if (!r.address("address", first)) return Outcome::Refused;
@@ -364,9 +365,9 @@ Outcome watch(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
-Outcome clear(Request& r, Answer&) { return plainly(r, clear_breakpoints); }
+Outcome clear_request(Request& r, Answer&) { return plainly(r, clear_breakpoints); }
 
-Outcome screenshot(Request& r, Answer& a) {
+Outcome screenshot_request(Request& r, Answer& a) {
     std::string name, error;
     if (r.has("file")) {
         if (!r.file_name("file", name) || !r.done()) return Outcome::Refused;
@@ -380,7 +381,7 @@ Outcome screenshot(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
-Outcome state(Request& r, Answer& a, bool saving) {
+Outcome state_request(Request& r, Answer& a, bool saving) {
     std::string name = STATE_FILE;
     if ((r.has("file") && !r.file_name("file", name)) || !r.done()) return Outcome::Refused;
     const StateStatus status = saving ? save_state(name.c_str()) : load_state(name.c_str());
@@ -390,24 +391,24 @@ Outcome state(Request& r, Answer& a, bool saving) {
     if (status == StateStatus::OtherTape) a.add_json("rewound", "true");
     return Outcome::Answered;
 }
-Outcome save(Request& r, Answer& a) { return state(r, a, true); }
-Outcome load(Request& r, Answer& a) { return state(r, a, false); }
+Outcome save_request(Request& r, Answer& a) { return state_request(r, a, true); }
+Outcome load_request(Request& r, Answer& a) { return state_request(r, a, false); }
 
-Outcome pause(Request& r, Answer&) {
+Outcome pause_request(Request& r, Answer&) {
     return plainly(r, [] { set_paused(true); });
 }
-Outcome resume(Request& r, Answer&) {
+Outcome continue_request(Request& r, Answer&) {
     return plainly(r, [] { set_paused(false); });
 }
 
-Outcome speed(Request& r, Answer&) {
+Outcome speed_request(Request& r, Answer&) {
     bool full;
     if (!r.boolean("full", full) || !r.done()) return Outcome::Refused;
     exact = full ? 0 : -1;
     return Outcome::Answered;
 }
 
-Outcome trace(Request& r, Answer& a) {
+Outcome trace_request(Request& r, Answer& a) {
     if (!r.has("file")) {
         if (!r.done()) return Outcome::Refused;
         // The last write may fail here: the answer tells, with the whole
@@ -422,7 +423,7 @@ Outcome trace(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
-Outcome quit(Request& r, Answer&) {
+Outcome quit_request(Request& r, Answer&) {
     return plainly(r, [] { host.quit = true; });
 }
 
@@ -431,11 +432,26 @@ struct Command {
     Outcome (*handle)(Request&, Answer&);
 };
 const Command COMMANDS[] = {
-    {"insert", insert},         {"rewind", rewind},    {"type", type},   {"press", press},
-    {"release", release},       {"run", run},          {"read", read},   {"write", write},
-    {"registers", registers},   {"break", breakpoint}, {"watch", watch}, {"clear", clear},
-    {"screenshot", screenshot}, {"save", save},        {"load", load},   {"pause", pause},
-    {"continue", resume},       {"speed", speed},      {"trace", trace}, {"quit", quit},
+    {"insert", insert_request},
+    {"rewind", rewind_request},
+    {"type", type_request},
+    {"press", press_request},
+    {"release", release_request},
+    {"run", run_request},
+    {"read", read_request},
+    {"write", write_request},
+    {"registers", registers_request},
+    {"break", break_request},
+    {"watch", watch_request},
+    {"clear", clear_request},
+    {"screenshot", screenshot_request},
+    {"save", save_request},
+    {"load", load_request},
+    {"pause", pause_request},
+    {"continue", continue_request},
+    {"speed", speed_request},
+    {"trace", trace_request},
+    {"quit", quit_request},
 };
 
 // ---- The connection ----
@@ -500,9 +516,7 @@ void drop_client() {
     host.skipping = false;
     host.finished = false;
     // Its keys let go, its run left where it stands.
-    for (int code = 1; code < 256; ++code)
-        if (host.held[code]) scankey(static_cast<uint8_t>(code), false);
-    host.held.fill(false);
+    let_go_all(KeySource::Socket);
     if (host.run.under_way) end_run(false);
 }
 

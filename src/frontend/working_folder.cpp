@@ -1,6 +1,6 @@
 // The installed program's own folder under $XDG_DATA_HOME, and the demo ROM
 // it finds beside itself.
-#include "machine/working_folder.h"
+#include "frontend/working_folder.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,15 +1,15 @@
 // The state file: one `key = value` line per thing remembered, written whole
 // at each change.
-#include "machine/user_state.h"
+#include "frontend/user_state.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "machine/session.h"
-#include "machine/settings.h"
-#include "machine/working_folder.h"
+#include "frontend/session.h"
+#include "frontend/settings.h"
+#include "frontend/working_folder.h"
 #include "platform/files.h"
 #include "util/key_value.h"
 #include "util/paths.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* TAPE_FOLDER_KEY = "tape-folder";
 
-UserStateHost& remembered = machine_session.user_state;
+UserStateHost& remembered = frontend_session.user_state;
 
 // A folder the line format cannot hold whole (a line end in it, blanks at
 // its ends) is not remembered rather than remembered wrong.

@@ -16,17 +16,19 @@
 #include "debugger/desass.h"
 #include "debugger/symbols.h"
 #include "debugger/trace.h"
+#include "frontend/command_line.h"
+#include "frontend/control.h"
+#include "frontend/control_menu.h"
+#include "frontend/frame_loop.h"
+#include "frontend/program.h"
+#include "frontend/settings.h"
+#include "frontend/user_state.h"
+#include "frontend/working_folder.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
-#include "machine/command_line.h"
-#include "machine/control.h"
-#include "machine/control_menu.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
-#include "machine/settings.h"
 #include "machine/typein.h"
-#include "machine/user_state.h"
-#include "machine/working_folder.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -60,41 +62,6 @@ std::string print_banner(bool key_prompt) {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     return text;
-}
-
-bool load_rom() { return load_rom_file(ROM_FILE); }
-
-bool load_rom_file(const char* path) {
-    int64_t size = 0;
-    int error = 0;
-    return load_rom_file(path, size, error);
-}
-
-bool load_rom_file(const char* path, int64_t& size, int& error) {
-    // Only a regular file is an image: a FIFO would hang the start and a
-    // directory would pass for a ROM of 0xFF bytes.
-    error = 0;
-    FILE* f = platform::open_regular_file(path, platform::FileAccess::Read, error);
-    if (!f) return false;
-    size = std::max<int64_t>(platform::file_size(f), 0);
-    std::array<unsigned char, ROM_SIZE> image;
-    const size_t got = std::fread(image.data(), 1, image.size(), f);
-    const bool failed = got < image.size() && std::ferror(f);
-    if (failed) error = errno ? errno : EIO;
-    std::fclose(f);
-    if (failed) return false;
-    load_rom_image(image.data(), got);
-    return true;
-}
-
-void load_rom_image(const uint8_t* image, size_t size) {
-    for (int page = 12; page < 16; ++page) {
-        for (int i = 0; i < 4096; ++i) {
-            const size_t at = static_cast<size_t>((page - 12) * 4096 + i);
-            // Past the end of a short image, the end-of-file value's low byte.
-            MAPPER[page][i] = at < size ? image[at] : 0xFF;
-        }
-    }
 }
 
 namespace {
@@ -189,20 +156,25 @@ bool read_symbol_file(const std::string& path) {
 
 } // namespace
 
-namespace {
-
-// The chips set up and wired, before the ROM goes in.
-bool set_up_chips() {
-    if (!setup_mem()) return false;
+int start_machine(const char* rom_path, const char* tape) {
+    if (!setup_mem()) return EXIT_NO_MEMORY;
     setup_6809();
     setup_desass();
     wire_machine();
-    return true;
-}
-
-// The start-up steps once the ROM is in place: the host opened, the resets,
-// the tape put in the player and the cassettes opened.
-int start_with_rom(const char* tape) {
+    int64_t rom_size = 0;
+    int rom_error = 0;
+    if (!load_rom_file(rom_path, rom_size, rom_error)) {
+        say_rom_missing(rom_path, rom_error);
+        return EXIT_NO_ROM;
+    }
+    std::fflush(stdout);
+    if (rom_size != ROM_SIZE) {
+        std::fprintf(stderr,
+                     "Warning: %s has %lld bytes, not the 16 384 of an MO5 ROM image (%s)\n",
+                     absolute_path(rom_path).c_str(), static_cast<long long>(rom_size),
+                     rom_size < ROM_SIZE ? "past its end the ROM reads 0xFF"
+                                         : "the bytes past 16 384 are not loaded");
+    }
     if (!platform::init()) return EXIT_NO_HOST;
     // The menu is drawn once, on the host's text screen, and kept under the
     // cover window until Escape.
@@ -211,6 +183,9 @@ int start_with_rom(const char* tape) {
     open_cover_window();
     power_on_reset();
     write_trap_sites();
+    // A file-size limit then fails the write (EFBIG), which is reported,
+    // instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The tape goes into the player before OUT.K7 is emptied: the tape may be
     // OUT.K7 itself, the last run's output.
     if (tape) {
@@ -235,7 +210,7 @@ int start_with_rom(const char* tape) {
         std::fprintf(stderr,
                      "kestrane: cannot keep the last session's %s under a new name (%s): it is "
                      "left as it was\n",
-                     absolute_path(cassette_file(OUT_K7)).c_str(), std::strerror(keep_error));
+                     absolute_path(OUT_K7).c_str(), std::strerror(keep_error));
         return EXIT_NO_OUT_K7;
     }
     if (!kept.empty()) {
@@ -246,44 +221,13 @@ int start_with_rom(const char* tape) {
     if (!open_cassettes(out_error)) {
         std::printf("Cannot create OUT.K7\n");
         std::fflush(stdout);
-        std::fprintf(stderr, "kestrane: cannot create %s: %s\n",
-                     absolute_path(cassette_file(OUT_K7)).c_str(),
+        std::fprintf(stderr, "kestrane: cannot create %s: %s\n", absolute_path(OUT_K7).c_str(),
                      platform::file_error_text(out_error));
         return EXIT_NO_OUT_K7;
     }
     K7bit = 0;
     K7pos = 0;
     return 0;
-}
-
-} // namespace
-
-int start_machine_with_rom(const uint8_t* image, size_t size, const char* tape) {
-    if (!set_up_chips()) return EXIT_NO_MEMORY;
-    load_rom_image(image, size);
-    return start_with_rom(tape);
-}
-
-int start_machine(const char* rom_path, const char* tape) {
-    if (!set_up_chips()) return EXIT_NO_MEMORY;
-    int64_t rom_size = 0;
-    int rom_error = 0;
-    if (!load_rom_file(rom_path, rom_size, rom_error)) {
-        say_rom_missing(rom_path, rom_error);
-        return EXIT_NO_ROM;
-    }
-    std::fflush(stdout);
-    if (rom_size != ROM_SIZE) {
-        std::fprintf(stderr,
-                     "Warning: %s has %lld bytes, not the 16 384 of an MO5 ROM image (%s)\n",
-                     absolute_path(rom_path).c_str(), static_cast<long long>(rom_size),
-                     rom_size < ROM_SIZE ? "past its end the ROM reads 0xFF"
-                                         : "the bytes past 16 384 are not loaded");
-    }
-    // A file-size limit then fails the write (EFBIG), which is reported,
-    // instead of killing the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-    return start_with_rom(tape);
 }
 
 int kestrane_main(int argc, char* argv[]) {
