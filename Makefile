@@ -6,7 +6,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all bootstrap configure build program run test install clean
+.PHONY: all bootstrap configure build program run test install clean web web-run
 
 all: build
 
@@ -30,6 +30,14 @@ run: program
 
 test: build
 	@scripts/quiet-test $(BUILD) $(JOBS)
+
+# The page: plain files in BUILD/web (emscripten's own build in
+# BUILD/web-build), and a server on this machine that prints its address.
+web: bootstrap
+	@scripts/build-web $(BUILD) $(JOBS)
+
+web-run: web
+	@scripts/serve-web $(BUILD)/web
 
 # DESTDIR, when set, is put before PREFIX (a staging folder for packages).
 install: build

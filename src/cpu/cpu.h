@@ -140,7 +140,10 @@ inline void set_trap_handler(TrapHandler handler) { cpu_host.trap = handler; }
 // optimised builds, where that call is a jump (src/cpu is compiled with
 // -foptimize-sibling-calls); an unoptimised build would keep a host frame per
 // instruction, so there each handler returns to the loop of run_to_cycle.
-#if defined(__OPTIMIZE__)
+// So does WebAssembly (the page), where a call is never a jump (the waits'
+// asyncify takes no tail call): there the loop runs a quarter faster than a
+// chain of calls (bench/web_bench.mjs).
+#if defined(__OPTIMIZE__) && !defined(__wasm__)
 inline constexpr bool CHAIN_HANDLERS = true;
 #else
 inline constexpr bool CHAIN_HANDLERS = false;
@@ -163,10 +166,20 @@ inline void instruction_step() {
 // (nearly) nothing but undefined opcodes cannot keep the host in a run.
 inline constexpr uint32_t IDLE_STEPS_PER_RUN = 65536;
 
+// In WebAssembly the run stays a function of its own: the page's asyncify,
+// which instruments every function on the way to the page's waits (the
+// frame's end leads to the menus), leaves it alone by its name
+// (platform/web/web.cmake), and the instructions run as fast as without it.
+#if defined(__wasm__)
+#define RUN_KEPT_APART [[gnu::noinline]]
+#else
+#define RUN_KEPT_APART
+#endif
+
 // Instructions until cl reaches limit, at least one. The handlers carry the
 // run from one to the next, CHAIN_CYCLES at a time; those that stop short
 // (the trap, the opcodes that cost nothing) hand it back to this loop.
-inline void run_to_cycle(uint16_t limit) {
+RUN_KEPT_APART inline void run_to_cycle(uint16_t limit) {
     uint32_t idle_steps = 0;
     do {
         const uint16_t start = cl;

@@ -369,6 +369,18 @@ int create_new_file(const char* path) {
     return 0;
 }
 
+namespace {
+
+// A file system without hard links (the browser's, where link says EMLINK
+// for any file) has one program alone using it: nothing can take the name
+// between the look and the rename.
+int rename_unlinked(const char* from, const char* to) {
+    if (entry_exists(to)) return EEXIST;
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+
+} // namespace
+
 int write_new_file(const char* path, const uint8_t* data, size_t size) {
     int error = 0;
     ReplacingFile file = begin_replacing(path, error);
@@ -379,6 +391,7 @@ int write_new_file(const char* path, const uint8_t* data, size_t size) {
     file.file = nullptr;
     // link never replaces what stands at the name, as rename would.
     if (!error && ::link(file.path.c_str(), path) != 0) error = errno;
+    if (error == EMLINK) error = rename_unlinked(file.path.c_str(), path);
     ::unlink(file.path.c_str());
     return error;
 }
@@ -386,9 +399,11 @@ int write_new_file(const char* path, const uint8_t* data, size_t size) {
 int rename_new(const char* from, const char* to) {
     // renameat2 refuses an existing name by itself; a file system without
     // it takes a link, which never replaces either, then the old name goes.
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    if (::link(from, to) != 0) return errno;
+#endif
+    if (::link(from, to) != 0) return errno == EMLINK ? rename_unlinked(from, to) : errno;
     if (::unlink(from) != 0) {
         const int error = errno;
         ::unlink(to);
@@ -412,6 +427,9 @@ bool make_folders(const std::string& path, int& error) {
         sofar = (std::filesystem::path(sofar) / part).string();
         if (mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) {
             error = errno;
+            // The browser's file system says EINVAL for its root, there all the same.
+            int kind_error = 0;
+            if (path_kind(sofar.c_str(), true, kind_error) == PathKind::Directory) continue;
             return false;
         }
     }
