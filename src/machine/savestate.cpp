@@ -14,8 +14,6 @@
 #include <tuple>
 #include <utility>
 
-#include <zlib.h>
-
 #include "cassette/k7.h"
 #include "hardware/graph.h"
 #include "hardware/keyb.h"
@@ -124,10 +122,39 @@ uint32_t get32(const uint8_t* at) {
            static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
-// CRC-32, zlib's own (the polynomial of zlib and PNG): a libretro
-// frontend's rewind and run-ahead take and load a state every frame.
+// CRC-32 (the polynomial of zlib and PNG), eight bytes a step through eight
+// tables of remainders ("slicing by 8"): a libretro frontend's rewind and
+// run-ahead take and load a state every frame, and a bit at a time that
+// was most of their cost.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables CRC_TABLES = [] {
+    CrcTables tables{};
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+        uint32_t crc = byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        tables[0][byte] = crc;
+    }
+    // Table n: the remainder of a byte followed by n zero bytes.
+    for (size_t n = 1; n < tables.size(); ++n)
+        for (uint32_t byte = 0; byte < 256; ++byte) {
+            const uint32_t before = tables[n - 1][byte];
+            tables[n][byte] = (before >> 8) ^ tables[0][before & 0xFF];
+        }
+    return tables;
+}();
+
 uint32_t checksum(const uint8_t* data, size_t size) {
-    return static_cast<uint32_t>(::crc32(0, data, static_cast<uInt>(size)));
+    const CrcTables& t = CRC_TABLES;
+    uint32_t crc = 0xFFFFFFFFu;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const uint32_t low = crc ^ (uint32_t{data[i]} | uint32_t{data[i + 1]} << 8 |
+                                    uint32_t{data[i + 2]} << 16 | uint32_t{data[i + 3]} << 24);
+        crc = t[7][low & 0xFF] ^ t[6][low >> 8 & 0xFF] ^ t[5][low >> 16 & 0xFF] ^ t[4][low >> 24] ^
+              t[3][data[i + 4]] ^ t[2][data[i + 5]] ^ t[1][data[i + 6]] ^ t[0][data[i + 7]];
+    }
+    for (; i < size; ++i) crc = t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
 }
 
 Tape current_tape() {
