@@ -45,6 +45,10 @@ class CommandLine : public ::testing::Test {
         dir.write("GAME.K7", {1, 2, 3});
         dir.write("notes.txt", {'1', '0', ' ', 'C', 'L', 'S', '\n'});
         dir.write("big.txt", Bytes((1 << 20) + 1, 'A'));
+        dir.write("demo.bin", {0x00, 0x00, 0x01, 0x60, 0x00, 0x39, 0xFF, 0x00, 0x00, 0x60, 0x00});
+        dir.write("noend.bin", {0x00, 0x00, 0x01, 0x60, 0x00, 0x39});
+        dir.write("jeu.m5", Bytes(16384, 0x12));
+        dir.write("small.m5", {1, 2, 3});
         fs::create_directory(dir.file("work"));
         ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0666), 0);
     }
@@ -67,6 +71,11 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
     };
     Options no_fast_load;
     no_fast_load.no_fast_load = true;
+    const auto disassembly = [](Disassembly syntax) {
+        Options o;
+        o.disassembly = syntax;
+        return o;
+    };
     const Case cases[] = {
         {"nothing: the program as it always ran", {}, {}},
         {"--rom", {"--rom", "game.rom"}, {"game.rom", "", "", false, 2, false, false}},
@@ -92,6 +101,10 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         {"--run-ahead 3, the most", {"--run-ahead", "3"}, run_ahead(3)},
         {"--run-ahead=0, as without it", {"--run-ahead=0"}, run_ahead(0)},
         {"--no-fast-load", {"--no-fast-load"}, no_fast_load},
+        {"--disassembly motorola",
+         {"--disassembly", "motorola"},
+         disassembly(Disassembly::Motorola)},
+        {"--disassembly original", {"--disassembly=original"}, disassembly(Disassembly::Original)},
         {"a unique abbreviation", {"--fulls"}, {"", "", "", true, 2, false, false}},
         {"the last of a repeated option",
          {"--scale", "4", "--scale", "5"},
@@ -120,6 +133,7 @@ TEST_F(CommandLine, EachOptionIsReadIntoTheOptions) {
         EXPECT_EQ(p.options.keyboard_by_character, c.expected.keyboard_by_character) << c.name;
         EXPECT_EQ(p.options.run_ahead, c.expected.run_ahead) << c.name;
         EXPECT_EQ(p.options.no_fast_load, c.expected.no_fast_load) << c.name;
+        EXPECT_EQ(p.options.disassembly, c.expected.disassembly) << c.name;
     }
 }
 
@@ -174,6 +188,19 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
         {{"--keyboard"}, "kestrane: option '--keyboard' requires an argument\n"},
         {{"--keyboard", "azerty"},
          "kestrane: invalid keyboard mode 'azerty': 'position' or 'character' is needed\n"},
+        {{"--disassembly", "intel"},
+         "kestrane: invalid disassembly 'intel': 'motorola' or 'original' is needed\n"},
+        {{"--load", "noend.bin"},
+         "kestrane: cannot load the binary 'noend.bin': no end block (FF 00 00 and the start "
+         "address)\n"},
+        {{"--load", "none.bin"},
+         "kestrane: cannot read the binary 'none.bin': No such file or directory\n"},
+        {{"--load", "work"}, "kestrane: cannot read the binary 'work': not a regular file\n"},
+        {{"--cartridge", "small.m5"},
+         "kestrane: cannot load the cartridge image 'small.m5': a cartridge image is 4, 8 or 16 "
+         "KB; this one is 3 bytes\n"},
+        {{"--cartridge", "pipe"},
+         "kestrane: cannot read the cartridge image 'pipe': not a regular file\n"},
         {{"--no-wait", "--scale", "0", "GAME.K7"},
          "kestrane: invalid scale '0': a whole number from 2 to 10 is needed\n"},
     };
@@ -185,6 +212,26 @@ TEST_F(CommandLine, BadCommandLineIsOneLineAndTheHintWithStatus2) {
         EXPECT_EQ(p.err, c.line + HINT) << name;
         EXPECT_EQ(p.out, "") << name;
     }
+}
+
+// A binary and a cartridge, from the command line and (the cartridge) the
+// settings, named by their whole paths; a bad one in the settings is skipped.
+TEST_F(CommandLine, BinaryAndCartridgeAreTakenOnceChecked) {
+    const Parsed p = parse({"--load", "demo.bin", "--cartridge=jeu.m5"});
+    EXPECT_FALSE(p.status.has_value()) << p.err;
+    EXPECT_EQ(p.options.load, real(dir.file("demo.bin")));
+    EXPECT_EQ(p.options.cartridge, real(dir.file("jeu.m5")));
+    Options from_settings;
+    testing::internal::CaptureStderr();
+    apply_settings("cartridge = jeu.m5\n", dir.file("kestrane.conf"), from_settings);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(from_settings.cartridge, real(dir.file("jeu.m5")));
+    Options bad;
+    testing::internal::CaptureStderr();
+    apply_settings("cartridge = small.m5\n", dir.file("kestrane.conf"), bad);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bad.cartridge, "");
+    EXPECT_NE(said.find("a cartridge image is 4, 8 or 16 KB"), std::string::npos) << said;
 }
 
 TEST_F(CommandLine, HelpAndVersionArePrintedAndEndTheProgramWith0) {
@@ -539,7 +586,8 @@ TEST(CommandLineProgram, OptionsReachTheMachineAndTheHost) {
 
 // --trace: a folder or a FIFO is refused with the other bad values; a file
 // that cannot be created stops the program before it touches OUT.K7; a good
-// one holds every instruction from the first, flushed when the program ends.
+// one holds every instruction from the first, flushed when the program ends,
+// in Motorola's syntax unless --disassembly chooses the original one.
 TEST(CommandLineProgram, TraceIsWrittenFromTheFirstInstruction) {
     TempDir dir;
     ChangeDir here(dir.path());
@@ -565,14 +613,26 @@ TEST(CommandLineProgram, TraceIsWrittenFromTheFirstInstruction) {
                        ": No such file or directory\n" + HINT);
     EXPECT_EQ(dir.read("OUT.K7"), saved);
 
-    reset_machine();
-    headless::queue_quit(3);
-    const auto [status, err] = run_main({"--no-wait", "--trace", "t.txt"});
-    EXPECT_EQ(status, 0) << err;
-    const std::string trace = read_text(dir.file("t.txt"));
-    EXPECT_EQ(trace.substr(0, 17), "; Kestrane trace:");
-    EXPECT_NE(trace.find("\nC000  10 CE 80 00     LDS  #8000 "), std::string::npos)
-        << "the first instruction: " << trace.substr(0, 300);
-    EXPECT_FALSE(tracing()) << "closed at the end";
-    reset_cassette();
+    // Motorola's syntax unless another is chosen.
+    struct Case {
+        std::vector<std::string> words;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {{"--no-wait", "--trace", "t.txt"}, "\nC000  10 CE 80 00     LDS   #$8000 "},
+        {{"--no-wait", "--disassembly", "original", "--trace", "t.txt"},
+         "\nC000  10 CE 80 00     LDS  #8000 "},
+    };
+    for (const Case& c : cases) {
+        reset_machine();
+        headless::queue_quit(3);
+        const auto [status, err] = run_main(c.words);
+        EXPECT_EQ(status, 0) << err;
+        const std::string trace = read_text(dir.file("t.txt"));
+        EXPECT_EQ(trace.substr(0, 17), "; Kestrane trace:");
+        EXPECT_NE(trace.find(c.first_line), std::string::npos)
+            << "the first instruction: " << trace.substr(0, 300);
+        EXPECT_FALSE(tracing()) << "closed at the end";
+        reset_cassette();
+    }
 }

@@ -437,7 +437,8 @@ TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
         {"an existing file, replace confirmed", "old", {'o', ENTER}, "old.K7", &saved, false},
         {"a link that leads nowhere takes its name too", "lien", {'n'}, nullptr, nullptr, false},
         {"an empty name is refused", "", {ENTER}, nullptr, nullptr, false},
-        {"a name with / is refused", "sub/x", {ENTER}, nullptr, nullptr, false},
+        {"a path into another folder", "sub/x", {ENTER}, "sub/x.K7", &saved, true},
+        {"a folder that is not there is refused", "none/x", {ENTER}, nullptr, nullptr, false},
         {"'..' is refused", "..", {ENTER}, nullptr, nullptr, false},
     };
     dir.write("old.K7", old);
@@ -457,7 +458,7 @@ TEST_F(ControlMenu, SaveAsCopiesOutK7UnderTheTypedName) {
         EXPECT_EQ(now.size(), before.size() + (c.new_file ? 1 : 0)) << c.name;
         EXPECT_TRUE(std::includes(now.begin(), now.end(), before.begin(), before.end())) << c.name;
     }
-    EXPECT_FALSE(dir.exists("sub/x.K7"));
+    EXPECT_FALSE(dir.exists("none"));
     EXPECT_FALSE(dir.exists("nulle-part.K7")) << "nothing written through the link";
     EXPECT_EQ(dir.read("OUT.K7"), saved) << "OUT.K7 itself goes on";
 }
@@ -474,17 +475,33 @@ TEST(ControlMenuSaveName, TypedNamesBecomeFileNames) {
         {".hidden", SaveName::Ok, ".hidden.K7"},
         {"caf\x82", SaveName::Ok, "caf\xC3\xA9.K7"},
         {"", SaveName::Empty, ""},
-        {"a/b", SaveName::HasSlash, ""},
-        {"/etc/passwd", SaveName::HasSlash, ""},
-        {"../up", SaveName::HasSlash, ""},
+        {"nowhere/b", SaveName::NoFolder, ""},
+        {"/", SaveName::NotAFile, ""},
+        {"/tmp/", SaveName::NotAFile, ""},
+        {"/tmp/x", SaveName::Ok, "/tmp/x.K7"},
+        {"/tmp/x.k7", SaveName::Ok, "/tmp/x.k7"},
+        {"../up", SaveName::Ok, "../up.K7"},
+        {"~/partie", SaveName::Ok, "HOME/partie.K7"},
+        {"/nowhere-at-all/x", SaveName::NoFolder, ""},
         {".", SaveName::NotAFile, ""},
         {"..", SaveName::NotAFile, ""},
     };
     for (const Case& c : cases) {
         std::string name;
         EXPECT_EQ(save_name(c.typed, name), c.answer) << c.typed;
-        if (c.answer == SaveName::Ok) { EXPECT_EQ(name, c.name) << c.typed; }
+        std::string expected = c.name;
+        if (expected.rfind("HOME/", 0) == 0) expected.replace(0, 4, std::getenv("HOME"));
+        if (c.answer == SaveName::Ok) { EXPECT_EQ(name, expected) << c.typed; }
     }
+    // The messages name the folder the file goes into, whole.
+    const std::string here = std::filesystem::current_path().string();
+    const std::pair<const char*, std::string> folders[] = {
+        {"game.K7", here},
+        {"/tmp/x.K7", "/tmp"},
+        {"/x.K7", "/"},
+        {"../up.K7", std::filesystem::current_path().parent_path().string()},
+    };
+    for (const auto& [name, folder] : folders) { EXPECT_EQ(save_folder(name), folder) << name; }
 }
 
 TEST_F(ControlMenu, QuitByTheMenuOrAClosedWindowSaysTermine) {

@@ -29,6 +29,7 @@
 #include "hardware/mapper.h"
 #include "hardware/pia.h"
 #include "hardware/sync.h"
+#include "machine/content.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
 #include "machine/savestate.h"
@@ -170,15 +171,50 @@ TEST_F(Control, RequestsAndTheirAnswers) {
          [] { return B != 1; }},
         {R"({"cmd":"registers","cl":5})",
          R"({"ok":false,"error":"cl, the frame's cycle count, is only read"})", nullptr},
-        {R"({"cmd":"break","address":"IRQ"})", R"({"ok":true,"breakpoints":[49179]})", nullptr},
-        {R"({"cmd":"break","address":"IRQ","remove":true})", R"({"ok":true,"breakpoints":[]})",
+        {R"({"cmd":"break","address":"IRQ"})",
+         R"({"ok":true,"breakpoints":[49179],"list":[{"address":49179,"from":1,"hits":0}]})",
          nullptr},
+        {R"({"cmd":"break","address":"IRQ","remove":true})",
+         R"({"ok":true,"breakpoints":[],"list":[]})", nullptr},
         {R"({"cmd":"break","address":"NOWHERE"})",
          R"({"ok":false,"error":"address: no symbol nor address \"NOWHERE\""})", nullptr},
         {R"({"cmd":"watch","address":"FRAMES","end":8193,"access":"write"})",
-         R"({"ok":true,"watchpoints":1})", nullptr},
+         R"({"ok":true,"watchpoints":1,"list":[{"address":8192,"end":8193,"access":"write",)"
+         R"("from":1,"hits":0}]})",
+         nullptr},
         {R"({"cmd":"watch","address":1,"access":"sometimes"})",
          R"({"ok":false,"error":"access is \"read\", \"write\" or \"both\""})", nullptr},
+        // Conditions and hit counts, in the console's words; a bad one named.
+        {R"({"cmd":"break","address":"IRQ","if":"a=12 and [FLAG]<>0 or c=1","from":2})",
+         R"({"ok":true,"breakpoints":[49179],"list":[{"address":49179,)"
+         R"("if":"A=12 and [2002]!=00 or C=1","from":2,"hits":0}]})",
+         nullptr},
+        {R"({"cmd":"watch","address":"LOOPS","if":"value>=$80"})",
+         R"({"ok":true,"watchpoints":2,"list":[{"address":8192,"end":8193,"access":"write",)"
+         R"("from":1,"hits":0},{"address":8196,"end":8196,"access":"both","if":"value>=80",)"
+         R"("from":1,"hits":0}]})",
+         nullptr},
+        {R"({"cmd":"points"})",
+         R"({"ok":true,"breakpoints":[{"address":49179,"if":"A=12 and [2002]!=00 or C=1",)"
+         R"("from":2,"hits":0}],"watchpoints":[{"address":8192,"end":8193,"access":"write",)"
+         R"("from":1,"hits":0},{"address":8196,"end":8196,"access":"both","if":"value>=80",)"
+         R"("from":1,"hits":0}]})",
+         nullptr},
+        {R"({"cmd":"break","address":"IRQ","if":"value=1"})",
+         R"({"ok":false,"error":"if: value is the byte a watchpoint sees: a breakpoint has none"})",
+         [] { return breakpoint_rules().size() == 1 && breakpoint_rules()[0].from == 2; }},
+        {R"({"cmd":"watch","address":1,"if":"A=100"})",
+         R"({"ok":false,"error":"if: A is a byte: 00 to FF, not 100"})",
+         [] { return watchpoints().size() == 2; }},
+        {R"({"cmd":"break","address":1,"if":""})",
+         R"({"ok":false,"error":"if: a condition is needed after if"})", nullptr},
+        {R"({"cmd":"break","address":1,"from":0})",
+         R"({"ok":false,"error":"from takes 1 to 1000000000"})", nullptr},
+        {R"({"cmd":"break","address":1,"if":7})", R"({"ok":false,"error":"if is a string"})",
+         nullptr},
+        {R"({"cmd":"break","address":"IRQ","remove":true,"from":2})",
+         R"({"ok":false,"error":"a breakpoint taken away has no if nor from"})",
+         [] { return breakpoints().size() == 1; }},
         {R"({"cmd":"clear"})", R"({"ok":true})",
          [] { return breakpoints().empty() && watchpoints().empty(); }},
         {R"({"cmd":"type","text":"AB\n"})", R"({"ok":true,"skipped":0})", [] { return typing(); }},
@@ -260,7 +296,7 @@ TEST_F(Control, RunsFramesAndStopsAtBreakpointsAndWatchpoints) {
     client.ask(R"({"cmd":"break","address":49179})");
     EXPECT_EQ(client.ask(R"({"cmd":"run","frames":100})"),
               R"({"ok":true,"frames":0,"stop":{"reason":"breakpoint","number":1,"pc":49179,)"
-              R"("text":"Breakpoint 1 at C01B"}})");
+              R"("hits":1,"text":"Breakpoint 1 at C01B"}})");
     EXPECT_EQ(PC, 0xC01B);
     EXPECT_TRUE(emulation_paused()) << "the machine waits at the stop";
     EXPECT_EQ(read16(0x2000), frames + 5) << "stopped before the routine";
@@ -275,13 +311,52 @@ TEST_F(Control, RunsFramesAndStopsAtBreakpointsAndWatchpoints) {
     client.ask(R"({"cmd":"watch","address":8192,"end":8193,"access":"write"})");
     EXPECT_EQ(client.ask(R"({"cmd":"run","frames":100})"),
               R"({"ok":true,"frames":0,"stop":{"reason":"watchpoint","number":1,"pc":49185,)"
-              R"("address":8192,"access":"write","value":0,"interrupt":false,)"
+              R"("hits":1,"address":8192,"access":"write","value":0,"interrupt":false,)"
               R"("text":"Watchpoint 1: write of 00 at 2000 by C021"}})");
     client.ask(R"({"cmd":"clear"})");
     // Requests sent behind a run wait for it and are answered in order.
     client.send("{\"cmd\":\"run\",\"frames\":3,\"id\":\"a\"}\n{\"cmd\":\"pause\",\"id\":\"b\"}\n");
     EXPECT_EQ(client.answer(), R"({"ok":true,"frames":3,"id":"a"})");
     EXPECT_EQ(client.answer(), R"({"ok":true,"id":"b"})");
+}
+
+TEST_F(Control, AConditionalBreakpointStopsOnlyWhenItsConditionHolds) {
+    Client client(socket_path());
+    // The main loop's count at 2004: the breakpoint on its INC is reached once
+    // a frame, and stops the second time the count is past 5.
+    const uint8_t loops = static_cast<uint8_t>(read8(0x2004));
+    char request[128];
+    std::snprintf(request, sizeof request,
+                  R"({"cmd":"break","address":"$C016","if":"[2004]>%02X","from":2})", loops + 5);
+    client.ask(request);
+    EXPECT_EQ(client.ask(R"({"cmd":"run","frames":100})"),
+              std::string(R"({"ok":true,"frames":)") + std::to_string(7) +
+                  R"(,"stop":{"reason":"breakpoint","number":1,"pc":49174,"hits":2,)"
+                  R"("text":"Breakpoint 1 at C016, hit 2"}})");
+    EXPECT_EQ(read8(0x2004), loops + 7) << "the count past 5 a second time";
+    // Every hit from the second stops; the hits are told.
+    EXPECT_EQ(
+        client.ask(R"({"cmd":"run","frames":100})"),
+        R"({"ok":true,"frames":1,"stop":{"reason":"breakpoint","number":1,"pc":49174,"hits":3,)"
+        R"("text":"Breakpoint 1 at C016, hit 3"}})");
+    char points[160];
+    std::snprintf(points, sizeof points,
+                  R"({"ok":true,"breakpoints":[{"address":49174,"if":"[2004]>%02X","from":2,)"
+                  R"("hits":3}],"watchpoints":[]})",
+                  loops + 5);
+    EXPECT_EQ(client.ask(R"({"cmd":"points"})"), points);
+    // A watchpoint whose condition the written byte meets once.
+    client.ask(R"({"cmd":"clear"})");
+    const uint16_t frames = read16(0x2000);
+    std::snprintf(request, sizeof request,
+                  R"({"cmd":"watch","address":8193,"access":"write","if":"value=%02X"})",
+                  (frames + 2) & 0xFF);
+    client.ask(request);
+    const std::string answer = client.ask(R"({"cmd":"run","frames":100})");
+    EXPECT_NE(answer.find(R"("reason":"watchpoint","number":1,"pc":49185,"hits":1,"address":8193)"),
+              std::string::npos)
+        << answer;
+    EXPECT_EQ(read16(0x2000), frames + 2);
 }
 
 TEST_F(Control, MalformedAndOverlongLinesAreAnsweredAndChangeNothing) {
@@ -557,9 +632,10 @@ TEST_F(Control, ATraceRefusedLeavesTheOneUnderWayAndOneThatFailedSaysSo) {
 TEST_F(Control, EveryRequestThatNamesAFileRefusesANul) {
     dir.write("a", {1, 2, 3});
     const char* const requests[] = {
-        R"({"cmd":"insert","file":"a\u0000zzz"})", R"({"cmd":"screenshot","file":"b\u0000zzz"})",
-        R"({"cmd":"save","file":"b\u0000zzz"})",   R"({"cmd":"load","file":"a\u0000zzz"})",
-        R"({"cmd":"trace","file":"b\u0000zzz"})",
+        R"({"cmd":"insert","file":"a\u0000zzz"})",    R"({"cmd":"screenshot","file":"b\u0000zzz"})",
+        R"({"cmd":"save","file":"b\u0000zzz"})",      R"({"cmd":"load","file":"a\u0000zzz"})",
+        R"({"cmd":"trace","file":"b\u0000zzz"})",     R"({"cmd":"binary","file":"a\u0000zzz"})",
+        R"({"cmd":"cartridge","file":"a\u0000zzz"})",
     };
     Client client(socket_path());
     for (const char* request : requests) {
@@ -570,6 +646,53 @@ TEST_F(Control, EveryRequestThatNamesAFileRefusesANul) {
     EXPECT_NE(tape_name(), "a");
     EXPECT_FALSE(tracing());
     EXPECT_FALSE(fs::exists("b"));
+}
+
+// Binaries run and cartridges plugged in from the socket, on the free ROM;
+// a file refused leaves the machine as it was.
+TEST_F(Control, RunsBinariesAndPlugsCartridgesIn) {
+    ASSERT_TRUE(load_rom_file(DEMO_ROM));
+    write_trap_sites();
+    dir.write("demo.bin", {0x00, 0x00, 0x01, 0x60, 0x00, 0x39, 0xFF, 0x00, 0x00, 0x60, 0x00});
+    dir.write("noend.bin", {0x00, 0x00, 0x01, 0x60, 0x00, 0x39});
+    fs::copy_file(CARTRIDGE_IMAGE, dir.file("jeu.m5"));
+    dir.write("small.m5", std::vector<unsigned char>(100, 0));
+    struct Case {
+        const char* request;
+        const char* answer;
+        bool (*holds)();
+    };
+    const Case cases[] = {
+        {R"({"cmd":"binary","file":"demo.bin"})", R"({"ok":true,"exec":24576})",
+         [] { return PC == 0x6000 && read16(S) == CONSOLE_RETURN && read8(0x6000) == 0x39; }},
+        {R"({"cmd":"binary","file":"noend.bin"})",
+         R"j({"ok":false,"error":"noend.bin: no end block (FF 00 00 and the start address)"})j",
+         [] { return PC == 0x6000; }},
+        {R"({"cmd":"binary","file":"none.bin"})",
+         R"({"ok":false,"error":"none.bin: No such file or directory"})", nullptr},
+        {R"({"cmd":"binary","file":"demo.bin","remove":true})",
+         R"({"ok":false,"error":"no field \"remove\" in this request"})", nullptr},
+        {R"({"cmd":"cartridge","file":"jeu.m5"})", R"({"ok":true,"entry":45056})",
+         [] { return cartridge_in() && read8(0xC000) == 0xC5; }},
+        {R"({"cmd":"cartridge","file":"small.m5"})",
+         R"({"ok":false,"error":"small.m5: a cartridge image is 4, 8 or 16 KB; this one is 100 bytes"})",
+         [] { return cartridge_in() && read8(0xC000) == 0xC5; }},
+        {R"({"cmd":"cartridge","remove":false})",
+         R"({"ok":false,"error":"remove is true, or a file is given"})",
+         [] { return cartridge_in(); }},
+        {R"({"cmd":"cartridge","remove":true})", R"({"ok":true})",
+         [] { return !cartridge_in() && read8(0xB000) == 0; }},
+        {R"({"cmd":"cartridge","remove":true})", R"({"ok":false,"error":"no cartridge is in"})",
+         nullptr},
+        {R"({"cmd":"cartridge"})", R"({"ok":false,"error":"the field \"file\" is needed"})",
+         nullptr},
+    };
+    Client client(socket_path());
+    ASSERT_TRUE(client.connected());
+    for (const Case& c : cases) {
+        EXPECT_EQ(client.ask(c.request), c.answer) << c.request;
+        if (c.holds) { EXPECT_TRUE(c.holds()) << c.request; }
+    }
 }
 
 TEST_F(Control, SavesAndScreenshotsUnderEveryNameItTakes) {

@@ -12,7 +12,9 @@
 
 #include "cpu/cpu.h"
 #include "debugger/breakpoints.h"
+#include "debugger/condition.h"
 #include "debugger/debug.h"
+#include "debugger/symbols.h"
 #include "frontend/frame_loop.h"
 #include "hardware/mapper.h"
 #include "machine/machine.h"
@@ -274,3 +276,178 @@ TEST_F(Breakpoints, SixteenOfEachAtMost) {
 }
 
 } // namespace
+
+namespace {
+
+PointRule rule_of(const char* line) {
+    uint16_t address;
+    PointRule rule;
+    std::string error;
+    EXPECT_TRUE(parse_breakpoint_line(std::string("0 ") + line, address, rule, error)) << error;
+    return rule;
+}
+
+PointRule watch_rule_of(const char* rest) {
+    Watchpoint w;
+    std::string error;
+    EXPECT_TRUE(parse_watchpoint_line(std::string("0 ") + rest, w, error)) << error;
+    return w.rule;
+}
+
+} // namespace
+
+TEST_F(Breakpoints, AConditionalPointStopsOnlyWhereItsConditionHolds) {
+    struct Case {
+        const char* name;
+        void (*set)();
+        const char* reason; // empty: no stop within the frames
+        uint32_t hits;      // the point's hits at the stop, or after the frames
+        bool (*holds)();    // the machine at the stop
+    };
+    const Case cases[] = {
+        {"a byte of memory: the loop's fifth turn",
+         [] { add_breakpoint(INC_LOOPS, rule_of("if [2004]=05")); }, "Breakpoint 1 at C016, hit 1",
+         1, [] { return read8(LOOPS) == 5; }},
+        {"the same beside a watchpoint: the checked step's path",
+         [] {
+             add_watchpoint(0x3000, 0x3000, WATCH_BOTH);
+             add_breakpoint(INC_LOOPS, rule_of("if [2004]=05"));
+         },
+         "Breakpoint 1 at C016, hit 1", 1, [] { return read8(LOOPS) == 5; }},
+        {"a register: never", [] { add_breakpoint(STA_PORTB, rule_of("if A!=41")); }, "", 0,
+         nullptr},
+        {"a register: always", [] { add_breakpoint(STA_PORTB, rule_of("if A=41 and B>=0")); },
+         "Breakpoint 1 at C02C, hit 1", 1, [] { return A == 0x41; }},
+        {"from 3: the third interrupt", [] { add_breakpoint(IRQ_ROUTINE, rule_of("from 3")); },
+         "Breakpoint 1 at C01B, hit 3", 3, [] { return read16(FRAMES) == 2; }},
+        {"a condition and a from: the second frame the flag is up when the loop tests it",
+         [] { add_breakpoint(WAIT_TST, rule_of("if [2002]=01 from 2")); },
+         "Breakpoint 1 at C00E, hit 2", 2, [] { return read8(LOOPS) == 1; }},
+        {"the byte written: the low byte of the counter, third frame",
+         [] { add_watchpoint(FRAMES, FRAMES + 1, WATCH_WRITE, watch_rule_of("if value=03")); },
+         "Watchpoint 1: write of 03 at 2001 by C021, hit 1", 1, [] { return read16(FRAMES) == 3; }},
+        {"the byte read, a register once the read is done",
+         [] { add_watchpoint(FLAG, FLAG, WATCH_READ, watch_rule_of("if value=01 and Z=0")); },
+         "Watchpoint 1: read of 01 at 2002 by C00E, hit 1", 1, [] { return read8(FLAG) == 1; }},
+        {"a watchpoint whose condition never holds",
+         [] { add_watchpoint(FRAMES, FRAMES + 1, WATCH_WRITE, watch_rule_of("if value>80")); }, "",
+         0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.set();
+        start_go(GO_CONSOLE);
+        const bool stopped = run_to_stop(8);
+        EXPECT_EQ(stopped, *c.reason != '\0') << c.name;
+        const uint32_t hits =
+            breakpoints().empty() ? watchpoints().back().rule.hits : breakpoint_rules().back().hits;
+        EXPECT_EQ(hits, c.hits) << c.name;
+        if (!stopped) continue;
+        EXPECT_EQ(stop_text(last_stop()), c.reason) << c.name;
+        EXPECT_EQ(last_stop().hits, c.hits) << c.name;
+        EXPECT_TRUE(c.holds()) << c.name;
+        leave_console('q');
+    }
+}
+
+TEST_F(Breakpoints, HitsAreCountedAtEachStopAndListed) {
+    add_breakpoint(IRQ_ROUTINE);
+    add_watchpoint(LOOPS, LOOPS, WATCH_WRITE);
+    start_go(GO_CONSOLE);
+    ASSERT_TRUE(run_to_stop());
+    EXPECT_EQ(stop_text(last_stop()), "Breakpoint 1 at C01B") << "a plain point's text as ever";
+    // The main loop's count comes in the same frame as the interrupt.
+    leave_console('g');
+    ASSERT_TRUE(stop_pending() || run_to_stop());
+    EXPECT_EQ(stop_text(last_stop()), "Watchpoint 1: write of 01 at 2004 by C016");
+    leave_console('g');
+    ASSERT_TRUE(stop_pending() || run_to_stop());
+    EXPECT_EQ(stop_text(last_stop()), "Breakpoint 1 at C01B");
+    leave_console('q');
+    EXPECT_EQ(breakpoint_rules()[0].hits, 2u);
+    EXPECT_EQ(watchpoints()[0].rule.hits, 1u);
+    EXPECT_EQ(row(23), "Breakpoints: C01B (2 hits)");
+    EXPECT_EQ(row(24), "Watchpoints: 2004 w (1 hit)");
+    // Set again, a point counts from 0.
+    add_breakpoint(IRQ_ROUTINE, rule_of("from 4"));
+    EXPECT_EQ(breakpoint_rules()[0].hits, 0u);
+}
+
+TEST_F(Breakpoints, StopsAreNamedByTheirSymbols) {
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(load_symbols(DEBUGGER_FRAMES_LISTING, warnings, error)) << error;
+    struct Case {
+        void (*set)();
+        const char* reason;
+    };
+    const Case cases[] = {
+        {[] { add_breakpoint(IRQ_ROUTINE); }, "Breakpoint 1 at IRQ (C01B)"},
+        {[] { add_watchpoint(FRAMES, FRAMES, WATCH_WRITE); },
+         "Watchpoint 1: write of 00 at FRAMES (2000) by C021"},
+        {[] { add_watchpoint(FLAG, FLAG, WATCH_READ); },
+         "Watchpoint 1: read of 00 at FLAG (2002) by WAIT (C00E)"},
+    };
+    for (const Case& c : cases) {
+        clear_breakpoints();
+        c.set();
+        start_go(GO_CONSOLE);
+        ASSERT_TRUE(run_to_stop()) << c.reason;
+        EXPECT_EQ(stop_text(last_stop()), c.reason);
+        leave_console('q');
+        EXPECT_EQ(row(22), c.reason);
+    }
+    clear_symbols();
+}
+
+TEST_F(Breakpoints, TheStopLineGoesOnceTheMachineOrTheListsChange) {
+    struct Case {
+        const char* keys; // after the stop, in the console; q last
+        bool kept;
+    };
+    const Case cases[] = {
+        {"q", true},      {"dxq", true},       {"l\x1bq", true},    {"cq", false},
+        {"sq", false},    {"uq", false},       {"rA\r5\rq", false}, {"kC000\rq", false},
+        {"m\x1bq", true}, {"m00\x1bq", false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        add_breakpoint(IRQ_ROUTINE);
+        start_go(GO_CONSOLE);
+        ASSERT_TRUE(run_to_stop()) << c.keys;
+        for (const char* k = c.keys; *k; ++k)
+            headless::queue_text_key(static_cast<unsigned char>(*k), headless::pumps() + 1);
+        EXPECT_TRUE(run_frame());
+        // The console's last screen, as q leaves it.
+        EXPECT_EQ(row(22), c.kept ? "Breakpoint 1 at C01B" : "") << c.keys;
+    }
+}
+
+TEST_F(Breakpoints, TheConsoleAndTheMemoryScreenTakeConditions) {
+    headless::reset();
+    for (char c : std::string("kC016 if [2004]=05 from 2\r"
+                              "w2000-2001 write if value=02\r"
+                              "kC016 if Q=1\r"))
+        headless::queue_text_key(static_cast<unsigned char>(c));
+    // The refusal's line, while it waits for its key.
+    static std::string message;
+    headless::queue_call([] { message = row(22); }, 1);
+    for (char c : std::string(" m"
+                              "g2300\r"
+                              "wwrite if value>7F\r"
+                              "k\r"
+                              "kif A=0\r"
+                              "\x1b"
+                              "q"))
+        headless::queue_text_key(static_cast<unsigned char>(c), 1);
+    debugger();
+    const std::string refusal = "\"Q\" is no register, flag or [address]: A B D X";
+    EXPECT_EQ(message.substr(0, refusal.size()), refusal);
+    ASSERT_EQ(breakpoints().size(), 2u);
+    EXPECT_EQ(breakpoint_text(0), "C016 if [2004]=05 from 2") << "the bad line changed nothing";
+    EXPECT_EQ(breakpoint_text(1), "2300 if A=00") << "set at the cursor, then given a condition";
+    ASSERT_EQ(watchpoints().size(), 2u);
+    EXPECT_EQ(watchpoint_text(watchpoints()[0]), "2000-2001 w if value=02");
+    EXPECT_EQ(watchpoint_text(watchpoints()[1]), "2300 w if value>7F");
+    EXPECT_EQ(row(23), "Breakpoints: C016 if [2004]=05 from 2 2300 if A=00");
+}

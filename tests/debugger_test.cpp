@@ -401,3 +401,56 @@ TEST_F(Debugger, RegistersAreSetByName) {
         EXPECT_EQ(A, 0);
     }
 }
+
+TEST_F(Debugger, TheHelpListsEveryKey) {
+    keys("q");
+    debugger();
+    std::string help;
+    for (int row = 8; row <= 18; ++row) help += " " + text_at(row, 1, 39) + "\n";
+    for (const char* key : {"s", "u", "b", "d", "q", "g", "k", "c", "w", "m", "r", "t", "l"})
+        EXPECT_NE(help.find(std::string(" ") + key + " : "), std::string::npos)
+            << key << " is missing from\n"
+            << help;
+    EXPECT_EQ(text_at(14, 1, 39), "b : go until PC > a typed value");
+}
+
+TEST_F(Debugger, WithMotorolasSyntaxTheListingAndRegistersFollowIt) {
+    PC = 0x2000;
+    DP = 0x5A;
+    X = 0xABCD;
+    S = 0x7FFE;
+    A = 0x0F;
+    poke(0x7FFE, {0x11, 0x22, 0x03, 0x44, 0x00});
+    poke(0x2000, {0x1C, 0xFE, 0x35, 0x94, 0x96, 0x41});
+    struct Case {
+        Syntax syntax;
+        const char* rows[3];    // rows 1, 4 and 7
+        const char* listing[3]; // rows 1 to 3 from column 40
+        const char* here;       // the memory screen's instruction at its cursor
+    };
+    const Case cases[] = {
+        {Syntax::Original,
+         {"PC : 2000 DP : 5a", "A  : 0f   B  : 00", " 11    22     3    44     0"},
+         {"2000 1C    & CC #FE", "2002 35    PULS PC,X,B,", "2004 96    LDA  41"},
+         "Here: 2000 1C    & CC #FE"},
+        {Syntax::Motorola,
+         {"PC : 2000 DP : 5A", "A  : 0F   B  : 00", " 11    22    03    44    00"},
+         {"2000 1C    ANDCC #$FE", "2002 35    PULS  B,X,PC", "2004 96    LDA   <$41"},
+         "Here: 2000 1C    ANDCC #$FE"},
+    };
+    for (const Case& c : cases) {
+        choose_syntax(c.syntax);
+        debugger_host.memory_at = debugger_host.memory_top = 0x2000;
+        keys("m");
+        static std::string here;
+        headless::queue_call([] { here = text_at(20); }, 1);
+        headless::queue_text_key(0x1b, 1);
+        headless::queue_text_key('q', 1);
+        debugger();
+        EXPECT_EQ(text_at(1, 1, 39), c.rows[0]);
+        EXPECT_EQ(text_at(4, 1, 39), c.rows[1]);
+        EXPECT_EQ(text_at(7, 1, 39), c.rows[2]);
+        for (int row = 1; row <= 3; ++row) EXPECT_EQ(text_at(row, 40), c.listing[row - 1]);
+        EXPECT_EQ(here, c.here);
+    }
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/keyboard_guide.h"
 #include "platform/host.h"
 #include "support/demo_rom_font.h"
 #include "support/machine_programs.h"
@@ -68,6 +69,13 @@ TEST(FirstUseWindow, WindowShowsTheBannerAtOnceAndAKeyThereOrOnTheTerminalStarts
         EXPECT_TRUE(shows_text_row(
             banner, 1, "Kestrane -  Emulateur de Thomson MO5 - Version 1.01 3 JUIN 1997"));
         EXPECT_TRUE(shows_text_row(banner, 12, "Remember : [ESC] Activate menu"));
+        // The window's own keys after the MO5's, and under the prompt (row
+        // 24, the cursor after it), on a US keyboard, the keys by position
+        // explained.
+        EXPECT_TRUE(shows_text_row(banner, 22,
+                                   "           [F12] Screenshot  [Home] Rewind  [Pause] Pause  "
+                                   "[Shift+Ins] Paste"));
+        EXPECT_TRUE(shows_text_row(banner, 25, KEYBOARD_EXPLAINED_BANNER));
 
         const std::vector<uint8_t> rom = demo_rom_image();
         const Mo5Shot boot(window.dir(), "boot.png");

@@ -931,8 +931,9 @@ int exit_status_within(pid_t pid, int seconds) {
 
 // Without mo5.rom the program stops right after the key wait: 255.
 constexpr const char* PROMPT_THEN_ALLOCATION = "Hit any key to start!\nAllocated 8kw VRAM\n";
-// Where no key is awaited the banner ends with its key summary.
-constexpr const char* SUMMARY_THEN_ALLOCATION = "[F8] Cold reset\nAllocated 8kw VRAM\n";
+// Where no key is awaited the banner ends with its key summary, the
+// window's own keys after the MO5's.
+constexpr const char* SUMMARY_THEN_ALLOCATION = "[Shift+Ins] Paste\nAllocated 8kw VRAM\n";
 
 // A pseudo-terminal, both ends closed with it; master < 0 when the system
 // has none.

@@ -39,7 +39,10 @@ std::string described(const Options& o) {
            " pads=" + pads + " sound=" + (o.sound_off ? "off" : "on") +
            " run-ahead=" + std::to_string(o.run_ahead) +
            " no-fast-load=" + std::to_string(o.no_fast_load) + " symbols=" + o.symbols +
-           " keyboard=" + (o.keyboard_by_character ? "character" : "position");
+           " keyboard=" + (o.keyboard_by_character ? "character" : "position") + " disassembly=" +
+           (o.disassembly == Disassembly::Motorola   ? "motorola"
+            : o.disassembly == Disassembly::Original ? "original"
+                                                     : "default");
 }
 
 const std::string DEFAULTS = described(Options{});
@@ -117,6 +120,11 @@ TEST_F(SettingsFile, EachLineIsTakenOrNamedAndSkipped) {
         {"the pads", "pad1 = 2\npad2 = none\n", with({"pads=2,0"}), ""},
         {"keyboard by position", "keyboard = position\n", DEFAULTS, ""},
         {"keyboard by character", "keyboard = character\n", with({"keyboard=character"}), ""},
+        {"the disassembly's syntax", "disassembly = motorola\n", with({"disassembly=motorola"}),
+         ""},
+        {"a syntax nobody knows", "disassembly = intel\n", DEFAULTS,
+         "kestrane: {FILE}:1: invalid disassembly 'intel': 'motorola' or 'original' is needed" +
+             skip},
         {"run-ahead and no-fast-load", "run-ahead = 2\nno-fast-load = yes\n",
          with({"run-ahead=2", "no-fast-load=1"}), ""},
         {"a ROM relative to the file's folder", "rom = roms/other.rom\n",

@@ -99,7 +99,15 @@ TEST(Program, WithoutRomPrintsBannerAndStopsWith255) {
           "\n           [F1] Full Emulator Speed"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     // Standard input is no terminal here: no key is awaited, none asked for.
-    const std::string tail = std::string("\n           [F8] Cold reset\n") + kAllocationLines;
+    // The MO5's keys as they always were, then the window's own after them.
+    const std::string tail =
+        std::string("\n           [F8] Cold reset"
+                    "\n           [F4] Keyboard guide  [Shift+F4] By character  [Alt+Enter] "
+                    "Fullscreen"
+                    "\n           [F9] Save state  [F10] Load state  [PgUp/PgDn] Slot  [F11] Sound"
+                    "\n           [F12] Screenshot  [Home] Rewind  [Pause] Pause  [Shift+Ins] "
+                    "Paste\n") +
+        kAllocationLines;
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     EXPECT_EQ(r.out.find("Hit any key"), std::string::npos);
     EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << "plenty of memory here";

@@ -37,8 +37,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 // the registers and the disassembler, as the reader of a trace reads it.
 std::string expected_line(uint16_t cycles, uint64_t total) {
     char text[200];
-    P_PC = PC;
-    const std::string disassembly = desass_line().substr(11);
+    desass_from(PC);
+    const std::string disassembly = desass_line(trace_syntax()).substr(11);
     std::string bytes;
     for (uint16_t a = PC; a != P_PC; ++a) {
         std::snprintf(text, sizeof text, "%02X ", read8(a));
@@ -100,8 +100,10 @@ TEST_F(Trace, EachLineIsTheInstructionTheRegistersBeforeItAndItsCycles) {
     ASSERT_EQ(got.size(), expected.size() + 1);
     EXPECT_EQ(got[0].substr(0, 17), "; Kestrane trace:");
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i + 1], expected[i]) << "line " << i;
-    EXPECT_EQ(got[1].substr(0, 32), "3000  8E 40 00        LDX  #4000");
-    EXPECT_EQ(got[2].substr(0, 32), "3003  10 8E 12 34     LDY  #1234");
+    // Motorola's syntax, unless another is chosen.
+    EXPECT_EQ(got[1].substr(0, 34), "3000  8E 40 00        LDX   #$4000");
+    EXPECT_EQ(got[2].substr(0, 34), "3003  10 8E 12 34     LDY   #$1234");
+    EXPECT_EQ(got[5].substr(0, 36), "300C  34 16           PSHS  X,B,A   ");
 }
 
 TEST_F(Trace, FramesAreTracedWholeWithTheirInterrupts) {
@@ -133,8 +135,8 @@ TEST_F(Trace, FramesAreTracedWholeWithTheirInterrupts) {
             continue;
         }
         // The code is in ROM: the disassembler finds it as the trace did.
-        P_PC = static_cast<uint16_t>(std::stoul(line.substr(0, 4), nullptr, 16));
-        const std::string text = desass_line().substr(11);
+        desass_from(static_cast<uint16_t>(std::stoul(line.substr(0, 4), nullptr, 16)));
+        const std::string text = desass_line(trace_syntax()).substr(11);
         EXPECT_EQ(line.substr(22, text.size()), text) << line;
     }
     EXPECT_EQ(interrupts, 5) << "one request a frame, each frame";

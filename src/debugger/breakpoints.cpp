@@ -13,6 +13,8 @@
 
 #include "cpu/cpu.h"
 #include "debugger/access.h"
+#include "debugger/condition.h"
+#include "debugger/symbols.h"
 #include "debugger/trace.h"
 #include "hardware/hardware_host.h"
 
@@ -43,66 +45,117 @@ uint8_t written_byte(uint16_t address) {
     return static_cast<uint8_t>(read8(address));
 }
 
-// The first byte of an access a watchpoint of the access's kind covers.
-bool watched_byte(const MemoryAccess& a, int& number, uint16_t& address) {
-    const uint8_t kind = a.write ? WATCH_WRITE : WATCH_READ;
-    for (uint16_t k = 0; k < a.length; ++k) {
-        const uint16_t at = static_cast<uint16_t>(a.address + k);
-        for (size_t i = 0; i < host.watchpoints.size(); ++i) {
-            const Watchpoint& w = host.watchpoints[i];
-            if ((w.kind & kind) && at >= w.first && at <= w.last) {
-                number = static_cast<int>(i) + 1;
-                address = at;
-                return true;
-            }
-        }
-    }
-    return false;
+// A watched byte a read touched, found before the step, with the byte read.
+struct ReadTouch {
+    uint8_t access;
+    uint8_t watchpoint;
+    uint16_t address;
+    uint8_t value;
+};
+// Reads of an instruction and its interrupt touch 16 bytes at most, each
+// under the 16 watchpoints at most.
+constexpr size_t READ_TOUCH_LIMIT = 16 * WATCHPOINT_LIMIT;
+
+// Counts a hit; saturates rather than wraps, so that a point past its from
+// stays past it.
+void count_hit(PointRule& rule) {
+    if (rule.hits < UINT32_MAX) ++rule.hits;
 }
 
-// A step whose accesses are those given, run by step: the stop it makes, if
-// any, names the first access a watchpoint covers (reads are seen before the
-// step, writes after it).
+bool plain(const PointRule& rule) { return rule.condition.terms.empty() && rule.from <= 1; }
+
+// A step whose accesses are those given, run by step. A watchpoint of the
+// access's kind that a byte of it touches, with its condition holding (once
+// the instruction has run, value the byte read or written), is hit, once
+// a step at most; the stop, if any, names the first such touch in the
+// instruction's order of a watchpoint hit from its from-th hit on (a read's
+// byte is taken before the step, a write's after it).
 template <class STEP>
 bool watched_step(const Accesses& accesses, uint16_t pc, bool interrupt, STEP step) {
-    DebugStop hit;
-    int first = accesses.count;
+    std::array<ReadTouch, READ_TOUCH_LIMIT> reads;
+    size_t read_count = 0;
+    bool writes_watched = false;
     for (int i = 0; i < accesses.count; ++i) {
         const MemoryAccess& a = accesses.list[i];
-        if (!a.write && watched_byte(a, hit.number, hit.address)) {
-            hit.value = static_cast<uint8_t>(read8(hit.address));
-            first = i;
-            break;
+        for (uint16_t k = 0; k < a.length; ++k) {
+            const uint16_t at = static_cast<uint16_t>(a.address + k);
+            for (size_t w = 0; w < host.watchpoints.size(); ++w) {
+                const Watchpoint& watch = host.watchpoints[w];
+                if (at < watch.first || at > watch.last) continue;
+                if (a.write) {
+                    writes_watched = writes_watched || (watch.kind & WATCH_WRITE);
+                } else if ((watch.kind & WATCH_READ) && read_count < reads.size()) {
+                    reads[read_count++] =
+                        ReadTouch{static_cast<uint8_t>(i), static_cast<uint8_t>(w), at,
+                                  static_cast<uint8_t>(read8(at))};
+                }
+            }
         }
     }
     host.bus_writes.count = 0;
     hardware_host.observer = observe_bus;
     step();
     hardware_host.observer = nullptr;
-    for (int i = 0; i < first; ++i) {
+    if (read_count == 0 && !writes_watched) return false;
+
+    std::array<bool, WATCHPOINT_LIMIT> hit{};
+    DebugStop stop;
+    const auto touch = [&](size_t w, uint16_t at, uint8_t value, bool write) {
+        if (hit[w]) return;
+        Watchpoint& watch = host.watchpoints[w];
+        if (!condition_holds(watch.rule.condition, value)) return;
+        hit[w] = true;
+        count_hit(watch.rule);
+        if (stop.cause != StopCause::None || watch.rule.hits < watch.rule.from) return;
+        stop.cause = StopCause::Watchpoint;
+        stop.number = static_cast<int>(w) + 1;
+        stop.address = at;
+        stop.value = value;
+        stop.write = write;
+        stop.hits = watch.rule.hits;
+        stop.counted = !plain(watch.rule);
+    };
+    size_t next_read = 0;
+    for (int i = 0; i < accesses.count; ++i) {
         const MemoryAccess& a = accesses.list[i];
-        if (a.write && watched_byte(a, hit.number, hit.address)) {
-            hit.value = written_byte(hit.address);
-            hit.write = true;
-            first = i;
-            break;
+        if (!a.write) {
+            for (; next_read < read_count && reads[next_read].access == i; ++next_read)
+                touch(reads[next_read].watchpoint, reads[next_read].address, reads[next_read].value,
+                      false);
+            continue;
+        }
+        if (!writes_watched) continue;
+        for (uint16_t k = 0; k < a.length; ++k) {
+            const uint16_t at = static_cast<uint16_t>(a.address + k);
+            for (size_t w = 0; w < host.watchpoints.size(); ++w) {
+                const Watchpoint& watch = host.watchpoints[w];
+                if ((watch.kind & WATCH_WRITE) && at >= watch.first && at <= watch.last)
+                    touch(w, at, written_byte(at), true);
+            }
         }
     }
-    if (first == accesses.count) return false;
-    hit.cause = StopCause::Watchpoint;
-    hit.pc = pc;
-    hit.interrupt = interrupt;
-    stop_with(hit);
+    if (stop.cause == StopCause::None) return false;
+    stop.pc = pc;
+    stop.interrupt = interrupt;
+    stop_with(stop);
     return true;
 }
 
+// Before the instruction at PC: a breakpoint there, reached, is hit when
+// its condition holds, and stops the machine from its from-th hit on.
 bool at_breakpoint() {
     if (!host.break_at[PC] || !host.going || PC == host.pass_at) return false;
     const auto it = std::find(host.breakpoints.begin(), host.breakpoints.end(), PC);
+    PointRule& rule = host.breakpoint_rules[static_cast<size_t>(it - host.breakpoints.begin())];
+    if (!condition_holds(rule.condition, 0)) return false;
+    count_hit(rule);
+    if (rule.hits < rule.from) return false;
     DebugStop stop;
     stop.cause = StopCause::Breakpoint;
     stop.number = static_cast<int>(it - host.breakpoints.begin()) + 1;
     stop.pc = PC;
+    stop.hits = rule.hits;
+    stop.counted = !plain(rule);
     stop_with(stop);
     return true;
 }
@@ -122,10 +175,15 @@ bool checked_step(bool watching, bool traced) {
 
 } // namespace
 
-bool add_breakpoint(uint16_t address) {
-    if (host.break_at[address]) return true;
+bool add_breakpoint(uint16_t address, const PointRule& rule) {
+    if (host.break_at[address]) {
+        const auto it = std::find(host.breakpoints.begin(), host.breakpoints.end(), address);
+        host.breakpoint_rules[static_cast<size_t>(it - host.breakpoints.begin())] = rule;
+        return true;
+    }
     if (static_cast<int>(host.breakpoints.size()) >= BREAKPOINT_LIMIT) return false;
     host.breakpoints.push_back(address);
+    host.breakpoint_rules.push_back(rule);
     host.break_at[address] = 1;
     return true;
 }
@@ -133,26 +191,30 @@ bool add_breakpoint(uint16_t address) {
 bool remove_breakpoint(uint16_t address) {
     if (!host.break_at[address]) return false;
     host.break_at[address] = 0;
-    host.breakpoints.erase(std::find(host.breakpoints.begin(), host.breakpoints.end(), address));
+    const auto it = std::find(host.breakpoints.begin(), host.breakpoints.end(), address);
+    host.breakpoint_rules.erase(host.breakpoint_rules.begin() + (it - host.breakpoints.begin()));
+    host.breakpoints.erase(it);
     return true;
 }
 
-bool add_watchpoint(uint16_t first, uint16_t last, uint8_t kind) {
+bool add_watchpoint(uint16_t first, uint16_t last, uint8_t kind, const PointRule& rule) {
     if (kind != WATCH_READ && kind != WATCH_WRITE && kind != WATCH_BOTH) return false;
     if (static_cast<int>(host.watchpoints.size()) >= WATCHPOINT_LIMIT) return false;
     if (first > last) std::swap(first, last);
-    host.watchpoints.push_back(Watchpoint{first, last, kind});
+    host.watchpoints.push_back(Watchpoint{first, last, kind, rule});
     return true;
 }
 
 void clear_breakpoints() {
     for (uint16_t a : host.breakpoints) host.break_at[a] = 0;
     host.breakpoints.clear();
+    host.breakpoint_rules.clear();
     host.watchpoints.clear();
 }
 
 const std::vector<uint16_t>& breakpoints() { return host.breakpoints; }
 const std::vector<Watchpoint>& watchpoints() { return host.watchpoints; }
+const std::vector<PointRule>& breakpoint_rules() { return host.breakpoint_rules; }
 
 void start_go(GoSource source) {
     host.going |= source;
@@ -171,13 +233,16 @@ bool debug_checking() {
 
 namespace {
 
-// The run of a go with breakpoints alone: the processor's checked chain.
+// The run of a go with breakpoints alone: the processor's checked chain,
+// taken up again past a breakpoint that does not stop.
 bool run_to_breakpoint(uint16_t limit) {
-    const bool pass = PC == host.pass_at;
+    bool pass = PC == host.pass_at;
     host.pass_at = -1;
-    if (run_to_cycle_or_stop(limit, host.break_at.data(), pass)) return true;
-    at_breakpoint();
-    return false;
+    for (;;) {
+        if (run_to_cycle_or_stop(limit, host.break_at.data(), pass)) return true;
+        if (at_breakpoint()) return false;
+        pass = true;
+    }
 }
 
 } // namespace
@@ -215,6 +280,8 @@ void take_stop() { host.stop_pending = false; }
 
 const DebugStop& last_stop() { return host.stop; }
 
+void forget_stop() { host.stop = DebugStop{}; }
+
 void stop_by_key() {
     DebugStop stop;
     stop.cause = StopCause::Key;
@@ -222,25 +289,44 @@ void stop_by_key() {
     stop_with(stop);
 }
 
+namespace {
+
+// An address in a stop's text: by its symbol too, when it has one.
+std::string named(uint16_t address) {
+    char text[SYMBOL_NAME_LIMIT + 8];
+    if (const char* name = symbol_at(address))
+        std::snprintf(text, sizeof text, "%s (%04X)", name, address);
+    else
+        std::snprintf(text, sizeof text, "%04X", address);
+    return text;
+}
+
+} // namespace
+
 std::string stop_text(const DebugStop& stop) {
-    char text[80];
+    char text[40];
+    std::string line;
     switch (stop.cause) {
     case StopCause::None: return "";
     case StopCause::Breakpoint:
-        std::snprintf(text, sizeof text, "Breakpoint %d at %04X", stop.number, stop.pc);
+        line = "Breakpoint " + std::to_string(stop.number) + " at " + named(stop.pc);
         break;
     case StopCause::Watchpoint:
-        if (stop.interrupt)
-            std::snprintf(text, sizeof text, "Watchpoint %d: %s of %02X at %04X by the interrupt",
-                          stop.number, stop.write ? "write" : "read", stop.value, stop.address);
-        else
-            std::snprintf(text, sizeof text, "Watchpoint %d: %s of %02X at %04X by %04X",
-                          stop.number, stop.write ? "write" : "read", stop.value, stop.address,
-                          stop.pc);
+        std::snprintf(text, sizeof text, "Watchpoint %d: %s of %02X at ", stop.number,
+                      stop.write ? "write" : "read", stop.value);
+        line = text + named(stop.address) + " by " +
+               (stop.interrupt ? std::string("the interrupt") : named(stop.pc));
         break;
-    case StopCause::Key: std::snprintf(text, sizeof text, "F3 at %04X", stop.pc); break;
+    case StopCause::Key: return "F3 at " + named(stop.pc);
     }
-    return text;
+    if (stop.counted) line += ", hit " + std::to_string(stop.hits);
+    return line;
+}
+
+std::string breakpoint_text(size_t index) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", host.breakpoints[index]);
+    return text + rule_text(host.breakpoint_rules[index]);
 }
 
 std::string watchpoint_text(const Watchpoint& w) {
@@ -250,5 +336,5 @@ std::string watchpoint_text(const Watchpoint& w) {
         std::snprintf(text, sizeof text, "%04X %s", w.first, kind);
     else
         std::snprintf(text, sizeof text, "%04X-%04X %s", w.first, w.last, kind);
-    return text;
+    return text + rule_text(w.rule);
 }

@@ -11,18 +11,22 @@
 
 #include "debugger/debugger_host.h"
 
-// Adds a breakpoint; false when BREAKPOINT_LIMIT are set already (one at
-// the same address is not set twice, and counts as added).
-bool add_breakpoint(uint16_t address);
+// Adds a breakpoint that stops as its rule says (by default at every hit);
+// false when BREAKPOINT_LIMIT are set already. One at the same address is
+// not set twice: it takes the rule, its hits counted anew, and counts as
+// added.
+bool add_breakpoint(uint16_t address, const PointRule& rule = {});
 // False when none was set there.
 bool remove_breakpoint(uint16_t address);
 // Adds a watchpoint on first..last (swapped when given the other way round)
-// for reads, writes or both; false when WATCHPOINT_LIMIT are set already or
-// kind is none of them.
-bool add_watchpoint(uint16_t first, uint16_t last, uint8_t kind);
+// for reads, writes or both, that stops as its rule says; false when
+// WATCHPOINT_LIMIT are set already or kind is none of them.
+bool add_watchpoint(uint16_t first, uint16_t last, uint8_t kind, const PointRule& rule = {});
 // Every breakpoint and watchpoint gone.
 void clear_breakpoints();
 const std::vector<uint16_t>& breakpoints();
+// The breakpoints' rules, in the same order, with their hits.
+const std::vector<PointRule>& breakpoint_rules();
 const std::vector<Watchpoint>& watchpoints();
 
 // Who asked for a go: the console's g, or a tool through the control socket.
@@ -56,13 +60,20 @@ void debug_step();
 // True from a stop until the frame loop takes it (take_stop) to show it.
 bool stop_pending();
 void take_stop();
-// The last stop, kept for the console until the next go.
+// The last stop, kept for the console until the next go, or until the
+// console changes what it told of (forget_stop).
 const DebugStop& last_stop();
+void forget_stop();
 // A go ended by the debugger's key (F3): a stop like the others.
 void stop_by_key();
 // The stop as the console shows it: "Breakpoint 1 at C0A5", "Watchpoint 2:
-// write of 41 at A7C1 by C0A3", "F3 at C0A5"; empty for none.
+// write of 41 at A7C1 by C0A3", "F3 at C0A5", an address with a symbol by
+// both ("Breakpoint 1 at PUTS (C613)"), the hits of a point with a condition
+// or a from after them (", hit 3"); empty for none.
 std::string stop_text(const DebugStop& stop);
-// A watchpoint's range and kind as the console lists it: "2045 rw",
-// "A7C0-A7C3 w".
+// A breakpoint as the console lists it, by its place in the list: "C613",
+// "C613 if A=41 from 3".
+std::string breakpoint_text(size_t index);
+// A watchpoint's range, kind and rule as the console lists it: "2045 rw",
+// "A7C0-A7C3 w", "2300 w if value>7F".
 std::string watchpoint_text(const Watchpoint& w);

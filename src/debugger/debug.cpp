@@ -1,5 +1,6 @@
 // The monitor console: the register display, the listing, and the keys s, u,
-// b, d and q. It keeps no state of its own between two calls.
+// b, d and q, with those added to them. It keeps no state of its own between
+// two calls.
 #include "debugger/debug.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "cpu/cpu.h"
 #include "debugger/breakpoints.h"
+#include "debugger/condition.h"
 #include "debugger/desass.h"
 #include "debugger/entry.h"
 #include "debugger/memory_editor.h"
@@ -30,11 +32,12 @@ constexpr int COLOR_STOP = 12; // light red
 constexpr const char* HELP_LINES[] = {"s : Step", "u : go until PC > actual PC",
                                       "d : display image", "q : Quit debugger"};
 // The keys added to the monitor's own, in the rows its first screen leaves
-// free: help on rows 9 to 13, the stop and the lists on rows 22 to 25.
+// free: help on rows 9 to 14 (b is the monitor's own, which its help lines
+// leave out), the stop and the lists on rows 22 to 25.
 constexpr const char* MORE_HELP_LINES[] = {
-    "g : go until a breakpoint or F3", "k : breakpoint on/off   c : clear all",
+    "g : go until a breakpoint or F3",      "k : breakpoint on/off   c : clear all",
     "w : watchpoint (read, write or both)", "m : memory   r : set a register",
-    "t : trace on or off   l : list from"};
+    "t : trace on or off   l : list from",  "b : go until PC > a typed value"};
 constexpr int MORE_HELP_ROW = 9;
 constexpr int STOP_ROW = 22;
 constexpr int BREAKPOINTS_ROW = 23;
@@ -53,18 +56,21 @@ void print_lines(int row, const char* const* lines, size_t count) {
     }
 }
 
+// A point's hits so far, after its text: " (2 hits)"; nothing before the first.
+std::string hits_text(const PointRule& rule) {
+    if (rule.hits == 0) return "";
+    return " (" + std::to_string(rule.hits) + (rule.hits == 1 ? " hit)" : " hits)");
+}
+
 // The breakpoints and watchpoints, each list on its row, cut at its end.
 void print_lists() {
     std::string text = "Breakpoints:";
-    for (uint16_t a : breakpoints()) {
-        char address[8];
-        std::snprintf(address, sizeof address, " %04X", a);
-        text += address;
-    }
+    for (size_t i = 0; i < breakpoints().size(); ++i)
+        text += " " + breakpoint_text(i) + hits_text(breakpoint_rules()[i]);
     platform::console_goto(1, BREAKPOINTS_ROW);
     platform::console_print("%.79s", text.c_str());
     text = "Watchpoints:";
-    for (const Watchpoint& w : watchpoints()) text += " " + watchpoint_text(w);
+    for (const Watchpoint& w : watchpoints()) text += " " + watchpoint_text(w) + hits_text(w.rule);
     platform::console_goto(1, WATCHPOINTS_ROW);
     platform::console_print("%.79s", text.c_str());
     platform::console_goto(1, TRACE_ROW);
@@ -89,7 +95,7 @@ void draw_screen() {
     aff_p();
     platform::console_color(COLOR_STOP);
     platform::console_goto(1, STOP_ROW);
-    platform::console_print("%s", stop_text(last_stop()).c_str());
+    platform::console_print("%.79s", stop_text(last_stop()).c_str());
     platform::console_color(COLOR_TEXT);
     print_lists();
 }
@@ -109,40 +115,81 @@ void tell(const char* text) {
     wait_key();
 }
 
-void toggle_breakpoint() {
-    ask(PROMPT_ROW, "Breakpoint at :");
+// A breakpoint or watchpoint line as the console takes it, typed after
+// its prompt; false for Escape.
+constexpr size_t POINT_LINE_LIMIT = 100;
+
+// The line typed after a prompt, without the blanks around it; false for
+// Escape or nothing typed.
+bool read_point_line(std::string& line) {
+    if (!read_line(line, POINT_LINE_LIMIT)) return false;
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    line = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+    return true;
+}
+
+// An address alone toggles a breakpoint; with a condition or a from, it
+// sets one that stops as they say (one there takes them). True when the
+// list changed.
+bool toggle_breakpoint() {
+    ask(PROMPT_ROW, "Breakpoint at (C613 if A=41 from 3) :");
+    std::string line, error;
     uint16_t address;
-    if (!read_address(address)) return;
-    if (!remove_breakpoint(address) && !add_breakpoint(address))
-        tell("16 breakpoints are set: none added");
-}
-
-void new_watchpoint() {
-    uint16_t first, last;
-    ask(PROMPT_ROW, "Watch from :");
-    if (!read_address(first)) return;
-    ask(PROMPT_ROW + 1, "to (Enter: the same) :");
-    if (!read_address(last)) last = first;
-    ask(PROMPT_ROW + 2, "r read, w write, b both :");
-    uint8_t kind = 0;
-    switch (lower_case(wait_key())) {
-    case 'r': kind = WATCH_READ; break;
-    case 'w': kind = WATCH_WRITE; break;
-    case 'b': kind = WATCH_BOTH; break;
-    default: return;
+    PointRule rule;
+    if (!read_point_line(line)) return false;
+    if (!parse_breakpoint_line(line, address, rule, error)) {
+        tell(error.c_str());
+        return false;
     }
-    if (!add_watchpoint(first, last, kind)) tell("16 watchpoints are set: none added");
+    const bool alone = rule.condition.terms.empty() && rule.from == 1;
+    if (alone && remove_breakpoint(address)) return true;
+    if (add_breakpoint(address, rule)) return true;
+    tell("16 breakpoints are set: none added");
+    return false;
 }
 
-void edit_register() {
+// An address alone asks for the range's end and the access; a whole line
+// ("2300-230F write if value>7F") sets the watchpoint at once.
+bool new_watchpoint() {
+    ask(PROMPT_ROW, "Watch from (or 2300-230F write if value>7F) :");
+    std::string line, error;
+    if (!read_point_line(line)) return false;
+    Watchpoint w;
+    if (!parse_watchpoint_line(line, w, error)) {
+        tell(error.c_str());
+        return false;
+    }
+    if (line.find_first_of(" -") == std::string::npos) {
+        uint16_t last;
+        ask(PROMPT_ROW + 1, "to (Enter: the same) :");
+        if (!read_address(last)) last = w.first;
+        ask(PROMPT_ROW + 2, "r read, w write, b both :");
+        switch (lower_case(wait_key())) {
+        case 'r': w.kind = WATCH_READ; break;
+        case 'w': w.kind = WATCH_WRITE; break;
+        case 'b': w.kind = WATCH_BOTH; break;
+        default: return false;
+        }
+        w.last = last;
+    }
+    if (add_watchpoint(w.first, w.last, w.kind, w.rule)) return true;
+    tell("16 watchpoints are set: none added");
+    return false;
+}
+
+// True when a register was set.
+bool edit_register() {
     ask(PROMPT_ROW, "Register (PC A B D X Y U S DP CC) :");
     std::string name;
     uint16_t value;
-    if (!read_word(name, 2) || name.empty()) return;
+    if (!read_word(name, 2) || name.empty()) return false;
     ask(PROMPT_ROW + 1, "Value :");
-    if (!read_address(value)) return;
+    if (!read_address(value)) return false;
     std::string error;
-    if (!set_register(name, value, error)) tell(error.c_str());
+    if (set_register(name, value, error)) return true;
+    tell(error.c_str());
+    return false;
 }
 
 // A file name is a word: no blanks, as the console's formatted input reads it.
@@ -170,19 +217,23 @@ void show_image() {
 
 // The disassembler builds its text without the host; printing it is the
 // console's part.
-void desass() { platform::console_print("%s", desass_line().c_str()); }
+void desass() { platform::console_print("%s", desass_line(listing_syntax()).c_str()); }
 
 void aff_r() {
     using platform::console_goto;
     using platform::console_print;
+    // The monitor's own screen shows the registers in lowercase and the stack
+    // bytes with a blank for a leading 0; with Motorola's syntax chosen they
+    // follow the listing: uppercase, two digits a byte.
+    const bool standard = listing_syntax() == Syntax::Motorola;
     console_goto(1, 1);
-    console_print("PC : %04x DP : %02x", PC, DP);
+    console_print(standard ? "PC : %04X DP : %02X" : "PC : %04x DP : %02x", PC, DP);
     console_goto(1, 2);
-    console_print("X  : %04x Y  : %04x", X, Y);
+    console_print(standard ? "X  : %04X Y  : %04X" : "X  : %04x Y  : %04x", X, Y);
     console_goto(1, 3);
-    console_print("U  : %04x S  : %04x", U, S);
+    console_print(standard ? "U  : %04X S  : %04X" : "U  : %04x S  : %04x", U, S);
     console_goto(1, 4);
-    console_print("A  : %02x   B  : %02x", A, B);
+    console_print(standard ? "A  : %02X   B  : %02X" : "A  : %02x   B  : %02x", A, B);
 
     char flags[9] = {};
     const char* names = "EFHINZVC";
@@ -194,9 +245,10 @@ void aff_r() {
     console_print("[S  ] [S+1] [S+2] [S+3] [S+4]\n");
     console_goto(1, 7);
     // The addresses wrap like the processor's: S = 0xFFFE shows 0x0000 on.
-    console_print(" %2X    %2X    %2X    %2X    %2X\n", read8(S),
-                  read8(static_cast<uint16_t>(S + 1)), read8(static_cast<uint16_t>(S + 2)),
-                  read8(static_cast<uint16_t>(S + 3)), read8(static_cast<uint16_t>(S + 4)));
+    console_print(
+        standard ? " %02X    %02X    %02X    %02X    %02X\n" : " %2X    %2X    %2X    %2X    %2X\n",
+        read8(S), read8(static_cast<uint16_t>(S + 1)), read8(static_cast<uint16_t>(S + 2)),
+        read8(static_cast<uint16_t>(S + 3)), read8(static_cast<uint16_t>(S + 4)));
 }
 
 namespace {
@@ -223,7 +275,7 @@ void list_from() {
     ask(PROMPT_ROW, "List from :");
     uint16_t address;
     if (!read_address(address)) return;
-    P_PC = address;
+    desass_from(address);
     for (;;) {
         platform::console_clear();
         platform::console_color(COLOR_TEXT);
@@ -239,7 +291,7 @@ void list_from() {
 } // namespace
 
 void aff_p() {
-    P_PC = PC;
+    desass_from(PC);
     list_rows(40, 1, 16);
 }
 
@@ -271,26 +323,42 @@ void debugger() {
     bool quit = false;
     while (!quit) {
         draw_screen();
+        // The stop's line stays while it tells of the machine as it stands
+        // and of the lists as they are.
+        bool changed = false;
         switch (lower_case(wait_key())) {
         case 'g': start_go(GO_CONSOLE); return;
-        case 'k': toggle_breakpoint(); break;
-        case 'w': new_watchpoint(); break;
-        case 'c': clear_breakpoints(); break;
-        case 'm': memory_editor(); break;
-        case 'r': edit_register(); break;
+        case 'k': changed = toggle_breakpoint(); break;
+        case 'w': changed = new_watchpoint(); break;
+        case 'c':
+            clear_breakpoints();
+            changed = true;
+            break;
+        case 'm': changed = memory_editor(); break;
+        case 'r': changed = edit_register(); break;
         case 't': toggle_trace(); break;
         case 'l': list_from(); break;
-        case 's': debug_step(); break;
-        case 'u': run_until(PC); break;
+        case 's':
+            debug_step();
+            changed = true;
+            break;
+        case 'u':
+            run_until(PC);
+            changed = true;
+            break;
         case 'b': {
             uint16_t target;
-            if (readword(target)) run_until(target);
+            if (readword(target)) {
+                run_until(target);
+                changed = true;
+            }
             break;
         }
         case 'd': show_image(); break;
         case 'q': quit = true; break;
         default: break;
         }
+        if (changed) forget_stop();
         // A closed window ends the monitor too; the frame loop then quits.
         if (platform::quit_requested()) quit = true;
     }

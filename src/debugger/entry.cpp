@@ -45,21 +45,30 @@ bool read_hex(uint16_t& value) {
     return true;
 }
 
-bool read_word(std::string& word, size_t max) {
-    word.clear();
+namespace {
+
+// Typed characters from first on, echoed, up to Enter or Escape.
+bool read_text(std::string& text, size_t max, int first) {
+    text.clear();
     for (;;) {
         const int key = console_key();
         if (key == KEY_ESCAPE) return false;
         if (key == KEY_ENTER) return true;
-        if (key == KEY_BACKSPACE && !word.empty()) {
-            word.pop_back();
+        if (key == KEY_BACKSPACE && !text.empty()) {
+            text.pop_back();
             platform::console_print("\b \b");
-        } else if (key > ' ' && key < 0x7F && word.size() < max) {
-            word += static_cast<char>(key);
+        } else if (key >= first && key < 0x7F && text.size() < max) {
+            text += static_cast<char>(key);
             platform::console_print("%c", key);
         }
     }
 }
+
+} // namespace
+
+bool read_word(std::string& word, size_t max) { return read_text(word, max, ' ' + 1); }
+
+bool read_line(std::string& line, size_t max) { return read_text(line, max, ' '); }
 
 bool read_address(uint16_t& value) {
     if (symbol_count() == 0) return read_hex(value);

@@ -27,6 +27,9 @@ bool read_hex(uint16_t& value);
 // Reads a word of up to max printable characters at the cursor, echoed,
 // ended by Enter (Backspace takes one back); false for Escape.
 bool read_word(std::string& word, size_t max);
+// Reads a line of up to max printable characters, blanks among them, as
+// read_word reads a word; false for Escape.
+bool read_line(std::string& line, size_t max);
 // An address: read_hex's number while no symbol is loaded; with symbols, a
 // word that is a symbol's name or hexadecimal ($ makes it hexadecimal).
 // False, value unchanged, for an empty entry, Escape or a word that is

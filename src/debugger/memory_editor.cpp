@@ -5,8 +5,13 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "cpu/cpu.h"
+#include "debugger/breakpoints.h"
+#include "debugger/condition.h"
 #include "debugger/debugger_host.h"
+#include "debugger/desass.h"
 #include "debugger/entry.h"
 #include "platform/console.h"
 #include "platform/lifecycle.h"
@@ -22,7 +27,12 @@ constexpr uint8_t CURSOR_ATTRIBUTE = 0x70; // black on light grey
 constexpr int FIRST_ROW = 4;
 constexpr int ROWS = 16;
 constexpr int VIEW_BYTES = ROWS * 16;
+constexpr int INSTRUCTION_ROW = 20;
 constexpr int PROMPT_ROW = 21;
+constexpr int MESSAGE_ROW = 22;
+constexpr int POINTS_HELP_ROW = 24;
+// What k and w take after the cursor's address.
+constexpr size_t RULE_LINE_LIMIT = 90;
 // Where a row's byte k and its character stand.
 constexpr int hex_column(int k) { return 7 + 3 * k + (k >= 8 ? 1 : 0); }
 constexpr int char_column(int k) { return 57 + k; }
@@ -51,7 +61,15 @@ void draw(bool text_mode, int pending) {
     platform::console_goto(1, 3);
     platform::console_print("g or Enter: go to an address   Escape%s: back to the monitor",
                             text_mode ? "" : " or q");
+    if (!text_mode) {
+        platform::console_goto(1, POINTS_HELP_ROW);
+        platform::console_print("k: a breakpoint here (if A=41 from 3)   w: a watchpoint here "
+                                "(write if value>7F)");
+    }
     platform::console_color(COLOR_TEXT);
+    platform::console_goto(1, INSTRUCTION_ROW);
+    desass_from(host.memory_at);
+    platform::console_print("Here: %s", desass_line(listing_syntax()).c_str());
     for (int r = 0; r < ROWS; ++r) {
         const uint16_t line = static_cast<uint16_t>(host.memory_top + 16 * r);
         platform::console_goto(1, FIRST_ROW + r);
@@ -100,15 +118,58 @@ void write_here(uint16_t value) {
     move(1);
 }
 
+// Says why a point was not set, until a key.
+void tell(const std::string& text) {
+    platform::console_goto(1, MESSAGE_ROW);
+    platform::console_print("%.159s", text.c_str());
+    console_key();
+}
+
+// k and w: the rest of the point's line after the cursor's address, as the
+// monitor's k and w take a whole one. A breakpoint without a rule toggles.
+bool set_point(bool watch) {
+    char address[8];
+    std::snprintf(address, sizeof address, "%04X", host.memory_at);
+    platform::console_goto(1, PROMPT_ROW);
+    platform::console_print(watch ? "Watch %s (read, write, both; if ...; from N) :"
+                                  : "Breakpoint at %s (if ...; from N) :",
+                            address);
+    std::string rest, error;
+    if (!read_line(rest, RULE_LINE_LIMIT)) return false;
+    // The cursor's address stands as hexadecimal even where a symbol is spelt so.
+    const std::string line = std::string("$") + address + " " + rest;
+    if (watch) {
+        Watchpoint w;
+        if (!parse_watchpoint_line(line, w, error)) {
+            tell(error);
+            return false;
+        }
+        if (add_watchpoint(w.first, w.last, w.kind, w.rule)) return true;
+        tell("16 watchpoints are set: none added");
+        return false;
+    }
+    uint16_t at;
+    PointRule rule;
+    if (!parse_breakpoint_line(line, at, rule, error)) {
+        tell(error);
+        return false;
+    }
+    if (rule.condition.terms.empty() && rule.from == 1 && remove_breakpoint(at)) return true;
+    if (add_breakpoint(at, rule)) return true;
+    tell("16 breakpoints are set: none added");
+    return false;
+}
+
 } // namespace
 
-void memory_editor() {
+bool memory_editor() {
     bool text_mode = false;
+    bool changed = false;
     int pending = -1; // the first digit of a byte being typed
     for (;;) {
         draw(text_mode, pending);
         const int key = console_key();
-        if (platform::quit_requested() || key == KEY_ESCAPE) return;
+        if (platform::quit_requested() || key == KEY_ESCAPE) return changed;
         const int digit = hex_digit(key);
         if (!text_mode && digit >= 0) {
             if (pending < 0) {
@@ -116,6 +177,7 @@ void memory_editor() {
             } else {
                 write_here(static_cast<uint16_t>(pending * 16 + digit));
                 pending = -1;
+                changed = true;
             }
             continue;
         }
@@ -132,12 +194,16 @@ void memory_editor() {
         case KEY_TAB: text_mode = !text_mode; break;
         case KEY_ENTER: go_to(); break;
         default:
-            if (text_mode && key >= ' ' && key < 0x7F)
+            if (text_mode && key >= ' ' && key < 0x7F) {
                 write_here(static_cast<uint16_t>(key));
-            else if (!text_mode && lower_case(key) == 'g')
+                changed = true;
+            } else if (!text_mode && lower_case(key) == 'g') {
                 go_to();
-            else if (!text_mode && lower_case(key) == 'q')
-                return;
+            } else if (!text_mode && (lower_case(key) == 'k' || lower_case(key) == 'w')) {
+                changed = set_point(lower_case(key) == 'w') || changed;
+            } else if (!text_mode && lower_case(key) == 'q') {
+                return changed;
+            }
             break;
         }
     }

@@ -36,6 +36,21 @@ constexpr Mnemonic mnemonic_of(const Instruction& row) {
 
 constexpr Mnemonic ILLEGAL{'I', 'L', 'L', ' ', '\0', '\0'};
 
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// The table's names are Motorola's but for the one the original listing
+// cuts to its four characters.
+constexpr const char* motorola_of(const Instruction& row) {
+    if (row.mnemonic && same_text(row.mnemonic, "& CC")) return "ANDCC";
+    return row.mnemonic;
+}
+
 } // namespace
 
 // Built at compile time: never written. 0x10 and 0x11 are prefixes, never
@@ -43,5 +58,11 @@ constexpr Mnemonic ILLEGAL{'I', 'L', 'L', ' ', '\0', '\0'};
 constexpr std::array<Mnemonic, 256> MNEMO = by_opcode(0x00, ILLEGAL, mnemonic_of);
 constexpr std::array<Mnemonic, 256> MNEMO10 = by_opcode(PREFIX_10, ILLEGAL, mnemonic_of);
 constexpr std::array<Mnemonic, 256> MNEMO11 = by_opcode(PREFIX_11, ILLEGAL, mnemonic_of);
+constexpr std::array<const char*, 256> MOTOROLA =
+    by_opcode<const char*>(0x00, nullptr, motorola_of);
+constexpr std::array<const char*, 256> MOTOROLA10 =
+    by_opcode<const char*>(PREFIX_10, nullptr, motorola_of);
+constexpr std::array<const char*, 256> MOTOROLA11 =
+    by_opcode<const char*>(PREFIX_11, nullptr, motorola_of);
 
 void setup_desass() { P_PC = 0; }

@@ -22,7 +22,8 @@ constexpr const char* HEADER = "; Kestrane trace: address, bytes, instruction, t
                                "before it, its cycles, the cycles run before it\n";
 // Columns: the bytes start at 6, the instruction at 22, the registers at 50.
 constexpr size_t BYTES_COLUMN = 6, INSTRUCTION_COLUMN = 22, REGISTERS_COLUMN = 50;
-// desass_line's text: "AAAA OO    MNEM OPERAND"; the instruction starts here.
+// desass_line's text: "AAAA OO    MNEM OPERAND" in either syntax; the
+// instruction starts here.
 constexpr size_t MNEMONIC_OFFSET = 11;
 
 constexpr char HEX[] = "0123456789ABCDEF";
@@ -160,9 +161,9 @@ void trace_before() {
     char* start = w.at;
     w.hex4(PC);
     w.pad_to(start, BYTES_COLUMN);
-    P_PC = PC;
+    desass_from(PC);
     DesassText text;
-    desass_text(text);
+    desass_text(text, debugger_host.trace_syntax);
     for (uint16_t a = PC; a != P_PC; ++a) {
         w.hex2(read8(a));
         *w.at++ = ' ';

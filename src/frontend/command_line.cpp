@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "frontend/frame_loop.h"
+#include "frontend/keyboard_guide.h"
 #include "frontend/program.h"
 #include "frontend/settings.h"
 #include "frontend/user_state.h"
 #include "frontend/working_folder.h"
+#include "machine/content.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
 #include "platform/files.h"
@@ -171,6 +173,25 @@ Taken take_symbols(Options& options, const char* value, std::string& error) {
     return readable_file("symbol file", value, options.symbols, error);
 }
 
+// Checked whole here, so that a binary or an image the machine would refuse
+// stops the start with its fault.
+Taken take_content(const char* value, ContentKind kind, std::string& into, std::string& error) {
+    const char* what = kind == ContentKind::Binary ? "binary" : "cartridge image";
+    if (readable_file(what, value, into, error) != Taken::Ok) return Taken::Bad;
+    const std::string fault = content_fault(into, kind);
+    if (fault.empty()) return Taken::Ok;
+    error = std::string("cannot load the ") + what + " '" + value + "': " + fault;
+    return Taken::Bad;
+}
+
+Taken take_load(Options& options, const char* value, std::string& error) {
+    return take_content(value, ContentKind::Binary, options.load, error);
+}
+
+Taken take_cartridge(Options& options, const char* value, std::string& error) {
+    return take_content(value, ContentKind::Cartridge, options.cartridge, error);
+}
+
 // The socket is made once the whole command line is good.
 Taken take_control(Options& options, const char* value, std::string& error) {
     if (!*value) {
@@ -218,6 +239,100 @@ Taken take_keyboard(Options& options, const char* value, std::string& error) {
         return Taken::Bad;
     }
     options.keyboard_by_character = std::strcmp(value, "character") == 0;
+    options.keyboard_given = true;
+    return Taken::Ok;
+}
+
+// One line of the MO5's keyboard, typed as it stands and then ENTRÉE.
+Taken take_autorun_command(Options& options, const char* value, std::string& error) {
+    if (!*value || std::strpbrk(value, "\r\n")) {
+        error = std::string("invalid autorun command '") + value + "': one line of text is needed";
+        return Taken::Bad;
+    }
+    options.autorun_command = value;
+    return Taken::Ok;
+}
+
+// A joystick's five PC keys by name, or a preset: "keypad" for the key
+// map's own, "numeric" for 8, 2, 4, 6 and 5 as fire.
+Taken take_joystick(int joystick, Options& options, const char* value, std::string& error) {
+    std::array<uint8_t, 5> keys{};
+    const std::string text = value;
+    if (text == "numeric") {
+        keys = {0x48, 0x50, 0x4B, 0x4D, 0x4C};
+    } else if (text != "keypad") {
+        std::vector<std::string> names;
+        for (size_t at = 0; (at = text.find_first_not_of(" \t", at)) != std::string::npos;) {
+            const size_t end = std::min(text.find_first_of(" \t", at), text.size());
+            names.push_back(text.substr(at, end - at));
+            at = end;
+        }
+        bool good = names.size() == keys.size();
+        for (size_t i = 0; good && i < keys.size(); ++i) good = key_code_by_name(names[i], keys[i]);
+        if (!good) {
+            error = "invalid keys '" + text + "' for joystick " + std::to_string(joystick) +
+                    ": numeric, keypad, or the five keys up down left right fire (such as "
+                    "Kp8 Kp2 Kp4 Kp6 Kp0) are needed";
+            return Taken::Bad;
+        }
+    }
+    options.joystick_keys[static_cast<size_t>(joystick - 1)] = keys;
+    return Taken::Ok;
+}
+
+Taken take_joystick1(Options& options, const char* value, std::string& error) {
+    return take_joystick(1, options, value, error);
+}
+
+Taken take_joystick2(Options& options, const char* value, std::string& error) {
+    return take_joystick(2, options, value, error);
+}
+
+Taken take_screenshots(Options& options, const char* value, std::string& error) {
+    int failure = 0;
+    if (platform::path_kind(value, true, failure) != platform::PathKind::Directory) {
+        error = std::string("cannot put the screenshots in '") + value +
+                "': " + std::strerror(failure ? failure : ENOTDIR);
+        return Taken::Bad;
+    }
+    options.screenshots = absolute_path(value);
+    return Taken::Ok;
+}
+
+Taken take_slots(Options& options, const char* value, std::string& error) {
+    if (std::strcmp(value, "shared") != 0 && std::strcmp(value, "per-tape") != 0) {
+        error = std::string("invalid slots '") + value + "': shared or per-tape is needed";
+        return Taken::Bad;
+    }
+    options.slots_per_tape = std::strcmp(value, "per-tape") == 0;
+    return Taken::Ok;
+}
+
+Taken take_notices(Options& options, const char* value, std::string& error) {
+    const std::string text = value;
+    if (text == "bottom")
+        options.notices = NoticePlace::Bottom;
+    else if (text == "top")
+        options.notices = NoticePlace::Top;
+    else if (text == "title")
+        options.notices = NoticePlace::Title;
+    else {
+        error = "invalid notices '" + text + "': bottom, top or title is needed";
+        return Taken::Bad;
+    }
+    return Taken::Ok;
+}
+
+Taken take_disassembly(Options& options, const char* value, std::string& error) {
+    if (std::strcmp(value, "motorola") == 0) {
+        options.disassembly = Disassembly::Motorola;
+    } else if (std::strcmp(value, "original") == 0) {
+        options.disassembly = Disassembly::Original;
+    } else {
+        error =
+            std::string("invalid disassembly '") + value + "': 'motorola' or 'original' is needed";
+        return Taken::Bad;
+    }
     return Taken::Ok;
 }
 
@@ -254,9 +369,19 @@ const OptionEntry OPTIONS[] = {
      Where::CommandLine},
     {"keyboard", 0, "MODE", "MO5 keys by PC key 'position' (default) or by 'character'",
      take_keyboard},
+    {"autorun", 0, nullptr, "load and run TAPE once the MO5 has started", nullptr, Where::Both,
+     &Options::autorun},
+    {"autorun-command", 0, "TEXT", "what --autorun types for your ROM (e.g. 'RUN\"\"')",
+     take_autorun_command},
     {"trace", 0, "FILE", "write every instruction run, with the registers, to FILE", take_trace,
      Where::CommandLine},
     {"symbols", 0, "FILE", "names for the debugger's addresses: EQU lines, a listing", take_symbols,
+     Where::Both, nullptr, true},
+    {"disassembly", 0, "SYNTAX", "listings in 'motorola' syntax, or the 'original'",
+     take_disassembly},
+    {"load", 0, "FILE", "run the MO5 binary FILE (.bin) once the machine has started", take_load,
+     Where::CommandLine},
+    {"cartridge", 0, "FILE", "plug the cartridge image FILE (.m5, .rom) in", take_cartridge,
      Where::Both, nullptr, true},
     {"control", 0, "PATH", "serve the control socket at PATH: JSON requests (README)", take_control,
      Where::CommandLine},
@@ -268,6 +393,11 @@ const OptionEntry OPTIONS[] = {
     {"help", 'h', nullptr, "show this help and exit", take_help, Where::CommandLine},
     {"version", 'V', nullptr, "show the version and exit", take_version, Where::CommandLine},
     {"sound", 0, "on|off", "", take_sound, Where::Settings},
+    {"joystick1", 0, "KEYS", "", take_joystick1, Where::Settings},
+    {"joystick2", 0, "KEYS", "", take_joystick2, Where::Settings},
+    {"notices", 0, "PLACE", "", take_notices, Where::Settings},
+    {"screenshots", 0, "DIR", "", take_screenshots, Where::Settings, nullptr, true},
+    {"slots", 0, "MODE", "", take_slots, Where::Settings},
 };
 constexpr int OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
 // getopt_long's value of a long-only option: its row, past every character.
@@ -434,6 +564,15 @@ std::string usage_text() {
         "\nIn the window, F4 shows the MO5 keyboard with the PC key that plays each of\n"
         "its keys, the joysticks' keys and the emulator's own; Shift+F4 switches the\n"
         "keyboard between key position and character. The README has the whole map.\n"
+        "\nKeys in the window:\n"
+        "  Esc        the control menu          F1, F2     full, exact speed\n"
+        "  F3         the debugger              F4         the keyboard guide\n"
+        "  Shift+F4   keyboard by character     F5, F6     normal, protected tape\n"
+        "  F7, F8     warm, cold reset          F9, F10    save, load the state\n"
+        "  PgUp, PgDn the next, previous slot   F11        sound off and on\n"
+        "  F12        a screenshot              Home       rewind, while held\n"
+        "  Pause      pause and go on           Shift+Ins  type the clipboard\n"
+        "  Alt+Enter  full screen and back\n"
         "\nExit status: 0 the emulation ended, 1 no memory or no display, 2 a bad\n"
         "command line, 3 a write to OUT.K7 failed, 255 no ROM or no OUT.K7.\n";
     return text;

@@ -12,6 +12,7 @@
 #include "cassette/k7.h"
 #include "cpu/cpu.h"
 #include "debugger/breakpoints.h"
+#include "debugger/condition.h"
 #include "debugger/registers.h"
 #include "debugger/symbols.h"
 #include "debugger/trace.h"
@@ -19,6 +20,7 @@
 #include "frontend/host_keys.h"
 #include "hardware/keyb.h"
 #include "machine/arbiter.h"
+#include "machine/content.h"
 #include "machine/machine.h"
 #include "machine/savestate.h"
 #include "machine/typein.h"
@@ -218,6 +220,30 @@ Outcome insert_request(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
+// A binary run, or a cartridge plugged in (or, with "remove", taken out):
+// a file the machine refuses leaves it as it was.
+Outcome content_request(Request& r, Answer& a, ContentKind kind) {
+    std::string path;
+    bool remove = false;
+    if (kind == ContentKind::Cartridge && r.has("remove")) {
+        if (!r.boolean("remove", remove) || !r.done()) return Outcome::Refused;
+        if (!remove) return r.refused("remove is true, or a file is given");
+        if (!remove_cartridge()) return r.refused("no cartridge is in");
+        return Outcome::Answered;
+    }
+    if (!r.path("file", path) || !r.done()) return Outcome::Refused;
+    const ContentStatus loaded = load_content_file(path, kind);
+    if (!loaded.done) return r.refused(loaded.message);
+    if (kind == ContentKind::Binary) a.add("exec", static_cast<int64_t>(PC));
+    if (kind == ContentKind::Cartridge)
+        a.add("entry", static_cast<int64_t>(read16(CARTRIDGE_ENTRY)));
+    return Outcome::Answered;
+}
+Outcome binary_request(Request& r, Answer& a) { return content_request(r, a, ContentKind::Binary); }
+Outcome cartridge_request(Request& r, Answer& a) {
+    return content_request(r, a, ContentKind::Cartridge);
+}
+
 // A request of no field but its cmd: what it does.
 Outcome plainly(Request& r, void (*act)()) {
     if (!r.done()) return Outcome::Refused;
@@ -335,33 +361,92 @@ Outcome registers_request(Request& r, Answer& a) {
     return Outcome::Answered;
 }
 
+// A point's rule in its answer: "if" when it has a condition, "from" and
+// its hits so far.
+std::string rule_json(const PointRule& rule) {
+    std::string json;
+    if (!rule.condition.terms.empty()) json += ",\"if\":" + json_quote(rule.condition.text);
+    return json + ",\"from\":" + std::to_string(rule.from) +
+           ",\"hits\":" + std::to_string(rule.hits);
+}
+
+std::string breakpoints_json() {
+    std::string json = "[";
+    for (size_t i = 0; i < breakpoints().size(); ++i)
+        json += std::string(i ? "," : "") + "{\"address\":" + std::to_string(breakpoints()[i]) +
+                rule_json(breakpoint_rules()[i]) + "}";
+    return json + "]";
+}
+
+std::string watchpoints_json() {
+    std::string json = "[";
+    for (size_t i = 0; i < watchpoints().size(); ++i) {
+        const Watchpoint& w = watchpoints()[i];
+        const char* access = w.kind == WATCH_READ    ? "read"
+                             : w.kind == WATCH_WRITE ? "write"
+                                                     : "both";
+        json += std::string(i ? "," : "") + "{\"address\":" + std::to_string(w.first) +
+                ",\"end\":" + std::to_string(w.last) + ",\"access\":\"" + access + "\"" +
+                rule_json(w.rule) + "}";
+    }
+    return json + "]";
+}
+
+// The rule's fields of a break or watch request: "if", a condition as the
+// console takes it, and "from", the hit it stops from.
+bool take_rule(Request& r, bool watchpoint, PointRule& rule) {
+    std::string condition, error;
+    int64_t from = 1;
+    if ((r.has("if") && !r.string("if", condition)) ||
+        (r.has("from") && !r.integer("from", 1, FROM_LIMIT, from)))
+        return false;
+    if (r.has("if") && !parse_condition(condition, watchpoint, rule.condition, error))
+        return r.fail("if: " + error);
+    rule.from = static_cast<uint32_t>(from);
+    return true;
+}
+
 Outcome break_request(Request& r, Answer& a) {
     uint16_t address;
     bool remove = false;
+    PointRule rule;
     if (!r.address("address", address) || (r.has("remove") && !r.boolean("remove", remove)) ||
-        !r.done())
+        !take_rule(r, false, rule) || !r.done())
         return Outcome::Refused;
-    if (remove ? !remove_breakpoint(address) : !add_breakpoint(address))
+    if (remove && (r.has("if") || r.has("from")))
+        return r.refused("a breakpoint taken away has no if nor from");
+    if (remove ? !remove_breakpoint(address) : !add_breakpoint(address, rule))
         return r.refused(remove ? "no breakpoint there" : "16 breakpoints are set already");
     a.add("breakpoints", std::vector<int64_t>(breakpoints().begin(), breakpoints().end()));
+    a.add_json("list", breakpoints_json());
     return Outcome::Answered;
 }
 
 Outcome watch_request(Request& r, Answer& a) {
     uint16_t first, last;
     std::string access = "both";
+    PointRule rule;
     if (!r.address("address", first)) return Outcome::Refused;
     last = first;
     if ((r.has("end") && !r.address("end", last)) ||
-        (r.has("access") && !r.string("access", access)) || !r.done())
+        (r.has("access") && !r.string("access", access)) || !take_rule(r, true, rule) || !r.done())
         return Outcome::Refused;
     const uint8_t kind = access == "read"    ? WATCH_READ
                          : access == "write" ? WATCH_WRITE
                          : access == "both"  ? WATCH_BOTH
                                              : 0;
     if (!kind) return r.refused("access is \"read\", \"write\" or \"both\"");
-    if (!add_watchpoint(first, last, kind)) return r.refused("16 watchpoints are set already");
+    if (!add_watchpoint(first, last, kind, rule))
+        return r.refused("16 watchpoints are set already");
     a.add("watchpoints", static_cast<int64_t>(watchpoints().size()));
+    a.add_json("list", watchpoints_json());
+    return Outcome::Answered;
+}
+
+Outcome points_request(Request& r, Answer& a) {
+    if (!r.done()) return Outcome::Refused;
+    a.add_json("breakpoints", breakpoints_json());
+    a.add_json("watchpoints", watchpoints_json());
     return Outcome::Answered;
 }
 
@@ -432,25 +517,17 @@ struct Command {
     Outcome (*handle)(Request&, Answer&);
 };
 const Command COMMANDS[] = {
-    {"insert", insert_request},
-    {"rewind", rewind_request},
-    {"type", type_request},
-    {"press", press_request},
-    {"release", release_request},
-    {"run", run_request},
-    {"read", read_request},
-    {"write", write_request},
-    {"registers", registers_request},
-    {"break", break_request},
-    {"watch", watch_request},
-    {"clear", clear_request},
-    {"screenshot", screenshot_request},
-    {"save", save_request},
-    {"load", load_request},
-    {"pause", pause_request},
-    {"continue", continue_request},
-    {"speed", speed_request},
-    {"trace", trace_request},
+    {"insert", insert_request},       {"rewind", rewind_request},
+    {"binary", binary_request},       {"cartridge", cartridge_request},
+    {"type", type_request},           {"press", press_request},
+    {"release", release_request},     {"run", run_request},
+    {"read", read_request},           {"write", write_request},
+    {"registers", registers_request}, {"break", break_request},
+    {"watch", watch_request},         {"clear", clear_request},
+    {"points", points_request},       {"screenshot", screenshot_request},
+    {"save", save_request},           {"load", load_request},
+    {"pause", pause_request},         {"continue", continue_request},
+    {"speed", speed_request},         {"trace", trace_request},
     {"quit", quit_request},
 };
 
@@ -661,6 +738,7 @@ void control_stopped() {
     json += stop.cause == StopCause::Breakpoint ? "\"breakpoint\"" : "\"watchpoint\"";
     json += ",\"number\":" + std::to_string(stop.number);
     json += ",\"pc\":" + std::to_string(stop.pc);
+    json += ",\"hits\":" + std::to_string(stop.hits);
     if (stop.cause == StopCause::Watchpoint) {
         json += ",\"address\":" + std::to_string(stop.address);
         json += std::string(",\"access\":") + (stop.write ? "\"write\"" : "\"read\"");

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "frontend/user_state.h"
 #include "frontend/working_folder.h"
@@ -15,6 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/toolbox.h"
 #include "ui/windows.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -58,6 +61,12 @@ constexpr int NAME_LENGTH = 48;
 std::string shown(const std::string& name) {
     const std::string text = ui::cp437_name(name);
     return text.size() > SHOWN_NAME ? text.substr(0, SHOWN_NAME - 1) + "~" : text;
+}
+
+// A folder's path by its end, where it differs from the others.
+std::string shown_folder(const std::string& folder) {
+    const std::string text = ui::cp437_name(folder);
+    return text.size() > SHOWN_NAME ? "~" + text.substr(text.size() - (SHOWN_NAME - 1)) : text;
 }
 
 // Where the file selector opens: the folder of the tape last inserted in this
@@ -176,10 +185,30 @@ K7CopyStatus InsereK7() {
 SaveName save_name(const std::string& typed_cp437, std::string& name) {
     name = ui::utf8_text(typed_cp437);
     if (name.empty()) return SaveName::Empty;
-    if (name.find('/') != std::string::npos) return SaveName::HasSlash;
-    if (name == "." || name == "..") return SaveName::NotAFile;
-    if (name.find('.', 1) == std::string::npos) name += ".K7";
+    const char* home = std::getenv("HOME");
+    if ((name == "~" || name.rfind("~/", 0) == 0) && home && home[0] == '/')
+        name = std::string(home) + name.substr(1);
+    const size_t slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..") return SaveName::NotAFile;
+    if (slash != std::string::npos) {
+        const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
+        int error = 0;
+        if (platform::path_kind(folder.c_str(), true, error) != platform::PathKind::Directory)
+            return SaveName::NoFolder;
+    }
+    if (base.find('.', 1) == std::string::npos) name += ".K7";
     return SaveName::Ok;
+}
+
+std::string save_folder(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    std::string folder = absolute_path(slash == std::string::npos ? "."
+                                       : slash == 0               ? "/"
+                                                                  : name.substr(0, slash));
+    folder = std::filesystem::path(folder).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 void save_output_as() {
@@ -194,9 +223,10 @@ void save_output_as() {
     case SaveName::Empty:
         ui::show_message(title, ui::cp437("Aucun nom donné : OUT.K7 n'est pas sauvegardé."));
         return;
-    case SaveName::HasSlash:
-        ui::show_message(
-            title, ui::cp437("Un nom sans « / », dans ce répertoire : rien n'est sauvegardé."));
+    case SaveName::NoFolder:
+        ui::show_message(title, ui::cp437("Le répertoire ") +
+                                    shown_folder(name.substr(0, name.rfind('/'))) +
+                                    ui::cp437(" n'existe pas : rien n'est sauvegardé."));
         return;
     case SaveName::NotAFile:
         ui::show_message(title,
@@ -213,14 +243,16 @@ void save_output_as() {
     flush_cassette_output();
     switch (CopyK7(OUT_K7, name.c_str())) {
     case K7CopyStatus::Copied:
-        ui::show_message(title, ui::cp437("OUT.K7 est sauvegardé sous ") + shown(name) + ".");
+        ui::show_message(title, ui::cp437("OUT.K7 est sauvegardé sous ") + shown(base_name(name)) +
+                                    ui::cp437(" dans ") + shown_folder(save_folder(name)) + ".");
         break;
     case K7CopyStatus::SourceUnreadable:
         ui::show_message(title, ui::cp437("OUT.K7 ne peut être lu : rien n'est sauvegardé."));
         break;
     case K7CopyStatus::DestinationUnwritable:
-        ui::show_message(title,
-                         shown(name) + ui::cp437(" ne peut être écrit : rien n'est sauvegardé."));
+        ui::show_message(title, shown(base_name(name)) + ui::cp437(" ne peut être écrit dans ") +
+                                    shown_folder(save_folder(name)) +
+                                    ui::cp437(" : rien n'est sauvegardé."));
         break;
     case K7CopyStatus::Cancelled: break; // no progress call here: never
     }

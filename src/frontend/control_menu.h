@@ -34,18 +34,22 @@ void Termine();
 // any case (a cancelled choice is a rewind); its folder is remembered. A
 // failed copy is said in a message box and leaves IN.K7 as it was.
 K7CopyStatus InsereK7();
-// Option 2: asks for a name (Escape gives it up silently), adds ".K7" when it
-// has no extension, refuses an empty name or one holding "/" (or "." and
-// ".."), asks before replacing a file, then copies OUT.K7 (flushed first)
-// there and says how it went.
+// Option 2: asks for a name (Escape gives it up silently), or a path into
+// another folder ("~/" for the home folder), adds ".K7" when it has no
+// extension, refuses an empty name, "." and "..", and a folder that is not
+// there, asks before replacing a file, then copies OUT.K7 (flushed first)
+// there and says how it went, naming the folder.
 void save_output_as();
 // What option 2 makes of a typed name.
 enum class SaveName {
     Ok,       // name holds the file's name
     Empty,    // nothing typed before Enter
-    HasSlash, // a name holding "/" would reach another directory
+    NoFolder, // the folder the path goes into is not one
     NotAFile, // "." or "..", which name directories
 };
-// The typed name (code page 437) as the file's name in UTF-8, ".K7" added
-// when it has no extension (a leading dot does not count as one).
+// The typed name (code page 437) as the file's path in UTF-8, "~/" made the
+// home folder, ".K7" added when the file's name has no extension (a leading
+// dot does not count as one).
 SaveName save_name(const std::string& typed_cp437, std::string& name);
+// The folder a saved name goes into, absolute.
+std::string save_folder(const std::string& name);

@@ -35,9 +35,12 @@ uint16_t& last_tick = loop.last_tick;
 bool& leaving = loop.leaving;
 
 // Whether the frames wait for the frame clock: at exact speed unless the
-// tape is being read, and at full speed while the user holds an MO5 key (one
-// that would repeat hundreds of times).
-bool frames_waited() { return (exact && !loading_at_full_speed()) || user_holds_mo5_key(); }
+// tape is being read or text is being typed in (its pace is counted in the
+// machine's frames, so nothing is lost), and at full speed while the user
+// holds an MO5 key (one that would repeat hundreds of times).
+bool frames_waited() {
+    return (exact && !loading_at_full_speed() && !typing()) || user_holds_mo5_key();
+}
 
 // The program ends when the host asks: the clock, the keys and the screen
 // handed back to it. True when it does.
@@ -85,6 +88,9 @@ void show_stop() {
 
 void enter_emulation() {
     setup_fkey();
+    // The settings' joystick keys over the key map's (remap.key's included).
+    if (loop.joystick_keys[0] != std::array<uint8_t, 5>{}) joy1 = loop.joystick_keys[0];
+    if (loop.joystick_keys[1] != std::array<uint8_t, 5>{}) joy2 = loop.joystick_keys[1];
     cl = 0;
     resume_emulation();
     last_tick = platform::tick();

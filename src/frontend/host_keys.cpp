@@ -3,7 +3,9 @@
 // and the pads ask of the running machine.
 #include "frontend/host_keys.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,8 +15,10 @@
 #include "frontend/keyboard_guide.h"
 #include "frontend/session.h"
 #include "frontend/user_state.h"
+#include "frontend/working_folder.h"
 #include "hardware/graph.h"
 #include "hardware/sync.h"
+#include "machine/content.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/rewind.h"
@@ -48,10 +52,12 @@ void flash(const std::string& text) {
 
 } // namespace
 
-void notice(const std::string& text) {
+void notice(const std::string& text) { notice(text, text); }
+
+void notice(const std::string& text, const std::string& over_picture) {
     keys.notice = text;
     keys.notice_until = Clock::now() + NOTICE_TIME;
-    flash(text);
+    flash(over_picture);
 }
 
 namespace {
@@ -87,7 +93,9 @@ void watch_modes() {
     say(before.muted, now.muted, "sound off", "sound on");
     say(before.protected_k7, now.protected_k7, "protected cassette", "normal cassette");
     say(before.by_character, now.by_character, "keyboard by character", "keyboard by key position");
-    if (now.typing && !before.typing) say(false, true, "typing (Escape stops)", "");
+    if (now.typing && !before.typing)
+        say(false, true,
+            now.full_speed ? "typing (Escape stops)" : "typing at full speed (Escape stops)", "");
     if (now.loading && !before.loading) say(false, true, "loading at full speed", "");
     if (!changed.empty()) flash(changed);
 }
@@ -96,7 +104,16 @@ void watch_modes() {
 // long as the machine is paused, that it is.
 void refresh_overlay() {
     std::string lines;
-    if (!keys.flash.empty() && Clock::now() < keys.flash_until) lines = ui::cp437(keys.flash);
+    if (keys.notices != NoticePlace::Title && !keys.flash.empty() &&
+        Clock::now() < keys.flash_until) {
+        // Line by line: the code page has no line end.
+        for (size_t start = 0; start <= keys.flash.size();) {
+            const size_t end = std::min(keys.flash.find('\n', start), keys.flash.size());
+            if (start > 0) lines += '\n';
+            lines += ui::cp437(keys.flash.substr(start, end - start));
+            start = end + 1;
+        }
+    }
     if (keys.paused) lines += std::string(lines.empty() ? "" : "\n") + "paused - Pause goes on";
     if (rewinding()) lines += std::string(lines.empty() ? "" : "\n") + "rewinding - let Home go";
     if (lines == keys.overlay) return;
@@ -259,10 +276,37 @@ int write_screenshot(const char* path) {
     return platform::write_png(path, platform::framebuffer(), colours.data());
 }
 
+std::string screenshot_folder() {
+    if (!keys.screenshots.empty()) return keys.screenshots;
+    if (in_user_folder()) {
+        const std::string pictures = pictures_folder();
+        if (!pictures.empty()) return pictures;
+    }
+    return ".";
+}
+
+void set_screenshot_folder(const std::string& folder) { keys.screenshots = folder; }
+
+void keep_slots_per_tape(bool per_tape) { keys.slots_per_tape = per_tape; }
+
+std::string slot_file(int slot) {
+    if (!keys.slots_per_tape || !K7in || tape_name().empty()) return state_slot_file(slot);
+    // The tape's name without its extension, made safe for a file name of
+    // the working folder.
+    std::string stem = tape_name();
+    if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+    if (stem.size() > 64) stem.resize(64);
+    for (char& c : stem)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    return "kestrane-" + stem + (slot == 0 ? "" : "-" + std::to_string(slot)) + ".sav";
+}
+
 bool take_screenshot(std::string& name, std::string& error) {
     const platform::DateTime time = platform::local_time();
+    const std::string folder = screenshot_folder();
     for (int attempt = 0; attempt < SCREENSHOT_ATTEMPTS; ++attempt) {
         name = screenshot_name(time, attempt);
+        if (folder != ".") name = folder + "/" + name;
         const int result = write_screenshot(name.c_str());
         if (result == 0) return true;
         if (result != EEXIST) {
@@ -276,9 +320,19 @@ bool take_screenshot(std::string& name, std::string& error) {
 
 bool drop_file(const std::string& path) {
     const std::string name = path.empty() ? "what was dropped" : base_name(path);
+    if (content_kind(name) != ContentKind::None) {
+        const ContentStatus loaded = load_content_file(path, content_kind(name), name);
+        std::fprintf(stderr, "Kestrane: %s\n", loaded.message.c_str());
+        notice(loaded.done ? loaded.message : "refused " + loaded.message);
+        refresh_title(true);
+        return loaded.done;
+    }
     if (!is_k7_name(name)) {
-        std::fprintf(stderr, "Kestrane takes only .k7 tapes: %s is not one\n", name.c_str());
-        notice("refused " + name + " (not a .k7 tape)");
+        std::fprintf(stderr,
+                     "Kestrane takes .k7 tapes, .bin binaries and .m5 or .rom cartridges: %s is "
+                     "none of them\n",
+                     name.c_str());
+        notice("refused " + name + " (not a tape, a binary or a cartridge)");
         refresh_title(true);
         return false;
     }
@@ -306,7 +360,7 @@ bool drop_file(const std::string& path) {
 }
 
 void state_file(bool saving) {
-    const std::string file = state_slot_file(keys.slot);
+    const std::string file = slot_file(keys.slot);
     const StateStatus status = saving ? save_state(file.c_str()) : load_state(file.c_str());
     const std::string message =
         "slot " + std::to_string(keys.slot) + ": " + state_message(status, saving, file.c_str());
@@ -319,7 +373,7 @@ void state_file(bool saving) {
 void choose_slot(int step) {
     keys.slot = ((keys.slot + step) % STATE_SLOTS + STATE_SLOTS) % STATE_SLOTS;
     keys.slot_shown = true;
-    const std::string file = state_slot_file(keys.slot);
+    const std::string file = slot_file(keys.slot);
     static constexpr const char* HOLDS[] = {"is empty", "holds a state", "holds no state"};
     notice("slot " + std::to_string(keys.slot) + " (" + file + ") " +
            HOLDS[static_cast<int>(what_slot_holds(keys.slot))]);
@@ -329,7 +383,7 @@ void choose_slot(int step) {
 int current_slot() { return keys.slot; }
 
 SlotHolds what_slot_holds(int slot) {
-    switch (look_at_state(state_slot_file(slot).c_str())) {
+    switch (look_at_state(slot_file(slot).c_str())) {
     case StateStatus::Done:
     case StateStatus::OtherTape: return SlotHolds::State;
     case StateStatus::Missing: return SlotHolds::Nothing;
@@ -372,6 +426,7 @@ void take_host_requests() {
         case platform::HostAction::Guide: show_keyboard_guide(keys.paused); break;
         case platform::HostAction::KeyboardMode:
             switch_keyboard_mode();
+            remember_keyboard_mode(keyboard_mode() == KeyboardMode::Character);
             refresh_title(true);
             break;
         case platform::HostAction::PadPlugged:
@@ -381,3 +436,5 @@ void take_host_requests() {
 }
 
 void reset_host_keys() { keys = HostKeysHost{}; }
+
+void place_notices(NoticePlace place) { keys.notices = place; }

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "frontend/session.h"
 #include "platform/system.h"
 
 // What F10 would find in a save slot: no file, a state it loads, or a file
@@ -36,6 +37,8 @@ TitleState title_state();
 // A passing message, in the title and over the picture alike for a few
 // seconds, the newest taking the place.
 void notice(const std::string& text);
+// The same with other lines over the picture (a text too long for one).
+void notice(const std::string& text, const std::string& over_picture);
 // Gives the host the title of the state now: at once when `now`, otherwise
 // at most a few times a second and only when it changed. The same notices,
 // and the modes as they change, go over the picture for a few seconds, with
@@ -48,9 +51,23 @@ std::string screenshot_name(const platform::DateTime& time, int attempt);
 // Writes the MO5 picture through its palette into a new PNG file, never
 // over an existing one: 0, or the errno (EEXIST when the name is taken).
 int write_screenshot(const char* path);
-// The same in the working directory under screenshot_name's name. The name
-// written, or false with the reason in error.
+// The same under screenshot_name's name in screenshot_folder(). The name
+// written (with its folder when that is not the working folder), or false
+// with the reason in error.
 bool take_screenshot(std::string& name, std::string& error);
+// Where F12's screenshots go: the folder of the screenshots setting; in the
+// hidden data folder, the user's pictures folder (pictures_folder); else the
+// working folder, ".".
+std::string screenshot_folder();
+// The screenshots setting's folder (empty: none).
+void set_screenshot_folder(const std::string& folder);
+// "slots = per-tape": each tape's ten slots apart, named after the tape.
+void keep_slots_per_tape(bool per_tape);
+// The file of a save slot: state_slot_file's, or, slots kept per tape and a
+// tape in the player, kestrane-TAPE.sav and kestrane-TAPE-N.sav after the
+// tape's name (its extension left out, other than letters, digits, - and _
+// made _).
+std::string slot_file(int slot);
 
 // A file dropped on the window: a .k7 (in any case) goes into the player as
 // the control menu's Insert puts it there, at its start; anything else is
@@ -80,3 +97,5 @@ void take_host_requests();
 
 // Not paused, no notice: as at program start.
 void reset_host_keys();
+// Where the notices show from now on (over the picture's bottom by default).
+void place_notices(NoticePlace place);

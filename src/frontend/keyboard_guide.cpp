@@ -3,7 +3,9 @@
 // joysticks' keys as they stand.
 #include "frontend/keyboard_guide.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "hardware/keyb.h"
@@ -117,11 +119,12 @@ const std::pair<uint8_t, const char*> KEY_NAMES[] = {
     {0xDB, "Win"},  {0xDC, "RWin"}, {0xDD, "Menu"},
 };
 
+// Every key of the window's own, so that none has to be guessed.
 constexpr const char* HOST_KEYS[] = {
-    "Esc menu   F1/F2 full/exact speed   F3 debugger   F4 this guide",
-    "Shift+F4 keys by position/by character   F5/F6 normal/protected tape",
-    "F7/F8 warm/cold reset   F9/F10 save/load state   F11 sound   F12 screenshot",
-    "Pause   Shift+Ins types the clipboard   Alt+Enter full screen",
+    "Esc menu  F1/F2 full/exact speed  F3 debugger  F4 this guide  Home rewind",
+    "Shift+F4 keys by position/by character  F5/F6 normal/protected tape",
+    "F7/F8 warm/cold reset  F9/F10 save/load state  PgUp/PgDn slot  F11 sound",
+    "F12 screenshot  Pause  Shift+Ins types the clipboard  Alt+Enter full screen",
 };
 
 // A character as its code page 437 byte; empty when the page lacks it.
@@ -223,4 +226,40 @@ void show_keyboard_guide(bool paused) {
     platform::set_cursor(column, row);
     resume_emulation();
     if (paused) SYNC_Unset();
+}
+
+std::string keyboard_explained_title() {
+    return std::string(KEYS_BY_POSITION) + " \u2014 " + KEYS_HOW;
+}
+
+std::string keyboard_explained_picture() { return std::string(KEYS_BY_POSITION) + "\n" + KEYS_HOW; }
+
+bool french_layout() {
+    constexpr uint8_t US_Q = 0x10;
+    return platform::key_character(US_Q) == 'a';
+}
+
+bool keyboard_to_explain(bool first_start, bool by_character, bool mode_given) {
+    return !by_character && !mode_given && (first_start || !french_layout());
+}
+
+bool key_code_by_name(const std::string& name, uint8_t& code) {
+    const auto same = [](const std::string& a, const char* b) {
+        if (a.size() != std::strlen(b)) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    for (const auto& [key, label] : KEY_NAMES)
+        if (same(name, label)) {
+            code = key;
+            return true;
+        }
+    if (name.size() != 2 || !std::isxdigit(static_cast<unsigned char>(name[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(name[1])))
+        return false;
+    code = static_cast<uint8_t>(std::stoi(name, nullptr, 16));
+    return code != 0;
 }

@@ -5,6 +5,7 @@
 // state.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,9 @@ struct FrameLoopHost {
     bool start_full_speed = false; // the speed enter_emulation starts at
     int run_ahead = 0;             // frames the picture is shown ahead (--run-ahead)
     bool escape_latched = false;   // Escape stopped the typing and is still held
+    // The joysticks' keys of the settings, in place of the key map's; all 0:
+    // the key map's.
+    std::array<std::array<uint8_t, 5>, 2> joystick_keys{};
 };
 
 // The modes the notices over the picture tell of when they change.
@@ -22,6 +26,10 @@ struct ShownModes {
     bool full_speed = false, muted = false, protected_k7 = false, typing = false;
     bool by_character = false, loading = false;
 };
+
+// Where the passing notices show: over the picture's bottom or top, or in
+// the title alone.
+enum class NoticePlace { Bottom, Top, Title };
 
 struct HostKeysHost {
     using Clock = std::chrono::steady_clock;
@@ -39,6 +47,9 @@ struct HostKeysHost {
     std::string overlay;
     ShownModes modes; // as last seen
     bool modes_seen = false;
+    NoticePlace notices = NoticePlace::Bottom;
+    std::string screenshots;     // the screenshots' folder of the settings; empty: none given
+    bool slots_per_tape = false; // "slots = per-tape"
 };
 
 // What the program remembers between runs, and the file it keeps it in
@@ -46,6 +57,7 @@ struct HostKeysHost {
 struct UserStateHost {
     std::string file;
     std::string tape_folder; // absolute; empty when none is remembered
+    std::string keyboard;    // "position" or "character" (Shift+F4's last choice); empty: none
 };
 
 struct FrontendSession {

@@ -20,12 +20,15 @@
 #include "frontend/control.h"
 #include "frontend/control_menu.h"
 #include "frontend/frame_loop.h"
+#include "frontend/host_keys.h"
+#include "frontend/keyboard_guide.h"
 #include "frontend/program.h"
 #include "frontend/settings.h"
 #include "frontend/user_state.h"
 #include "frontend/working_folder.h"
 #include "hardware/mapper.h"
 #include "hardware/sync.h"
+#include "machine/content.h"
 #include "machine/keyboard_mode.h"
 #include "machine/machine.h"
 #include "machine/typein.h"
@@ -58,6 +61,11 @@ std::string print_banner(bool key_prompt) {
     text += "\n           [F6] Protected K7";
     text += "\n           [F7] Warm reset";
     text += "\n           [F8] Cold reset";
+    // The keys the window adds to the MO5's, after the summary the Thomson
+    // user knows.
+    text += "\n           [F4] Keyboard guide  [Shift+F4] By character  [Alt+Enter] Fullscreen";
+    text += "\n           [F9] Save state  [F10] Load state  [PgUp/PgDn] Slot  [F11] Sound";
+    text += "\n           [F12] Screenshot  [Home] Rewind  [Pause] Pause  [Shift+Ins] Paste";
     text += key_prompt ? "\n\nHit any key to start!" : "\n";
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
@@ -111,7 +119,7 @@ class TapeCopyWatch {
 
 // The banner as the terminal shows it, on the window's text screen, the
 // cursor after the prompt.
-void show_banner(const std::string& banner) {
+void show_banner(const std::string& banner, bool explain_keyboard) {
     ui::New_Screen(' ', ui::LIGHT_GREY, ui::BLACK);
     int row = 1;
     size_t start = 0;
@@ -124,6 +132,10 @@ void show_banner(const std::string& banner) {
         }
         start = end + 1;
     }
+    // Under the banner, for the window alone: the terminal's text stays the
+    // banner the Thomson user knows.
+    if (explain_keyboard)
+        ui::Print(1, ui::ROWS, ui::cp437(KEYBOARD_EXPLAINED_BANNER), ui::LIGHT_GREY, ui::BLACK);
     platform::show(platform::Surface::Text);
     platform::set_title("Kestrane - hit any key to start");
 }
@@ -151,6 +163,40 @@ bool read_symbol_file(const std::string& path) {
         std::fprintf(stderr, "kestrane: %zu more lines of %s skipped\n",
                      warnings.size() - SYMBOL_WARNINGS_SHOWN, path.c_str());
     if (symbol_count() == 0) std::fprintf(stderr, "kestrane: %s holds no symbol\n", path.c_str());
+    return true;
+}
+
+// The free ROM, known by a text of its own that no other ROM holds.
+bool free_rom_loaded() {
+    static constexpr char MARK[] = "Kestrane : red";
+    constexpr size_t LENGTH = sizeof MARK - 1;
+    for (uint32_t at = 0xC000; at + LENGTH <= 0x10000; ++at) {
+        size_t i = 0;
+        while (i < LENGTH && read8(static_cast<uint16_t>(at + i)) == static_cast<uint8_t>(MARK[i]))
+            ++i;
+        if (i == LENGTH) return true;
+    }
+    return false;
+}
+
+// --autorun: the ROM's command that loads the tape's first file and runs it,
+// typed once the machine has started: the free ROM's own, or the one the
+// user gave for theirs. False, with the reason said, when there is none.
+bool type_autorun(const Options& options) {
+    std::string command = options.autorun_command;
+    if (command.empty() && free_rom_loaded()) command = "L";
+    std::fflush(stdout);
+    if (command.empty()) {
+        std::fprintf(stderr, "kestrane: --autorun needs the command that loads and runs a tape "
+                             "on this ROM: give it with autorun-command (RUN\"\" for BASIC, "
+                             "LOADM\"\",,R for machine code); the tape waits for it\n");
+        return false;
+    }
+    if (const int skipped = type_text_after(command + "\n", TYPE_START_FRAMES))
+        std::fprintf(stderr,
+                     "kestrane: %d character%s of the autorun command the MO5 keyboard "
+                     "cannot type skipped\n",
+                     skipped, skipped == 1 ? "" : "s");
     return true;
 }
 
@@ -244,6 +290,10 @@ int kestrane_main(int argc, char* argv[]) {
     };
     std::string error;
     if (!options.symbols.empty() && !read_symbol_file(options.symbols)) return EXIT_USAGE;
+    // Before the trace's first line.
+    if (options.disassembly != Disassembly::Default)
+        choose_syntax(options.disassembly == Disassembly::Motorola ? Syntax::Motorola
+                                                                   : Syntax::Original);
     if (!options.control.empty() && !open_control(options.control, error)) {
         say_usage_error("cannot listen at " + options.control + ": " + error);
         return end(EXIT_USAGE);
@@ -262,23 +312,42 @@ int kestrane_main(int argc, char* argv[]) {
     // Only someone at a terminal can press the key: without one (a pipe, the
     // desktop menu) nothing waits, and nothing asks for it.
     const bool key_wait = !options.no_wait && platform::stdin_is_terminal();
+    // Shift+F4's last choice, unless the settings or the command line say.
+    const bool first = first_start();
+    use_state_file(state_file_path());
+    const bool by_character = options.keyboard_given ? options.keyboard_by_character
+                                                     : remembered_keyboard_mode() == "character";
     const std::string banner = print_banner(key_wait);
-    platform::set_window_settings({options.full_screen, options.scale});
+    platform::set_window_settings(
+        {options.full_screen, options.scale, options.notices == NoticePlace::Top});
+    place_notices(options.notices);
+    set_screenshot_folder(options.screenshots);
+    keep_slots_per_tape(options.slots_per_tape);
     platform::set_pad_settings({options.pads, pad_mappings_path()});
     if (key_wait) {
         // The window opens at once and shows the banner: the key is pressed
         // there or on the terminal. Closed meanwhile, it ends the program
         // before any file is touched.
         if (!platform::init()) return end(EXIT_NO_HOST);
-        show_banner(banner);
+        show_banner(banner, keyboard_to_explain(first, by_character, options.keyboard_given));
         platform::wait_for_key();
         if (platform::quit_requested()) return end(0);
     }
     if (options.rom.empty() && options.dir.empty()) enter_user_folder_if_needed();
-    use_state_file(state_file_path());
     if (int status = start_machine(options.rom.empty() ? ROM_FILE : options.rom.c_str(),
                                    options.tape.empty() ? nullptr : options.tape.c_str()))
         return end(status == START_QUIT ? 0 : status);
+    // The cartridge first: a binary then runs after the cold start it enters.
+    for (const auto& [path, kind] : {std::pair{options.cartridge, ContentKind::Cartridge},
+                                     std::pair{options.load, ContentKind::Binary}}) {
+        if (path.empty()) continue;
+        const ContentStatus loaded = load_content_file(path, kind);
+        if (!loaded.done) {
+            std::fprintf(stderr, "kestrane: %s\n", loaded.message.c_str());
+            return end(EXIT_USAGE);
+        }
+    }
+    if (options.autorun && !options.tape.empty()) type_autorun(options);
     if (!options.type.empty()) {
         int skipped = 0;
         std::fflush(stdout);
@@ -290,10 +359,14 @@ int kestrane_main(int argc, char* argv[]) {
     }
     std::fflush(stdout);
     start_full_speed = options.full_speed;
+    frontend_session.loop.joystick_keys = options.joystick_keys;
     run_ahead = options.run_ahead;
     fast_load = !options.no_fast_load;
     if (options.sound_off) set_sound_muted(true);
-    if (options.keyboard_by_character) set_keyboard_mode(KeyboardMode::Character);
+    if (by_character) set_keyboard_mode(KeyboardMode::Character);
+    if (keyboard_to_explain(first, by_character, options.keyboard_given))
+        notice(keyboard_explained_title(), keyboard_explained_picture());
+    if (first) mark_started();
     full_speed();
     // Quit or a quit request: OUT.K7's last flush may fail too.
     end(0);

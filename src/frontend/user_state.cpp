@@ -17,6 +17,7 @@
 namespace {
 
 constexpr const char* TAPE_FOLDER_KEY = "tape-folder";
+constexpr const char* KEYBOARD_KEY = "keyboard";
 
 UserStateHost& remembered = frontend_session.user_state;
 
@@ -34,8 +35,11 @@ int write_state(const std::string& path) {
     if (!platform::make_folders(folder, error)) return error;
     platform::ReplacingFile out = platform::begin_replacing(path.c_str(), error);
     if (!out.file) return error;
-    const std::string text = "# What Kestrane remembers between runs; it rewrites this file.\n" +
-                             std::string(TAPE_FOLDER_KEY) + " = " + remembered.tape_folder + "\n";
+    std::string text = "# What Kestrane remembers between runs; it rewrites this file.\n";
+    if (!remembered.tape_folder.empty())
+        text += std::string(TAPE_FOLDER_KEY) + " = " + remembered.tape_folder + "\n";
+    if (!remembered.keyboard.empty())
+        text += std::string(KEYBOARD_KEY) + " = " + remembered.keyboard + "\n";
     if (std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
         error = errno ? errno : EIO;
         platform::abandon_replacing(out);
@@ -59,6 +63,9 @@ void use_state_file(const std::string& path) {
     for (const KeyValueLine& line : parse_key_values(text).lines)
         if (line.key == TAPE_FOLDER_KEY && line.value[0] == '/')
             remembered.tape_folder = line.value;
+        else if (line.key == KEYBOARD_KEY &&
+                 (line.value == "position" || line.value == "character"))
+            remembered.keyboard = line.value;
 }
 
 bool remember_tape(const std::string& tape_path) {
@@ -82,4 +89,29 @@ std::string tape_folder() {
         platform::folder_enterable(folder.c_str()) != 0)
         return ".";
     return folder;
+}
+
+bool remember_keyboard_mode(bool by_character) {
+    const std::string mode = by_character ? "character" : "position";
+    if (remembered.file.empty() || mode == remembered.keyboard) return true;
+    remembered.keyboard = mode;
+    const int error = write_state(remembered.file);
+    if (error == 0) return true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "Kestrane cannot write %s to remember the keyboard's mode: %s\n",
+                 remembered.file.c_str(), std::strerror(error));
+    return false;
+}
+
+std::string remembered_keyboard_mode() { return remembered.keyboard; }
+
+bool first_start() {
+    const std::string folder = state_folder();
+    return !folder.empty() && platform::nothing_at(folder.c_str());
+}
+
+// Nothing the user asked for is lost when this fails: the next start
+// explains the keyboard again, and nothing is said.
+void mark_started() {
+    if (!remembered.file.empty()) write_state(remembered.file);
 }

@@ -1,6 +1,7 @@
 // What the program remembers from one run to the next, in its state file
 // ($XDG_STATE_HOME/kestrane/kestrane.state, never the user's settings): the
-// folder of the last tape put in the player, where the file selector opens.
+// folder of the last tape put in the player, where the file selector opens,
+// and the keyboard's mode that Shift+F4 chose last.
 #pragma once
 
 #include <string>
@@ -23,3 +24,15 @@ bool remember_tape(const std::string& tape_path);
 // The folder the file selector lists: the last tape's, while it is still a
 // folder that can be entered, otherwise the working folder (".").
 std::string tape_folder();
+
+// Shift+F4 chose a mode: it is kept for the next start, the file written
+// whole again as remember_tape writes it. False when that failed (said on
+// standard error).
+bool remember_keyboard_mode(bool by_character);
+// The mode kept: "position", "character", or empty when none was.
+std::string remembered_keyboard_mode();
+// True when the state folder does not exist yet: the program's first start
+// for this user. mark_started then writes the state file, so that the next
+// start is not a first one.
+bool first_start();
+void mark_started();

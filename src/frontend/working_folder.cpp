@@ -134,3 +134,60 @@ void enter_user_folder_if_needed() {
                      ROM_FILE, platform::file_error_text(error));
     }
 }
+
+namespace {
+
+bool is_folder(const std::string& path) {
+    int error = 0;
+    return !path.empty() &&
+           platform::path_kind(path.c_str(), true, error) == platform::PathKind::Directory;
+}
+
+// XDG_PICTURES_DIR="$HOME/..." or an absolute path, as xdg-user-dirs writes
+// it; empty for anything else.
+std::string pictures_line(const std::string& text, const std::string& home) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    std::string found;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+            value = home + value.substr(5);
+        found = value.empty() || value[0] != '/' ? "" : value;
+    }
+    return found;
+}
+
+} // namespace
+
+std::string pictures_folder() {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return "";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string dirs =
+        (config && config[0] == '/' ? std::string(config) : std::string(home) + "/.config") +
+        "/user-dirs.dirs";
+    std::string text;
+    int error = 0;
+    if (FILE* f = platform::open_regular_file(dirs.c_str(), platform::FileAccess::Read, error)) {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (1 << 16))
+            text.append(buffer, got);
+        std::fclose(f);
+    }
+    const std::string listed = pictures_line(text, home);
+    if (is_folder(listed)) return listed;
+    const std::string pictures = std::string(home) + "/Pictures";
+    return is_folder(pictures) ? pictures : "";
+}
+
+bool in_user_folder() {
+    const std::string folder = user_folder();
+    if (folder.empty()) return false;
+    std::error_code a, b;
+    return fs::equivalent(folder, platform::current_folder(), a) && !a && !b;
+}

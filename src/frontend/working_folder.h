@@ -35,6 +35,13 @@ std::string demo_rom_hint();
 // does nothing.
 void enter_user_folder_if_needed();
 
+// The user's pictures folder: XDG_PICTURES_DIR of user-dirs.dirs (in
+// $XDG_CONFIG_HOME, by default ~/.config), else ~/Pictures; empty when
+// neither is a folder there.
+std::string pictures_folder();
+// True when the program works in user_folder(), its hidden data folder.
+bool in_user_folder();
+
 // Notes the folder the program is started from, before anything moves it
 // elsewhere (--dir, the user folder).
 void note_start_folder();

@@ -23,6 +23,9 @@ void map_pages() {
     }
     MAPPER[10] = HARD.data();
     MAPPER[11] = EMPTY.data();
+    // A cartridge hides the empty page and the ROM up to the monitor's page.
+    if (MO5.mem.cartridge)
+        for (int i = 0; i < 4; ++i) MAPPER[11 + i] = MO5.mem.CART.data() + 4096 * i;
 }
 
 void reset_mem() {

@@ -22,7 +22,8 @@ inline std::array<uint16_t, 16384>& ROM = MO5.mem.ROM;
 // The page table: a cache of where each page's cells are, derived from the
 // record (its video_bank) by map_pages. Not part of the record.
 inline std::array<uint16_t*, 16>& MAPPER = hardware_host.MAPPER;
-// Points the page table at the record's banks: after a reset and a load.
+// Points the page table at the record's banks (a cartridge in, at pages
+// 11-14): after a reset and a load.
 void map_pages();
 
 // The gate array's register (0xA7E7).

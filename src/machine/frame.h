@@ -9,6 +9,8 @@
 //          setup_fkey(); graphmode(); KEYB_Scanmode(); SYNC_Set();
 //          (the key map, the picture shown, the host's keys and pads
 //          listened to, the sound played)
+//          load_content(bytes, name) for a binary or a cartridge image
+//          given as the host's content (machine/content.h)
 //   then, once a frame:
 //          run_mo5_frame(host): the frame's cycles, then host.frame_end()
 //          (the host's input given to the arbiter, machine/arbiter.h, frames

@@ -35,11 +35,7 @@ bool load_rom_file(const char* path, int64_t& size, int& error) {
 }
 
 void load_rom_image(const uint8_t* image, size_t size) {
-    for (int page = 12; page < 16; ++page) {
-        for (int i = 0; i < 4096; ++i) {
-            const size_t at = static_cast<size_t>((page - 12) * 4096 + i);
-            // Past the end of a short image, the end-of-file value's low byte.
-            MAPPER[page][i] = at < size ? image[at] : 0xFF;
-        }
-    }
+    // Into the bank itself: a cartridge may be showing over pages 12-14.
+    // Past the end of a short image, the end-of-file value's low byte.
+    for (size_t i = 0; i < ROM.size(); ++i) ROM[i] = i < size ? image[i] : 0xFF;
 }

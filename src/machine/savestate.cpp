@@ -166,7 +166,8 @@ Tape current_tape() {
 // contents.
 constexpr int64_t STAMP_SETTLED_NS = 1000000000;
 
-// Far more than a state of any version holds (this one writes 150 000 bytes).
+// Far more than a state of any version holds (this one writes some 183 000
+// bytes, the cartridge's window included).
 constexpr size_t STATE_SIZE_LIMIT = 16 << 20;
 
 bool byte_cells(const uint16_t* cells, size_t n) {
@@ -225,6 +226,11 @@ bool plausible(const Machine& s) {
     // The empty page reads 0 for ever: anything else there would run as
     // code no MO5 can hold.
     if (std::any_of(mem.EMPTY.begin(), mem.EMPTY.end(), [](uint16_t v) { return v != 0; }))
+        return false;
+    // Out of the slot, a cartridge leaves nothing behind.
+    if (mem.cartridge > 1 || !byte_cells(mem.CART)) return false;
+    if (!mem.cartridge &&
+        std::any_of(mem.CART.begin(), mem.CART.end(), [](uint16_t v) { return v != 0; }))
         return false;
     if (!io_page_reachable(s)) return false;
     for (const Pia& p : {s.pia_sys, s.pia_game})

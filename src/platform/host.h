@@ -213,10 +213,10 @@ int window_scale(int asked, int display_width, int display_height);
 // The text cell under a point of an output that shows the text screen at `text`.
 void pointer_cell(const Placement& text, int x, int y, int& column, int& row);
 // Where the overlay goes over a picture placed at `picture`: in its bottom
-// left corner, half a cell in, the font at half the picture's scale (never
+// (or, on_top, its top) left corner, half a cell in, the font at half the picture's scale (never
 // below 1), so that it reads at every size; and how many characters a line
 // of it may hold there.
-Placement place_overlay(const Placement& picture, int width, int height);
+Placement place_overlay(const Placement& picture, int width, int height, bool on_top = false);
 int overlay_columns(const Placement& picture);
 // Draws an overlay picture over width x height 0xAARRGGBB pixels at a place,
 // each of its pixels a square of the place's scale, blended by its alpha;

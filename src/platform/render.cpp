@@ -144,14 +144,14 @@ OverlayPicture render_overlay(const std::string& lines, const Font& font, int co
     return overlay;
 }
 
-Placement place_overlay(const Placement& picture, int width, int height) {
+Placement place_overlay(const Placement& picture, int width, int height, bool on_top) {
     Placement at;
     at.scale = overlay_scale(picture);
     at.width = width * at.scale;
     at.height = height * at.scale;
     const int inset = CELL_WIDTH / 2 * at.scale;
     at.x = picture.x + inset;
-    at.y = picture.y + picture.height - inset - at.height;
+    at.y = on_top ? picture.y + inset : picture.y + picture.height - inset - at.height;
     return at;
 }
 

@@ -58,6 +58,7 @@ void set_overlay_text(const std::string& lines);
 struct WindowSettings {
     bool full_screen = false;
     int scale = 2;
+    bool overlay_on_top = false; // the overlay in the picture's top left corner instead
 };
 // Takes the settings the next init opens the window with; the host never
 // makes the window larger than the display.

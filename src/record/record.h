@@ -38,7 +38,9 @@ struct Cpu {
 };
 
 // The address space's banks, one 16-bit cell per emulated byte (each holds
-// 0..255), and which video bank pages 0-1 show.
+// 0..255), which video bank pages 0-1 show, and the cartridge, which while
+// it is in shows at 0xB000-0xEFFF over the empty page and the ROM below the
+// monitor (its image cells 0 when none is in).
 enum : uint16_t { VIDEO_COULEUR = 0, VIDEO_POINT = 1 };
 struct Memory {
     std::array<uint16_t, 8192> POINT{};   // form bank of the video memory
@@ -49,6 +51,8 @@ struct Memory {
     std::array<uint16_t, 4096> EMPTY{};   // 0xB000-0xBFFF, reads 0 for ever
     std::array<uint16_t, 16384> ROM{};    // 0xC000-0xFFFF
     uint16_t video_bank = VIDEO_POINT;
+    std::array<uint16_t, 16384> CART{}; // 0xB000-0xEFFF while cartridge is 1
+    uint16_t cartridge = 0;
     template <class F> void fields(F&& f) {
         f(POINT);
         f(COULEUR);
@@ -58,6 +62,8 @@ struct Memory {
         f(EMPTY);
         f(ROM);
         f(video_bank);
+        f(CART);
+        f(cartridge);
     }
 };
 

@@ -10,7 +10,7 @@ export SDL_AUDIODRIVER=dummy
 start_program() {
     matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
     sleep 0.5
-    "$program" --fullscreen </dev/null >log 2>err &
+    "$program" --fullscreen --keyboard=position </dev/null >log 2>err &
     pid=$!
 }
 . "$(dirname "$0")/program_window.sh" "$@"

@@ -17,7 +17,9 @@ unset SDL_VIDEODRIVER
 if declare -F start_program >/dev/null; then
     start_program
 else
-    "$program" </dev/null >log 2>err &
+    # The keyboard's mode given, as a user who knows it gives it: no notice
+    # explaining it covers the picture the sessions look at.
+    "$program" --keyboard=position </dev/null >log 2>err &
     pid=$!
 fi
 

@@ -373,9 +373,9 @@ test('a file that is no tape is refused with the desktop program\'s message', as
   const page = await openPage(context);
   await booted(page);
   await page.setInputFiles('#tape-input', badFile);
-  await waitFor(page, 'the refusal', () => /refused notes\.txt \(not a \.k7 tape\)/.test(
+  await waitFor(page, 'the refusal', () => /refused notes\.txt \(not a tape, a binary or a cartridge\)/.test(
     UTF8ToString(Module._web_overlay_text())), 5000);
-  if (!page.messages.includes('Kestrane takes only .k7 tapes: notes.txt is not one'))
+  if (!page.messages.includes('Kestrane takes .k7 tapes, .bin binaries and .m5 or .rom cartridges: notes.txt is none of them'))
     throw new Error('no message on the console: ' + page.messages.slice(-5).join(' | '));
 });
 

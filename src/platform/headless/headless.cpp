@@ -573,7 +573,9 @@ bool render(std::vector<uint32_t>& pixels) {
             host::VIEW_WIDTH, host::VIEW_HEIGHT, platform::SCREEN_WIDTH, platform::SCREEN_HEIGHT);
         const host::OverlayPicture overlay =
             host::render_overlay(state.overlay_text, state.font, host::overlay_columns(picture));
-        host::draw_overlay(overlay, host::place_overlay(picture, overlay.width, overlay.height),
+        host::draw_overlay(overlay,
+                           host::place_overlay(picture, overlay.width, overlay.height,
+                                               state.window_settings.overlay_on_top),
                            pixels.data(), host::VIEW_WIDTH, host::VIEW_HEIGHT);
         return true;
     }

@@ -156,8 +156,8 @@ void draw_overlay(const host::Placement& picture) {
         view.overlay_height = overlay.height;
     }
     if (!view.overlay_texture) return;
-    const host::Placement at =
-        host::place_overlay(picture, view.overlay_width, view.overlay_height);
+    const host::Placement at = host::place_overlay(picture, view.overlay_width, view.overlay_height,
+                                                   view.settings.overlay_on_top);
     const SDL_Rect target{at.x, at.y, at.width, at.height};
     SDL_RenderCopy(view.renderer, view.overlay_texture, nullptr, &target);
 }
