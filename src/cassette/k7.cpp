@@ -61,17 +61,18 @@ void append_output(uint16_t byte) {
 // replaced: only a missing IN.K7 is created.
 FILE* open_input_cassette() {
     int error = 0;
-    FILE* file = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
+    const std::string in = cassette_file(IN_K7);
+    FILE* file = platform::open_regular_file(in.c_str(), platform::FileAccess::Read, error);
     if (!file && error == ENOENT) {
         // An empty tape in the player rather than none. A file that appeared
         // meanwhile is read, not emptied.
-        const int created = platform::create_new_file(IN_K7);
+        const int created = platform::create_new_file(in.c_str());
         if (created != 0 && created != EEXIST) {
             std::fprintf(stderr, "Cannot create %s (%s): running with no tape\n", IN_K7,
                          std::strerror(created));
             return nullptr;
         }
-        file = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
+        file = platform::open_regular_file(in.c_str(), platform::FileAccess::Read, error);
     }
     if (!file)
         std::fprintf(stderr, "Cannot read %s (%s): running with no tape\n", IN_K7,
@@ -81,14 +82,23 @@ FILE* open_input_cassette() {
 
 } // namespace
 
+std::string cassette_file(const std::string& name) {
+    const std::string& folder = cassette_host.folder;
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+void set_cassette_folder(const std::string& folder) { cassette_host.folder = folder; }
+
 int keep_last_output(std::string& kept) {
     kept.clear();
     int error = 0;
-    if (platform::path_kind(OUT_K7, false, error) != platform::PathKind::Regular ||
-        platform::path_size(OUT_K7) <= 0)
+    const std::string out = cassette_file(OUT_K7);
+    if (platform::path_kind(out.c_str(), false, error) != platform::PathKind::Regular ||
+        platform::path_size(out.c_str()) <= 0)
         return 0;
     platform::DateTime when{};
-    if (!platform::file_time(OUT_K7, when)) when = platform::local_time();
+    if (!platform::file_time(out.c_str(), when)) when = platform::local_time();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "OUT-%04d%02d%02d-%02d%02d%02d", when.year, when.month,
                   when.day, when.hour, when.minute, when.second);
@@ -97,7 +107,7 @@ int keep_last_output(std::string& kept) {
     for (int n = 1; n <= MAX_TRIES; ++n) {
         const std::string name =
             std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".K7";
-        error = platform::rename_new(OUT_K7, name.c_str());
+        error = platform::rename_new(out.c_str(), cassette_file(name).c_str());
         if (error == 0) kept = name;
         if (error != EEXIST) return error;
     }
@@ -111,7 +121,8 @@ bool open_cassettes() {
 
 bool open_cassettes(int& error) {
     error = 0;
-    K7out = platform::open_regular_file(OUT_K7, platform::FileAccess::Replace, error);
+    K7out = platform::open_regular_file(cassette_file(OUT_K7).c_str(),
+                                        platform::FileAccess::Replace, error);
     if (!K7out) return false;
     // A tape inserted from the command line is already in the player.
     if (!K7in) K7in = open_input_cassette();
@@ -263,15 +274,16 @@ K7CopyStatus CopyK7(const char* source, const char* destination, const CopyProgr
 K7CopyStatus insert_k7(const char* chosen, CopyProgress progress) {
     if (K7in) std::fclose(K7in);
     K7in = nullptr;
+    const std::string in = cassette_file(IN_K7);
     const K7CopyStatus status =
-        chosen ? CopyK7(chosen, IN_K7, std::move(progress)) : K7CopyStatus::Copied;
+        chosen ? CopyK7(chosen, in.c_str(), std::move(progress)) : K7CopyStatus::Copied;
     if (chosen && status == K7CopyStatus::Copied) {
         cassette_host.inserted_name = base_name(chosen);
         cassette_host.inserted_folder = folder_of(chosen);
         ++cassette_host.tapes_inserted;
     }
     int error = 0;
-    K7in = platform::open_regular_file(IN_K7, platform::FileAccess::Read, error);
+    K7in = platform::open_regular_file(in.c_str(), platform::FileAccess::Read, error);
     K7bit = 0;
     K7pos = 0;
     if (chosen && status == K7CopyStatus::Copied && cassette_host.tape_moved)

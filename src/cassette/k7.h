@@ -16,6 +16,10 @@
 // the name of the tape last inserted, and the bytes for OUT.K7 waiting for
 // the frame's flush. None of it is saved with a state.
 struct CassetteHost {
+    // The folder IN.K7, OUT.K7 and the kept OUT.K7s are in: empty for the
+    // working folder (the program's), or a host's own (the libretro core
+    // keeps them in its frontend's save folder).
+    std::string folder;
     FILE* K7in = nullptr;  // the input cassette, "IN.K7"; null reads as an empty tape
     FILE* K7out = nullptr; // the output cassette, "OUT.K7"
     std::string inserted_name = "IN.K7";
@@ -57,6 +61,12 @@ inline uint64_t& K7pos = MO5.k7.K7pos;
 
 inline constexpr const char* IN_K7 = "IN.K7";
 inline constexpr const char* OUT_K7 = "OUT.K7";
+
+// Where a cassette file of that name is: in the cassettes' folder.
+std::string cassette_file(const std::string& name);
+// Keeps the cassette files in a folder (empty: the working folder) from now
+// on; reset_cassette brings back the working folder.
+void set_cassette_folder(const std::string& folder);
 
 // What a start does before it empties OUT.K7: an OUT.K7 that holds bytes
 // (the last session's tape) takes the name OUT-YYYYMMDD-HHMMSS.K7 of the

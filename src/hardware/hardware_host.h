@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 // What a machine connects to a 6821's ports. A hook left null is a port
 // with nothing on it.
@@ -40,6 +41,9 @@ inline constexpr int JOYSTICK_FIRE = 4;
 // they look, since a cell there need not show what was written.
 using BusObserver = void (*)(uint16_t address, uint16_t value);
 
+// The key-map file of the working folder.
+inline constexpr const char* REMAP_FILE = "remap.key";
+
 struct HardwareHost {
     // Where each 4 KB page's cells are; rebuilt by map_pages from the record.
     std::array<uint16_t*, 16> MAPPER{};
@@ -54,6 +58,9 @@ struct HardwareHost {
     bool pad_contacts_shown = false;
     // The keys pressed since the frame last looked at its function keys.
     std::array<bool, 256> pressed_since_look{};
+    // The key-map file the key map is read from: "remap.key" unless a host
+    // named another.
+    std::string key_map_file = REMAP_FILE;
 };
 
 inline HardwareHost hardware_host;
@@ -71,4 +78,5 @@ inline void reset_hardware_host() {
     h.pads = {};
     h.pad_contacts_shown = false;
     h.pressed_since_look.fill(false);
+    h.key_map_file = REMAP_FILE;
 }

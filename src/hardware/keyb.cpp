@@ -176,8 +176,10 @@ bool apply_key_map(const char* path) {
 
 void setup_fkey() {
     default_map();
-    apply_key_map(REMAP_FILE);
+    apply_key_map(hardware_host.key_map_file.c_str());
 }
+
+void set_key_map_file(const std::string& path) { hardware_host.key_map_file = path; }
 
 void refresh_answers() {
     pia_keyboard_line((keyboard_answer(ORB) & 0x80) == 0);

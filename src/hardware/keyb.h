@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "hardware/hardware_host.h"
 #include "record/record.h"
@@ -21,16 +22,18 @@ inline std::array<uint16_t, 256>& ftable = MO5.keyb.ftable;
 inline std::array<uint8_t, 5>& joy1 = MO5.keyb.joy1;
 inline std::array<uint8_t, 5>& joy2 = MO5.keyb.joy2;
 
-inline constexpr const char* REMAP_FILE = "remap.key";
-
 // The keyboard answer of a port B write: bit 7 of the new ORB is 0 when the
 // PC key of the MO5 key numbered in bits 1-6 is down, 1 otherwise.
 inline uint16_t keyboard_answer(uint16_t orb) {
     return KEYstate[ftable[orb & 0x7E] & 0xFF] ? (orb & 0x7F) : (orb | 0x80);
 }
 
-// The default key map and joystick keys, then the entries of "remap.key".
+// The default key map and joystick keys, then the entries of the key-map
+// file: "remap.key" of the working folder, or the one a host named.
 void setup_fkey();
+// The key-map file setup_fkey reads from now on (the libretro core's is in
+// its frontend's save folder); a clean machine reads "remap.key" again.
+void set_key_map_file(const std::string& path);
 // Applies the well-formed entries of a key-map file; false when it cannot be
 // opened or is not a regular file (the map is then left as it is).
 bool apply_key_map(const char* path);

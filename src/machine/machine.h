@@ -3,6 +3,7 @@
 // at; the frame step is machine/frame.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "machine/frame.h"
@@ -21,6 +22,9 @@ bool load_rom_file(const char* path);
 // The same, with the file's size in bytes (or, when it cannot be opened, the
 // reason as open_regular_file gives it in error).
 bool load_rom_file(const char* path, int64_t& size, int& error);
+// Puts an image into pages 12-15: a short one leaves 0xFF past its end, bytes
+// past 16 384 are ignored.
+void load_rom_image(const uint8_t* image, size_t size);
 // Writes the three cassette traps (0x02 then RTS) over the ROM's tape routines.
 void write_trap_sites();
 

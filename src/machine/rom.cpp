@@ -1,4 +1,5 @@
-// The ROM image: a file of up to 16 384 bytes loaded into the ROM's pages.
+// The ROM image: a file of up to 16 384 bytes, or an image in memory, loaded
+// into the ROM's pages.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -24,13 +25,17 @@ bool load_rom_file(const char* path, int64_t& size, int& error) {
     if (!f) return false;
     size = std::max<int64_t>(platform::file_size(f), 0);
     std::array<unsigned char, ROM_SIZE> image;
-    image.fill(0xFF); // past the end of a short file, the end-of-file value's low byte
     const size_t got = std::fread(image.data(), 1, image.size(), f);
     const bool failed = got < image.size() && std::ferror(f);
     if (failed) error = errno ? errno : EIO;
     std::fclose(f);
     if (failed) return false;
-    // Into the bank itself: a cartridge may be showing over pages 12-14.
-    std::copy(image.begin(), image.end(), ROM.begin());
+    load_rom_image(image.data(), got);
     return true;
+}
+
+void load_rom_image(const uint8_t* image, size_t size) {
+    // Into the bank itself: a cartridge may be showing over pages 12-14.
+    // Past the end of a short image, the end-of-file value's low byte.
+    for (size_t i = 0; i < ROM.size(); ++i) ROM[i] = i < size ? image[i] : 0xFF;
 }

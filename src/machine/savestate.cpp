@@ -122,14 +122,38 @@ uint32_t get32(const uint8_t* at) {
            static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
-// CRC-32 (the polynomial of zlib and PNG), bit by bit: a state is saved or
-// loaded once per key press.
-uint32_t crc32(const uint8_t* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
+// CRC-32 (the polynomial of zlib and PNG), eight bytes a step through eight
+// tables of remainders ("slicing by 8"): a libretro frontend's rewind and
+// run-ahead take and load a state every frame, and a bit at a time that
+// was most of their cost.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables CRC_TABLES = [] {
+    CrcTables tables{};
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+        uint32_t crc = byte;
         for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        tables[0][byte] = crc;
     }
+    // Table n: the remainder of a byte followed by n zero bytes.
+    for (size_t n = 1; n < tables.size(); ++n)
+        for (uint32_t byte = 0; byte < 256; ++byte) {
+            const uint32_t before = tables[n - 1][byte];
+            tables[n][byte] = (before >> 8) ^ tables[0][before & 0xFF];
+        }
+    return tables;
+}();
+
+uint32_t checksum(const uint8_t* data, size_t size) {
+    const CrcTables& t = CRC_TABLES;
+    uint32_t crc = 0xFFFFFFFFu;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const uint32_t low = crc ^ (uint32_t{data[i]} | uint32_t{data[i + 1]} << 8 |
+                                    uint32_t{data[i + 2]} << 16 | uint32_t{data[i + 3]} << 24);
+        crc = t[7][low & 0xFF] ^ t[6][low >> 8 & 0xFF] ^ t[5][low >> 16 & 0xFF] ^ t[4][low >> 24] ^
+              t[3][data[i + 4]] ^ t[2][data[i + 5]] ^ t[1][data[i + 6]] ^ t[0][data[i + 7]];
+    }
+    for (; i < size; ++i) crc = t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -265,7 +289,7 @@ std::vector<uint8_t> encode(Machine& record, Tape tape) {
         ++sections;
     });
     for (int i = 0; i < 4; ++i) out[count_at + i] = static_cast<uint8_t>(sections >> (8 * i));
-    put32(out, crc32(out.data(), out.size()));
+    put32(out, checksum(out.data(), out.size()));
     return out;
 }
 
@@ -297,7 +321,7 @@ StateStatus decode(const std::vector<uint8_t>& bytes, Machine& record, Tape& tap
     }
     if (bytes.size() - at < CHECKSUM_SIZE) return StateStatus::Truncated;
     if (bytes.size() - at > CHECKSUM_SIZE) return StateStatus::Damaged;
-    if (get32(bytes.data() + at) != crc32(bytes.data(), at)) return StateStatus::Damaged;
+    if (get32(bytes.data() + at) != checksum(bytes.data(), at)) return StateStatus::Damaged;
 
     // The sections this build knows are read into the record: a field a
     // section does not hold keeps the value the record had; sections this

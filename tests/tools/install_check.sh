@@ -6,7 +6,8 @@
 # xmllint finds valid against the database's own DTD and that
 # update-mime-database turns into a glob for the tapes, icons of their
 # folder's size, and a manual page
-# that groff formats without a warning and man-db can index; the installed
+# that groff formats without a warning and man-db can index, the libretro
+# core and its description when the tree built them; the installed
 # program started in an empty folder with an empty HOME runs the demo ROM in
 # its own folder. Then the same install staged under DESTDIR.
 # Usage: install_check.sh BUILD_TREE SOURCE_DIR WORK
@@ -44,6 +45,13 @@ expected=(
     share/doc/kestrane/rom/README.md
 )
 for size in $sizes; do expected+=("share/icons/hicolor/${size}x$size/apps/kestrane.png"); done
+# The libretro core, in the folders Debian's RetroArch looks in under /usr,
+# when the tree built it (the libretro header was there).
+libretro=false
+if [ -f "$tree/kestrane_libretro.so" ]; then
+    libretro=true
+    expected+=(lib/libretro/kestrane_libretro.so share/libretro/info/kestrane_libretro.info)
+fi
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/files.diff" ||
     fail "installed files differ from the expected ones (< missing, > unexpected):
 $(cat "$work/files.diff")"
@@ -56,6 +64,11 @@ same share/kestrane/kestrane-demo.rom rom/kestrane.rom
 same share/doc/kestrane/README.md README.md
 same share/doc/kestrane/LICENSE LICENSE
 same share/doc/kestrane/rom/README.md rom/README.md
+if $libretro; then
+    same share/libretro/info/kestrane_libretro.info data/kestrane_libretro.info
+    nm -D --defined-only "$prefix/lib/libretro/kestrane_libretro.so" 2>/dev/null | grep -qw retro_run ||
+        fail "lib/libretro/kestrane_libretro.so has no retro_run"
+fi
 rom_size=$(stat -c %s "$prefix/share/kestrane/kestrane-demo.rom" 2>/dev/null || echo 0)
 [ "$rom_size" -eq 16384 ] || fail "the demo ROM has $rom_size bytes, not 16384"
 

@@ -57,8 +57,10 @@ check debugger "debugger/desass.h platform/console.h platform/text_input.h platf
 check machine "machine/machine.h util/json.h platform/audio.h platform/input.h platform/files.h" \
     frontend/frame_loop.h frontend/host_keys.h frontend/control.h \
     platform/lifecycle.h platform/text_input.h platform/console.h platform/local_socket.h \
-    platform/host.h platform/headless/headless.h platform/sdl/pads.h
+    platform/host.h platform/headless/headless.h platform/sdl/pads.h \
+    platform/libretro/libretro_host.h
 check frontend "frontend/frame_loop.h machine/machine.h util/json.h platform/local_socket.h platform/console.h" \
-    platform/host.h platform/headless/headless.h platform/sdl/pads.h
+    platform/host.h platform/headless/headless.h platform/sdl/pads.h \
+    platform/libretro/libretro_host.h
 [ $failed -eq 0 ] && echo "every layer sees only itself and what lies below"
 exit $failed

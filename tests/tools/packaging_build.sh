@@ -2,7 +2,9 @@
 # Builds the program alone into WORK/tree, as a packager does
 # (-DKESTRANE_TESTS=OFF): node, npx and npm are hidden from PATH, and
 # GoogleTest, Capstone (found through pkg-config) and Google Benchmark are
-# disabled, so that the build fails if it needs any of them.
+# disabled, so that the build fails if it needs any of them. The libretro
+# core is left out too: it is no part of the program, and the tested build
+# makes and installs it.
 # Usage: packaging_build.sh SOURCE_DIR WORK
 set -euo pipefail
 source_dir=$1
@@ -18,7 +20,8 @@ export PATH="$work/hidden:$PATH"
 
 "${CMAKE:-cmake}" -S "$source_dir" -B "$work/tree" -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=OFF \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
-    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --no-warn-unused-cli >"$work/configure.log"
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DKESTRANE_LIBRETRO=OFF --no-warn-unused-cli \
+    >"$work/configure.log"
 "${CMAKE:-cmake}" --build "$work/tree" -j 4 >"$work/build.log" 2>&1 || {
     cat "$work/build.log" >&2
     exit 1
