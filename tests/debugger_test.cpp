@@ -442,11 +442,12 @@ TEST_F(Debugger, TheHelpListsEveryKey) {
     debugger();
     std::string help;
     for (int row = 8; row <= 18; ++row) help += " " + text_at(row, 1, 39) + "\n";
-    for (const char* key : {"s", "u", "b", "d", "q", "g", "k", "c", "w", "m", "r", "t", "l"})
+    for (const char* key :
+         {"s", "u", "b", "d", "q", "g", "k", "c", "w", "m", "r", "t", "l", "p", "n"})
         EXPECT_NE(help.find(std::string(" ") + key + " : "), std::string::npos)
             << key << " is missing from\n"
             << help;
-    EXPECT_EQ(text_at(14, 1, 39), "b : go until PC > a typed value");
+    EXPECT_EQ(text_at(14, 1, 39), "b : go until PC > typed   n : n back");
 }
 
 TEST_F(Debugger, WithMotorolasSyntaxTheListingAndRegistersFollowIt) {

@@ -36,9 +36,8 @@ constexpr const char* HELP_LINES[] = {"s : Step", "u : go until PC > actual PC",
 // leave out), the stop and the lists on rows 22 to 25.
 constexpr const char* MORE_HELP_LINES[] = {
     "g : go until a breakpoint or F3",      "k : breakpoint on/off   c : clear all",
-    "w : watchpoint (read, write or both)", "m : memory   r : set a register",
-    "t : trace on or off   l : list from",  "b : go until PC > a typed value",
-    "p : step back   n : n steps back"};
+    "w : watchpoint (read, write or both)", "m : memory   r : register   p : back",
+    "t : trace on or off   l : list from",  "b : go until PC > typed   n : n back"};
 constexpr int MORE_HELP_ROW = 9;
 constexpr int STOP_ROW = 22;
 constexpr int BREAKPOINTS_ROW = 23;
