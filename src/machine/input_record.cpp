@@ -163,7 +163,8 @@ void put_tape(const std::vector<uint8_t>& bytes) {
     int e = 0;
     platform::ReplacingFile out = platform::begin_replacing(IN_K7, e);
     if (out.file) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) == bytes.size())
+        // An empty tape has no data pointer to hand fwrite.
+        if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out.file) == bytes.size())
             platform::finish_replacing(out, IN_K7, true);
         else
             platform::abandon_replacing(out);
